@@ -1,0 +1,4 @@
+#include "platform/resource.h"
+
+// placeholder until the menu and the templates are written
+const ResourceScript ProgramResourceScript{};

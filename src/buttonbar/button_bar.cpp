@@ -1,0 +1,30 @@
+#include "buttonbar/button_bar.h"
+
+#include "app/tarnwick_window.h"
+
+std::int16_t test;
+std::int16_t shuffle;
+std::int16_t search;
+std::int16_t flip;
+std::int16_t edit;
+std::int16_t deletecard;
+std::int16_t myexit;
+std::int16_t editplus;
+std::int16_t buttondown;
+std::int16_t movingmouse;
+POINT Point;
+std::int16_t lowerx;
+std::int16_t upperx;
+std::int16_t lowery;
+std::int16_t uppery;
+std::int16_t question;
+
+// placeholders
+void TTarnwickWindow::TestForTrueWindowCoordinates() {}
+void TTarnwickWindow::WMTimer(TMessage&) {}
+void TTarnwickWindow::WMLButtonDown(TMessage&) {}
+void TTarnwickWindow::WMLButtonUp(TMessage&) {}
+void TTarnwickWindow::WMMouseMove(TMessage&) {}
+void TTarnwickWindow::WMInitMenuPopup(TMessage&) {}
+void TTarnwickWindow::WMActivate(TMessage&) {}
+void TTarnwickWindow::WMMove(TMessage&) {}

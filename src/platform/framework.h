@@ -1,0 +1,171 @@
+// The application framework: the application object and its message loop,
+// window objects with routing tables, and modal dialogs.
+//
+// Messages reach a window one at a time, in arrival order, on the one GUI
+// thread.  TWindowsObject::Dispatch looks the message up in the window's
+// routing table (a window message under its own value, a menu command under
+// CM_FIRST plus its id) and calls the handler it finds; every other message
+// goes to DefWndProc, the default handling (which, for WM_PAINT, opens the
+// paint, calls Paint and closes it).
+#pragma once
+
+#include <cstddef>
+
+#include "platform/types.h"
+
+class TApplication;
+class TWindowsObject;
+
+struct TMessage {
+  HWND Receiver;
+  UINT Message;
+  WPARAM WParam;
+  LPARAM LParam;
+  LONG Result;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+};
+
+struct WNDCLASS {
+  UINT style;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  const char* lpszMenuName;
+  const char* lpszClassName;
+};
+
+// A module: a name, the instance handle its resources are found by, and the
+// running of modal dialogs.
+class TModule {
+ public:
+  TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine);
+  virtual ~TModule();
+
+  // Runs ADialog modally, disposes of it and returns its result
+  // (IDCANCEL when the dialog could not be run).
+  int ExecDialog(TWindowsObject* ADialog);
+
+  const char* Name;
+  HINSTANCE hInstance;
+  const char* lpCmdLine;
+  int Status = 0;
+};
+
+// The application: InitMainWindow makes the main window, Run creates and
+// shows it and runs the message loop until it has been destroyed.
+class TApplication : public TModule {
+ public:
+  TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance,
+               const char* ACmdLine, int ACmdShow);
+  ~TApplication() override;
+
+  virtual void InitMainWindow();
+  virtual void Run();
+
+  TWindowsObject* MainWindow = nullptr;
+  HINSTANCE hPrevInstance;
+  int nCmdShow;
+};
+
+// The application object of this process (the one most recently made).
+TApplication* GetApplicationObject();
+
+class TWindowsObject {
+ public:
+  explicit TWindowsObject(TWindowsObject* AParent, TModule* AModule = nullptr);
+  virtual ~TWindowsObject();
+  TWindowsObject(const TWindowsObject&) = delete;
+  TWindowsObject& operator=(const TWindowsObject&) = delete;
+
+  TApplication* GetApplication() const;
+  TModule* GetModule() const;
+
+  // Creates the window from the object's attributes, then calls
+  // SetupWindow; returns FALSE when it could not be created.  Run does this
+  // for the main window; tests may do it directly.
+  virtual BOOL Create();
+  // Called once the window exists, before it is shown.
+  virtual void SetupWindow();
+  // Closes the window; for the main window this ends the message loop and
+  // the framework deletes the window object.
+  virtual void CloseWindow();
+
+  // Routes one message (see above).
+  void Dispatch(TMessage& Msg);
+  virtual void DefWndProc(TMessage& Msg);
+
+  HWND HWindow = 0;
+  TWindowsObject* Parent;
+  const char* Title = nullptr;
+
+ protected:
+  // Finds `key` in the window's routing table and runs its handler; returns
+  // false when the table has no entry for it.
+  virtual bool RouteMessage(UINT key, TMessage& Msg);
+
+ private:
+  TModule* Module;
+};
+
+// One line of a routing table: a message value, or CM_FIRST plus a menu
+// command id, and the member that handles it.
+template <class Window>
+struct TResponseEntry {
+  UINT Message;
+  void (Window::*Handler)(TMessage&);
+};
+
+// Looks `key` up in `table` and runs the handler it names on `window`.
+template <class Window, std::size_t N>
+bool RouteThrough(Window& window, const TResponseEntry<Window> (&table)[N], UINT key,
+                  TMessage& Msg) {
+  for (const TResponseEntry<Window>& entry : table) {
+    if (entry.Message == key) {
+      (window.*entry.Handler)(Msg);
+      return true;
+    }
+  }
+  return false;
+}
+
+struct TWindowAttr {
+  DWORD Style;
+  int X;
+  int Y;
+  // The outer size, frame, caption and menu bar included.
+  int W;
+  int H;
+  const char* Menu;
+};
+
+// Fixed frame metrics: the client area is the outer size less these.
+constexpr int FrameBorderWidth = 1;
+constexpr int FrameCaptionHeight = 20;
+constexpr int FrameMenuBarHeight = 18;
+
+class TWindow : public TWindowsObject {
+ public:
+  // An overlapped window (WS_OVERLAPPEDWINDOW) at a position and size of the
+  // window system's choosing; it has no HWindow until created.
+  TWindow(TWindowsObject* AParent, const char* ATitle, TModule* AModule = nullptr);
+  ~TWindow() override;
+
+  // The window is created with the menu resource of that name.
+  BOOL AssignMenu(const char* MenuName);
+  virtual const char* GetClassName();
+  // Fills the class record with the defaults: CS_HREDRAW | CS_VREDRAW, the
+  // arrow cursor, the module's instance, the class name.
+  virtual void GetWindowClass(WNDCLASS& AWndClass);
+  // Called for every paint request between opening and closing the paint.
+  virtual void Paint(HDC PaintDC, PAINTSTRUCT& PaintInfo);
+
+  TWindowAttr Attr;
+};

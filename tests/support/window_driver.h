@@ -1,0 +1,39 @@
+// Driving a window without waiting on real time: delivering messages,
+// placing the pointer, running paints and reading the window's surface.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/framework.h"
+
+namespace support {
+
+// Creates the window (as Run does for the main window, without showing it
+// or running a loop), so that it has an HWindow, a surface and its timer.
+void CreateWindowFor(TWindow& window);
+
+// Dispatches a message to the window now, through its routing table.
+void Send(TWindowsObject& window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// One WM_TIMER of timer 1.
+void Tick(TWindowsObject& window);
+// A menu command, as choosing the menu item sends it.
+void Command(TWindowsObject& window, int id);
+
+// Puts the pointer where GetCursorPos + ScreenToClient will find it at
+// (x, y) of the window's client area.
+void PlacePointer(TWindow& window, int x, int y);
+
+// Runs the window's pending paint now, if one was requested.
+void FlushPaint(TWindow& window);
+
+// The client area's surface as 0xRRGGBB pixels, row by row.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Surface ReadSurface(TWindow& window);
+
+}  // namespace support

@@ -1,0 +1,58 @@
+#include "support/card_fixtures.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace support {
+
+std::string SideField(const std::string& text, char filler) {
+  std::string field(95, filler);
+  field.replace(0, text.size(), text);
+  field[text.size()] = '\0';
+  return field;
+}
+
+std::string CardRecord(const std::string& side1, const std::string& side2) {
+  return SideField(side1) + SideField(side2);
+}
+
+std::string NumberedDeck(int count) {
+  std::string deck;
+  deck.reserve(static_cast<std::size_t>(count) * 190);
+  for (int i = 0; i < count; ++i) {
+    deck += CardRecord("w" + std::to_string(i), "m" + std::to_string(i));
+  }
+  return deck;
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lexmora-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace support

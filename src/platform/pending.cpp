@@ -113,3 +113,6 @@ const DialogTemplate* FindDialogTemplate(const char*) { return nullptr; }
 
 // entry
 HINSTANCE ProgramInstance() { return nullptr; }
+
+#include "platform/qt_window.h"
+QWidget* TopLevelWidgetOf(HWND) { return nullptr; }

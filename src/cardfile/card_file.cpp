@@ -9,3 +9,5 @@ char Searchstring2[80];
 std::int16_t yesnofindstring;
 
 int TTarnwickWindow::SearchString() { return yesnofindstring; }  // placeholder
+
+void ReportCardFileGone(HWND) {}  // placeholder

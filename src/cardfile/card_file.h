@@ -23,3 +23,8 @@ extern HFILE Temp;
 extern char Searchstring1[10];
 extern char Searchstring2[80];
 extern std::int16_t yesnofindstring;
+
+// Tells the user that the current card file (ProtectedFileName) can no
+// longer be opened: moved, removed or made unreadable since it was loaded.
+// Commands that find it so change neither the view nor any file.
+void ReportCardFileGone(HWND owner);

@@ -13,9 +13,14 @@
 // _llseek(h, offset, origin): origin 0 from the start, 1 from the current
 //   position, 2 from the end; returns the new position, or -1.
 // _lclose(h): closes the handle; returns 0, or -1.
+// _lflush(h): makes everything written through the handle's file durable on
+//   disk before it returns; returns 0, or -1.
 //
 // Paths are Windows-1252 text; the layer converts them to the file system's
-// encoding.  A write through any handle is seen by every later read.
+// encoding.  A write through any handle is seen by every later read, through
+// any handle of the same file.  Each handle keeps a read buffer, so that many
+// small seeks and reads within a stretch of the file cost no system call
+// each; results are exactly those of reading the file directly.
 #pragma once
 
 #include "platform/types.h"
@@ -26,6 +31,7 @@ int _lread(HFILE file, void* buffer, UINT count);
 int _lwrite(HFILE file, const void* buffer, UINT count);
 LONG _llseek(HFILE file, LONG offset, int origin);
 HFILE _lclose(HFILE file);
+int _lflush(HFILE file);
 
 // Appends `source` to the text in `target`; returns `target`.
 char* lstrcat(char* target, const char* source);

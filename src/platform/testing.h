@@ -6,7 +6,7 @@
 
 namespace platform_testing {
 
-enum class FileCall { Open, Create, Read, Write, Seek, Close };
+enum class FileCall { Open, Create, Read, Write, Seek, Close, Flush };
 
 // Calls of each primitive since the process started or the last reset.
 long FileCallCount(FileCall call);

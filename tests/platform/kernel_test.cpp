@@ -1,0 +1,320 @@
+// The file primitives: the contract as one table of cases, the read buffer
+// against a plain model of the file, and the test seam.
+#include "platform/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/testing.h"
+#include "support/card_fixtures.h"
+
+namespace {
+
+using platform_testing::FailFileCall;
+using platform_testing::FileCall;
+using platform_testing::FileCallCount;
+using support::ReadFileBytes;
+using support::ScratchDirectory;
+using support::WriteFileBytes;
+
+enum class Op { Open, Create, Read, Write, Seek, Close, Flush };
+
+// One call of a case.  Handles live in numbered slots; `path` names a file
+// in the scratch directory.  A read fills a fresh 8-byte buffer of '#'
+// first, and `bytes` is what the buffer must hold afterwards (the bytes
+// beyond those read keep their '#').
+struct Step {
+  Op op;
+  int slot = 0;
+  long argument = 0;   // open mode, read count, seek offset
+  int origin = 0;      // seek origin
+  std::string bytes;   // data written, or the buffer expected after a read
+  long result = 0;     // expected result; for opens, 1 means "a handle"
+  std::string path = "card.lxm";
+};
+
+Step Open(int slot, int mode, bool succeeds, std::string path = "card.lxm") {
+  return {Op::Open, slot, mode, 0, "", succeeds ? 1 : -1, std::move(path)};
+}
+Step Create(int slot, bool succeeds = true, std::string path = "card.lxm") {
+  return {Op::Create, slot, 0, 0, "", succeeds ? 1 : -1, std::move(path)};
+}
+Step Read(int slot, long count, long result, std::string buffer) {
+  return {Op::Read, slot, count, 0, std::move(buffer), result};
+}
+Step Write(int slot, std::string bytes, long result) {
+  return {Op::Write, slot, 0, 0, std::move(bytes), result};
+}
+Step Seek(int slot, long offset, int origin, long result) {
+  return {Op::Seek, slot, offset, origin, "", result};
+}
+Step Close(int slot, long result = 0) { return {Op::Close, slot, 0, 0, "", result}; }
+Step Flush(int slot, long result = 0) { return {Op::Flush, slot, 0, 0, "", result}; }
+
+struct Case {
+  const char* name;
+  std::optional<std::string> before;  // card.lxm before the case; none: no such file
+  std::vector<Step> steps;
+  std::optional<std::string> after;   // card.lxm afterwards; none: must not exist
+};
+
+// Names the case in test listings and failure messages.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const std::string kTen = "0123456789";
+
+const std::vector<Case> kCases = {
+    {"open of a missing file fails in every mode and creates nothing",
+     std::nullopt,
+     {Open(0, 0, false), Open(0, 1, false), Open(0, 2, false)},
+     std::nullopt},
+    {"open with an unknown mode fails", kTen, {Open(0, 3, false)}, kTen},
+    {"open of a directory fails", kTen, {Open(0, 0, false, "."), Open(0, 2, false, ".")}, kTen},
+    {"open positions at byte 0",
+     kTen,
+     {Open(0, 0, true), Read(0, 4, 4, "0123####"), Read(0, 4, 4, "4567####"), Close(0)},
+     kTen},
+    {"a short read near the end leaves the rest of the buffer, adds no terminator",
+     kTen,
+     {Open(0, 0, true), Seek(0, 7, 0, 7), Read(0, 8, 3, "789#####"), Read(0, 8, 0, "########")},
+     kTen},
+    {"reads at and past the end return 0",
+     kTen,
+     {Open(0, 0, true), Seek(0, 10, 0, 10), Read(0, 4, 0, "########"), Seek(0, 500, 0, 500),
+      Read(0, 4, 0, "########")},
+     kTen},
+    {"a read of nothing returns 0", kTen, {Open(0, 0, true), Read(0, 0, 0, "########")}, kTen},
+    {"seek origins: start, current position, end",
+     kTen,
+     {Open(0, 0, true), Seek(0, 2, 0, 2), Read(0, 2, 2, "23######"), Seek(0, 3, 1, 7),
+      Read(0, 1, 1, "7#######"), Seek(0, -3, 2, 7), Read(0, 8, 3, "789#####"), Seek(0, 0, 2, 10),
+      Seek(0, -1, 1, 9), Read(0, 1, 1, "9#######")},
+     kTen},
+    {"a seek before the start fails and leaves the position",
+     kTen,
+     {Open(0, 0, true), Seek(0, 4, 0, 4), Seek(0, -5, 1, -1), Seek(0, -11, 2, -1),
+      Seek(0, -1, 0, -1), Seek(0, 0, 3, -1), Read(0, 1, 1, "4#######")},
+     kTen},
+    {"a read-only handle refuses writes, a write-only one reads",
+     kTen,
+     {Open(0, 0, true), Write(0, "xx", -1), Open(1, 1, true), Read(1, 2, -1, "########"),
+      Write(1, "ab", 2), Close(0), Close(1)},
+     "ab23456789"},
+    {"a write-only handle writes from byte 0 and extends the file",
+     kTen,
+     {Open(0, 1, true), Seek(0, 8, 0, 8), Write(0, "ABCD", 4), Seek(0, 0, 2, 12), Close(0)},
+     "01234567ABCD"},
+    {"a write past the end leaves zero bytes in the gap",
+     "ab",
+     {Open(0, 2, true), Seek(0, 4, 0, 4), Write(0, "cd", 2), Seek(0, 0, 0, 0),
+      Read(0, 8, 6, std::string("ab\0\0cd##", 8))},
+     std::string("ab\0\0cd", 6)},
+    {"create makes a new file open for reading and writing",
+     std::nullopt,
+     {Create(0), Write(0, "hello", 5), Seek(0, 0, 0, 0), Read(0, 8, 5, "hello###"), Flush(0),
+      Close(0)},
+     "hello"},
+    {"create empties an existing file",
+     kTen,
+     {Create(0), Read(0, 4, 0, "########"), Seek(0, 0, 2, 0), Close(0)},
+     ""},
+    {"create in a missing directory fails", std::nullopt, {Create(0, false, "no/such.lxm")},
+     std::nullopt},
+    {"a write is seen by a later read through the same handle",
+     kTen,
+     {Open(0, 2, true), Read(0, 4, 4, "0123####"), Seek(0, 1, 0, 1), Write(0, "XY", 2),
+      Seek(0, 0, 0, 0), Read(0, 4, 4, "0XY3####"), Read(0, 8, 6, "456789##")},
+     "0XY3456789"},
+    {"a write is seen by a later read through another handle",
+     kTen,
+     {Open(0, 0, true), Read(0, 2, 2, "01######"), Open(1, 2, true), Seek(1, 2, 0, 2),
+      Write(1, "ZZ", 2), Read(0, 4, 4, "ZZ45####"), Seek(1, 0, 2, 10), Write(1, "++", 2),
+      Seek(0, 8, 0, 8), Read(0, 8, 4, "89++####")},
+     "01ZZ456789++"},
+    {"create through another handle empties what a reader had buffered",
+     kTen,
+     {Open(0, 0, true), Read(0, 2, 2, "01######"), Create(1), Read(0, 2, 0, "########"),
+      Write(1, "abcd", 4), Seek(0, 0, 0, 0), Read(0, 8, 4, "abcd####"), Close(1), Close(0)},
+     "abcd"},
+    {"close ends the handle; closing twice and using it afterwards fail",
+     kTen,
+     {Open(0, 2, true), Close(0, 0), Close(0, -1), Read(0, 2, -1, "########"),
+      Write(0, "x", -1), Seek(0, 0, 0, -1), Flush(0, -1)},
+     kTen},
+    {"flush of a reading handle succeeds", kTen, {Open(0, 0, true), Flush(0, 0), Close(0)}, kTen},
+};
+
+class FilePrimitives : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FilePrimitives, KeepTheContract) {
+  const Case& c = GetParam();
+  ScratchDirectory dir;
+  if (c.before) WriteFileBytes(dir / "card.lxm", *c.before);
+  HFILE slots[4] = {-1, -1, -1, -1};
+  int index = 0;
+  for (const Step& step : c.steps) {
+    SCOPED_TRACE("step " + std::to_string(index++));
+    HFILE& handle = slots[step.slot];
+    std::string path = dir / step.path;
+    switch (step.op) {
+      case Op::Open:
+      case Op::Create:
+        handle = step.op == Op::Open ? _lopen(path.c_str(), static_cast<int>(step.argument))
+                                     : _lcreat(path.c_str(), 0);
+        if (step.result == 1) {
+          EXPECT_GE(handle, 0);
+        } else {
+          EXPECT_EQ(handle, HFILE_ERROR);
+        }
+        break;
+      case Op::Read: {
+        std::string buffer(8, '#');
+        EXPECT_EQ(_lread(handle, buffer.data(), static_cast<UINT>(step.argument)), step.result);
+        EXPECT_EQ(buffer, step.bytes);
+        break;
+      }
+      case Op::Write:
+        EXPECT_EQ(_lwrite(handle, step.bytes.data(), static_cast<UINT>(step.bytes.size())),
+                  step.result);
+        break;
+      case Op::Seek:
+        EXPECT_EQ(_llseek(handle, static_cast<LONG>(step.argument), step.origin), step.result);
+        break;
+      case Op::Close:
+        EXPECT_EQ(_lclose(handle), step.result);
+        break;
+      case Op::Flush:
+        EXPECT_EQ(_lflush(handle), step.result);
+        break;
+    }
+  }
+  if (c.after) {
+    EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), *c.after);
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(dir / "card.lxm"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilePrimitives, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
+// Random seeks, reads and writes through two handles of one file larger than
+// the read buffer, against a string that models the file.
+TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
+  ScratchDirectory dir;
+  std::mt19937 random(5);
+  std::string model(300000, '\0');
+  for (char& byte : model) byte = static_cast<char>(random());
+  WriteFileBytes(dir / "big.lxm", model);
+  std::string path = dir / "big.lxm";
+  HFILE handles[2] = {_lopen(path.c_str(), 2), _lopen(path.c_str(), 0)};
+  ASSERT_GE(handles[0], 0);
+  ASSERT_GE(handles[1], 0);
+  long positions[2] = {0, 0};
+  for (int step = 0; step < 20000; ++step) {
+    int which = static_cast<int>(random() % 2);
+    HFILE handle = handles[which];
+    long& position = positions[which];
+    switch (random() % 8) {
+      case 0: {  // seek anywhere, past the end included
+        long target = static_cast<long>(random() % (model.size() + 300));
+        ASSERT_EQ(_llseek(handle, static_cast<LONG>(target), 0), target);
+        position = target;
+        break;
+      }
+      case 1: {  // seek back from the end
+        long back = static_cast<long>(random() % 400);
+        ASSERT_EQ(_llseek(handle, static_cast<LONG>(-back), 2), static_cast<long>(model.size()) - back);
+        position = static_cast<long>(model.size()) - back;
+        break;
+      }
+      case 2: {  // write through the read-write handle
+        if (which != 0) break;
+        std::string bytes(1 + random() % 200, static_cast<char>('a' + step % 26));
+        ASSERT_EQ(_lwrite(handle, bytes.data(), static_cast<UINT>(bytes.size())),
+                  static_cast<int>(bytes.size()));
+        if (static_cast<std::size_t>(position) + bytes.size() > model.size()) {
+          model.resize(static_cast<std::size_t>(position) + bytes.size(), '\0');
+        }
+        model.replace(static_cast<std::size_t>(position), bytes.size(), bytes);
+        position += static_cast<long>(bytes.size());
+        break;
+      }
+      default: {  // small reads, the most common call, and the odd large one
+        std::size_t count = random() % 16 == 0 ? 70000 + random() % 1000 : 1 + random() % 190;
+        std::string buffer(count, '#');
+        std::size_t left = static_cast<std::size_t>(position) < model.size()
+                               ? model.size() - static_cast<std::size_t>(position)
+                               : 0;
+        std::size_t expected = std::min(count, left);
+        ASSERT_EQ(_lread(handle, buffer.data(), static_cast<UINT>(count)), static_cast<int>(expected))
+            << "step " << step;
+        std::string want = model.substr(std::min<std::size_t>(position, model.size()), expected) +
+                           std::string(count - expected, '#');
+        ASSERT_EQ(buffer, want) << "step " << step;
+        position += static_cast<long>(expected);
+        break;
+      }
+    }
+  }
+  _lclose(handles[0]);
+  _lclose(handles[1]);
+  EXPECT_EQ(ReadFileBytes(dir / "big.lxm"), model);
+}
+
+// The seam counts every call, failed ones included, and the nth call fails
+// as the primitive fails: -1 and nothing done.
+TEST(FilePrimitivesSeam, FailsTheNthCallWithNothingDone) {
+  ScratchDirectory dir;
+  std::string path = dir / "card.lxm";
+  WriteFileBytes(path, kTen);
+  platform_testing::ResetFileCallCounts();
+
+  FailFileCall(FileCall::Open, 2);
+  HFILE first = _lopen(path.c_str(), 2);
+  EXPECT_GE(first, 0);
+  EXPECT_EQ(_lopen(path.c_str(), 0), HFILE_ERROR);
+  EXPECT_EQ(FileCallCount(FileCall::Open), 2);
+
+  FailFileCall(FileCall::Write, 1);
+  EXPECT_EQ(_lwrite(first, "AB", 2), -1);
+  EXPECT_EQ(_llseek(first, 0, 1), 0);  // the failed write moved nothing
+  EXPECT_EQ(_lwrite(first, "AB", 2), 2);
+
+  FailFileCall(FileCall::Read, 1);
+  char buffer[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(_lread(first, buffer, 4), -1);
+  EXPECT_EQ(std::string(buffer, 4), "####");
+  EXPECT_EQ(_lread(first, buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "2345");
+
+  FailFileCall(FileCall::Seek, 1);
+  EXPECT_EQ(_llseek(first, 0, 0), -1);
+  FailFileCall(FileCall::Flush, 1);
+  EXPECT_EQ(_lflush(first), -1);
+  FailFileCall(FileCall::Create, 1);
+  EXPECT_EQ(_lcreat(path.c_str(), 0), HFILE_ERROR);
+  FailFileCall(FileCall::Close, 1);
+  EXPECT_EQ(_lclose(first), HFILE_ERROR);
+  EXPECT_EQ(_lclose(first), 0);  // the failed close left the handle open
+
+  // Arming and disarming: 0 disarms, counts go on.
+  FailFileCall(FileCall::Open, 1);
+  FailFileCall(FileCall::Open, 0);
+  HFILE again = _lopen(path.c_str(), 0);
+  EXPECT_GE(again, 0);
+  _lclose(again);
+  EXPECT_EQ(FileCallCount(FileCall::Open), 3);
+  EXPECT_EQ(FileCallCount(FileCall::Create), 1);
+  EXPECT_EQ(FileCallCount(FileCall::Close), 3);
+  EXPECT_EQ(ReadFileBytes(path), "AB23456789");
+}
+
+}  // namespace

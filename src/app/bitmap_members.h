@@ -1,7 +1,10 @@
-// The window's 125 bitmaps, in declaration order: each entry
-// X(member, "resource name").  (They are loaded in another order, with the
-// Add group before the Search group; released in this one.)  A numbered frame is its group, its number and
-// "_BMP"; a down frame its group and "Down_BMP".
+// The window's 125 bitmaps, one table per group.  Each entry is
+// X(member, "resource name"): a numbered frame is its group, its number and
+// "_BMP" ("Exit1_BMP"), a down frame its group and "Down_BMP".
+//
+// LEXMORA_BITMAPS lists them in declaration order (the order they are
+// released in); LEXMORA_BITMAPS_IN_LOAD_ORDER in the order the window loads
+// them, which has the Add group before the Search group.
 #pragma once
 
 #define LEXMORA_FRAME(X, group, n) X(group##n, #group #n "_BMP")
@@ -41,13 +44,33 @@
 #define LEXMORA_GROUP(X, group, count) \
   LEXMORA_FRAMES_##count(X, group) X(group##Down, #group "Down_BMP")
 
-#define LEXMORA_BITMAPS(X)            \
-  X(Background, "Background_BMP")     \
-  LEXMORA_GROUP(X, Exit, 31)          \
-  LEXMORA_GROUP(X, Shuffle, 11)       \
-  LEXMORA_GROUP(X, Search, 6)         \
-  LEXMORA_GROUP(X, Test, 4)           \
-  LEXMORA_GROUP(X, Flip, 13)          \
-  LEXMORA_GROUP(X, Edit, 27)          \
-  LEXMORA_GROUP(X, Delete, 24)        \
+// The seven button groups, each with the number of its numbered frames.
+#define LEXMORA_EXIT_BITMAPS(X) LEXMORA_GROUP(X, Exit, 31)
+#define LEXMORA_SHUFFLE_BITMAPS(X) LEXMORA_GROUP(X, Shuffle, 11)
+#define LEXMORA_SEARCH_BITMAPS(X) LEXMORA_GROUP(X, Search, 6)
+#define LEXMORA_TEST_BITMAPS(X) LEXMORA_GROUP(X, Test, 4)
+#define LEXMORA_FLIP_BITMAPS(X) LEXMORA_GROUP(X, Flip, 13)
+#define LEXMORA_EDIT_BITMAPS(X) LEXMORA_GROUP(X, Edit, 27)
+#define LEXMORA_DELETE_BITMAPS(X) LEXMORA_GROUP(X, Delete, 24)
+
+#define LEXMORA_BITMAPS(X)        \
+  X(Background, "Background_BMP") \
+  LEXMORA_EXIT_BITMAPS(X)         \
+  LEXMORA_SHUFFLE_BITMAPS(X)      \
+  LEXMORA_SEARCH_BITMAPS(X)       \
+  LEXMORA_TEST_BITMAPS(X)         \
+  LEXMORA_FLIP_BITMAPS(X)         \
+  LEXMORA_EDIT_BITMAPS(X)         \
+  LEXMORA_DELETE_BITMAPS(X)       \
+  X(TitleBar, "Titlebar_BMP")
+
+#define LEXMORA_BITMAPS_IN_LOAD_ORDER(X) \
+  X(Background, "Background_BMP")        \
+  LEXMORA_EXIT_BITMAPS(X)                \
+  LEXMORA_SHUFFLE_BITMAPS(X)             \
+  LEXMORA_TEST_BITMAPS(X)                \
+  LEXMORA_SEARCH_BITMAPS(X)              \
+  LEXMORA_FLIP_BITMAPS(X)                \
+  LEXMORA_EDIT_BITMAPS(X)                \
+  LEXMORA_DELETE_BITMAPS(X)              \
   X(TitleBar, "Titlebar_BMP")

@@ -1,7 +1,5 @@
 #include "buttonbar/button_bar.h"
 
-#include "app/tarnwick_window.h"
-
 std::int16_t test;
 std::int16_t shuffle;
 std::int16_t search;
@@ -18,13 +16,3 @@ std::int16_t upperx;
 std::int16_t lowery;
 std::int16_t uppery;
 std::int16_t question;
-
-// placeholders
-void TTarnwickWindow::TestForTrueWindowCoordinates() {}
-void TTarnwickWindow::WMTimer(TMessage&) {}
-void TTarnwickWindow::WMLButtonDown(TMessage&) {}
-void TTarnwickWindow::WMLButtonUp(TMessage&) {}
-void TTarnwickWindow::WMMouseMove(TMessage&) {}
-void TTarnwickWindow::WMInitMenuPopup(TMessage&) {}
-void TTarnwickWindow::WMActivate(TMessage&) {}
-void TTarnwickWindow::WMMove(TMessage&) {}

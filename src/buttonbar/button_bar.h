@@ -1,9 +1,14 @@
 // The seven animated buttons: frame counters, the tick and pointer tracking.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/types.h"
+
+class Bitmap;
+class TTarnwickWindow;
 
 // Frame counters of Add, Shuffle, Search, Flip, Edit, Delete and Exit.
 extern std::int16_t test;
@@ -14,12 +19,52 @@ extern std::int16_t edit;
 extern std::int16_t deletecard;
 extern std::int16_t myexit;
 
+// Edit's half-rate toggle: its counter moves on every second tick.
 extern std::int16_t editplus;
+// 1 from a left-button press until the press is used up.
 extern std::int16_t buttondown;
+// 1 from the opening of a menu popup until the next pointer movement.
 extern std::int16_t movingmouse;
+// The pointer in client coordinates, as the last tick that followed it read it.
 extern POINT Point;
+// The rectangle being tested (all bounds exclusive) and the test's result.
 extern std::int16_t lowerx;
 extern std::int16_t upperx;
 extern std::int16_t lowery;
 extern std::int16_t uppery;
 extern std::int16_t question;
+
+using BitmapMember = Bitmap* TTarnwickWindow::*;
+
+// One button of the bar.  Its counter runs through the idle cycle 1 to
+// reset - 1 and stands at `down` while the button is held.  An idle value v
+// shows numbered frame v up to `peak`, and frame `mirror` - v beyond it;
+// every other value but `down` shows nothing.
+struct BarButton {
+  std::int16_t* counter;
+  int left;  // left edge x; every button is 19 x 17 at y 2
+  std::int16_t reset;
+  std::int16_t down;
+  std::int16_t peak;
+  std::int16_t mirror;
+  std::span<const BitmapMember> frames;  // numbered frames 1 to peak
+  BitmapMember downFrame;
+  void (TTarnwickWindow::*command)();  // what a release over the button runs
+};
+
+// The bar from left to right: Add, Shuffle, Search, Flip, Edit, Delete, Exit.
+enum ButtonIndex { AddButton, ShuffleButton, SearchButton, FlipButton, EditButton, DeleteButton, ExitButton };
+extern const std::array<BarButton, 7> BarButtons;
+
+constexpr int ButtonTop = 2;
+constexpr int ButtonWidth = 19;
+constexpr int ButtonHeight = 17;
+
+// The card area, in client coordinates, all four bounds exclusive.
+constexpr int CardAreaLeft = 64;
+constexpr int CardAreaRight = 367;
+constexpr int CardAreaTop = 107;
+constexpr int CardAreaBottom = 269;
+
+// The bitmap member that `value` of `button`'s counter shows, or null.
+BitmapMember FrameFor(const BarButton& button, int value);

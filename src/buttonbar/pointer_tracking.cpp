@@ -1,0 +1,111 @@
+// The 60 ms tick, the hit test, the release and the bar's other handlers.
+#include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
+#include "cards/view_state.h"
+#include "paint/redraw.h"
+#include "platform/user.h"
+
+namespace {
+
+// Stores a rectangle for TestForTrueWindowCoordinates, in the order every
+// caller uses, and clears the previous result.
+void PrepareTest(int left, int top, int right, int bottom) {
+  upperx = static_cast<std::int16_t>(right);
+  lowerx = static_cast<std::int16_t>(left);
+  uppery = static_cast<std::int16_t>(bottom);
+  lowery = static_cast<std::int16_t>(top);
+  question = 0;
+}
+
+void Advance(std::int16_t& counter, std::int16_t reset) {
+  counter = static_cast<std::int16_t>(counter + 1);
+  if (counter == reset) counter = 1;
+}
+
+// The counters the tick advances one value per tick, in the order it does so.
+constexpr ButtonIndex FullRateOrder[] = {DeleteButton, ExitButton, ShuffleButton,
+                                         AddButton,    FlipButton, SearchButton};
+// The order in which a release looks for a pressed button.
+constexpr ButtonIndex ReleaseOrder[] = {EditButton, DeleteButton, ExitButton, AddButton,
+                                        ShuffleButton, SearchButton, FlipButton};
+
+}  // namespace
+
+void TTarnwickWindow::TestForTrueWindowCoordinates() {
+  if (lowerx < Point.x && Point.x < upperx && lowery < Point.y && Point.y < uppery) question = 1;
+}
+
+void TTarnwickWindow::WMTimer(TMessage&) {
+  InvalidateRect(HWindow, nullptr, FALSE);
+
+  const BarButton& editButton = BarButtons[EditButton];
+  if (editplus == 1) {
+    editplus = 0;
+    edit = static_cast<std::int16_t>(edit + 1);
+  } else if (editplus == 0) {
+    editplus = 1;
+  }
+  if (edit == editButton.reset) edit = 1;
+
+  for (ButtonIndex index : FullRateOrder) Advance(*BarButtons[index].counter, BarButtons[index].reset);
+
+  if (buttondown != 1) return;
+
+  GetCursorPos(&Point);
+  ScreenToClient(HWindow, &Point);
+
+  for (const BarButton& button : BarButtons) {
+    PrepareTest(button.left, ButtonTop, button.left + ButtonWidth, ButtonTop + ButtonHeight);
+    TestForTrueWindowCoordinates();
+    std::int16_t& counter = *button.counter;
+    if (question == 1) {
+      counter = button.down;
+    } else if (counter == button.down + 1) {
+      counter = 1;
+    }
+  }
+
+  PrepareTest(CardAreaLeft, CardAreaTop, CardAreaRight, CardAreaBottom);
+  TestForTrueWindowCoordinates();
+  if (question == 1) {
+    start = 0;
+    buttondown = 0;
+    if (loaded == 1) CardClick();
+  }
+}
+
+void TTarnwickWindow::WMLButtonDown(TMessage&) {
+  buttondown = 1;
+  InvalidateRect(HWindow, nullptr, FALSE);
+}
+
+void TTarnwickWindow::WMLButtonUp(TMessage&) {
+  buttondown = 0;
+  for (ButtonIndex index : ReleaseOrder) {
+    const BarButton& button = BarButtons[index];
+    if (*button.counter == button.down) (this->*button.command)();
+  }
+}
+
+// The menu rule: the first pointer movement after a menu popup opened drops
+// a press in progress.  A button left standing pressed would no longer be
+// followed and would drop out of its cycle, so it goes back to its first
+// frame.
+void TTarnwickWindow::WMMouseMove(TMessage&) {
+  if (movingmouse == 0) return;
+  movingmouse = 0;
+  start = 0;
+  buttondown = 0;
+  for (const BarButton& button : BarButtons) {
+    if (*button.counter == button.down) *button.counter = 1;
+  }
+}
+
+void TTarnwickWindow::WMInitMenuPopup(TMessage&) {
+  movingmouse = 1;
+  start = 0;
+}
+
+void TTarnwickWindow::WMActivate(TMessage&) { start = 0; }
+
+void TTarnwickWindow::WMMove(TMessage&) { start = 0; }

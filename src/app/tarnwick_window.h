@@ -8,6 +8,11 @@
 
 class Bitmap;
 
+// The free-memory figure read at start-up, in bytes.
+extern DWORD FreeMemory;
+// Below this figure start-up warns that memory is short.
+constexpr DWORD LowMemoryLimit = 16u * 1024u * 1024u;
+
 class TTarnwickWindow : public TWindow {
  public:
   TTarnwickWindow(TWindowsObject* AParent, const char* ATitle);

@@ -1,0 +1,34 @@
+// The menu's own commands (Exit, Help, About), the menu items that start a
+// card command, and the messages the window ignores.
+#include "app/tarnwick_window.h"
+#include "paint/redraw.h"
+#include "platform/dialogs.h"
+#include "platform/help.h"
+#include "platform/user.h"
+
+void TTarnwickWindow::CMMyExit(TMessage&) { CloseWindow(); }
+
+void TTarnwickWindow::CMHelp(TMessage&) { WinHelp(HWindow, "lxdeck.hlp", HELP_INDEX, 0); }
+
+// After the About dialog the whole window is drawn again.
+void TTarnwickWindow::CMAbout(TMessage&) {
+  TModule* module = GetModule();
+  TDialog* about = new TDialog(this, "ABOUT");
+  if (module != nullptr) {
+    module->ExecDialog(about);
+  } else {
+    delete about;
+  }
+  InvalidateRect(HWindow, nullptr, FALSE);
+  start = -1;
+}
+
+void TTarnwickWindow::CMCardAdd(TMessage&) { Add(); }
+void TTarnwickWindow::CMCardSearch(TMessage&) { Search(); }
+void TTarnwickWindow::CMSwitch(TMessage&) { Flip(); }
+void TTarnwickWindow::CMEdit(TMessage&) { EditCard(); }
+void TTarnwickWindow::CMDeleteCard(TMessage&) { DeleteCard(); }
+void TTarnwickWindow::CMShuffleCard(TMessage&) { ShuffleCards(); }
+
+void TTarnwickWindow::WMRButtonDown(TMessage&) {}
+void TTarnwickWindow::WMKeyDown(TMessage&) {}

@@ -1,0 +1,5 @@
+#include "app/tarnwick_app.h"
+
+#include "app/tarnwick_window.h"
+
+void TTarnwickApp::InitMainWindow() { MainWindow = new TTarnwickWindow(nullptr, "Lexmora"); }

@@ -6,7 +6,10 @@
 
 Bitmap::Bitmap(HINSTANCE hInstance, const char* name) : hBitmap(LoadBitmap(hInstance, name)) {}
 
-Bitmap::~Bitmap() { DeleteObject(hBitmap); }
+Bitmap::~Bitmap() {
+  if (paint_testing::BitmapReleased != nullptr) paint_testing::BitmapReleased(*this);
+  DeleteObject(hBitmap);
+}
 
 // A bitmap that could not be loaded has no description: it measures 0 x 0
 // and so draws nothing.

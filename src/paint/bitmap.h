@@ -17,3 +17,9 @@ class Bitmap {
 
   HANDLE hBitmap;
 };
+
+// A seam for tests, which the program never sets: when set, it is called
+// with each Bitmap just before the Bitmap releases its handle.
+namespace paint_testing {
+inline void (*BitmapReleased)(const Bitmap& bitmap) = nullptr;
+}

@@ -1,10 +1,41 @@
+// The input buffer and the input dialog on it.
 #include "cards/card_editor.h"
 
+#include <array>
+#include <cstring>
+
 #include "app/tarnwick_window.h"
+#include "platform/dialogs.h"
 
 char FileInputText[100];
 
-// placeholders
-void TTarnwickWindow::ClearInputText() {}
-void TTarnwickWindow::Add() {}
-void TTarnwickWindow::EditCard() {}
+namespace {
+
+// 99 spaces and a NUL.
+constexpr std::array<char, 100> SpacesText = [] {
+  std::array<char, 100> text{};
+  text.fill(' ');
+  text.back() = '\0';
+  return text;
+}();
+
+}  // namespace
+
+// An empty text, then 98 spaces and a second NUL.
+void TTarnwickWindow::ClearInputText() {
+  std::strcpy(FileInputText, SpacesText.data());
+  std::strcpy(FileInputText, "");
+}
+
+int RunModal(TTarnwickWindow& window, TWindowsObject* dialog) {
+  TModule* module = window.GetModule();
+  if (module == nullptr) {
+    delete dialog;
+    return IDCANCEL;
+  }
+  return module->ExecDialog(dialog);
+}
+
+int AskForText(TTarnwickWindow& window, const char* caption, const char* prompt) {
+  return RunModal(window, new TInputDialog(&window, caption, prompt, FileInputText, InputTextSize));
+}

@@ -1,0 +1,262 @@
+// The menu "Main" and the four dialog templates, checked against the
+// layouts the dialogs and the menu handlers rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "platform/resource.h"
+
+namespace {
+
+bool SameName(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return strcasecmp(a, b) == 0;
+}
+
+const MenuTemplate* MenuNamed(const char* name) {
+  for (const MenuTemplate& menu : ProgramResourceScript.Menus)
+    if (SameName(menu.Name, name)) return &menu;
+  return nullptr;
+}
+
+const DialogTemplate* DialogNamed(const char* name, int number) {
+  for (const DialogTemplate& dialog : ProgramResourceScript.Dialogs) {
+    if (name != nullptr ? SameName(dialog.Name, name)
+                        : dialog.Name == nullptr && dialog.Number == number)
+      return &dialog;
+  }
+  return nullptr;
+}
+
+std::string Str(const char* text) { return text == nullptr ? "(null)" : text; }
+
+TEST(MenuMain, ThreePopupsWithTheirItemsInOrderAndOnlyTheHelpItemFlagged) {
+  struct Row {
+    const char* popup;
+    const char* text;  // null for the separator
+    UINT id;
+    UINT flags;
+  };
+  const Row expected[] = {
+      {"&File", "&New File", 99, MF_STRING},
+      {"&File", "&Load File", 100, MF_STRING},
+      {"&File", "E&xit", 102, MF_STRING},
+      {"&Card", "&Add", 300, MF_STRING},
+      {"&Card", "&Search", 302, MF_STRING},
+      {"&Card", "S&huffle", 306, MF_STRING},
+      {"&Card", "&Flip", 303, MF_STRING},
+      {"&Card", "&Edit", 304, MF_STRING},
+      {"&Card", "&Delete", 305, MF_STRING},
+      {"&Help", "&Help", 200, MF_STRING | MF_HELP},
+      {"&Help", nullptr, 0, MF_SEPARATOR},
+      {"&Help", "&About Lexmora", 201, MF_STRING},
+  };
+  const MenuTemplate* menu = MenuNamed("Main");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Popups.size(), 3u);
+
+  std::vector<Row> actual;
+  for (const PopupTemplate& popup : menu->Popups) {
+    EXPECT_EQ(popup.Flags, MF_POPUP) << popup.Text;
+    for (const MenuItemTemplate& item : popup.Items)
+      actual.push_back({popup.Text, item.Text, item.Id, item.Flags});
+  }
+  ASSERT_EQ(actual.size(), std::size(expected));
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE("item " + std::to_string(i) + " " + Str(expected[i].text));
+    EXPECT_EQ(Str(actual[i].popup), expected[i].popup);
+    EXPECT_EQ(Str(actual[i].text), Str(expected[i].text));
+    EXPECT_EQ(actual[i].id, expected[i].id);
+    EXPECT_EQ(actual[i].flags, expected[i].flags);
+  }
+}
+
+TEST(MenuMain, ItemIdsAreTheCommandIdsTheWindowRoutes) {
+  const std::vector<UINT> routed = {CM_FILENEW, CM_FILEOPEN, CM_MYEXIT,      CM_HELP,
+                                    CM_ABOUT,   CM_CARDADD,  CM_CARDSEARCH,  CM_SWITCH,
+                                    CM_EDIT,    CM_DELETECARD, CM_SHUFFLECARD};
+  std::vector<UINT> ids;
+  for (const PopupTemplate& popup : MenuNamed("Main")->Popups)
+    for (const MenuItemTemplate& item : popup.Items)
+      if (item.Flags != MF_SEPARATOR) ids.push_back(item.Id);
+  std::sort(ids.begin(), ids.end());
+  std::vector<UINT> sorted = routed;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(ids, sorted);  // every routed command once, 101 and 301 nowhere
+}
+
+// What a control looks like to the user: its kind and the style bits that
+// matter for it.
+enum Kind { Text, Centred, Icon, Frame, Push, DefPush, FileEntry, Entry, List };
+
+struct Control {
+  Kind kind;
+  int id;
+  const char* text;  // null: a text of our own choosing, anything non-empty
+  int x, y, cx, cy;
+};
+
+void ExpectKind(const DialogItemTemplate& item, Kind kind) {
+  const DWORD s = item.Style;
+  EXPECT_TRUE(s & WS_CHILD);
+  EXPECT_TRUE(s & WS_VISIBLE);
+  auto is = [&](ControlClass c, DWORD low, DWORD required, DWORD absent) {
+    EXPECT_EQ(item.Class, c);
+    EXPECT_EQ(s & 0xF, low & 0xF);
+    EXPECT_EQ(s & required, required);
+    EXPECT_EQ(s & absent, 0u);
+  };
+  switch (kind) {
+    case Text: is(ControlClass::Static, SS_LEFT, WS_GROUP, WS_TABSTOP); break;
+    case Centred: is(ControlClass::Static, SS_CENTER, WS_GROUP, WS_TABSTOP); break;
+    case Icon: is(ControlClass::Static, SS_ICON, 0, WS_TABSTOP); break;
+    case Frame: is(ControlClass::Static, SS_BLACKFRAME, 0, WS_TABSTOP); break;
+    case Push: is(ControlClass::Button, BS_PUSHBUTTON, WS_TABSTOP, 0); break;
+    case DefPush: is(ControlClass::Button, BS_DEFPUSHBUTTON, WS_TABSTOP, 0); break;
+    case FileEntry:
+      is(ControlClass::Edit, ES_LEFT,
+         ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP, 0);
+      break;
+    case Entry:
+      is(ControlClass::Edit, ES_LEFT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, ES_OEMCONVERT);
+      break;
+    case List:
+      is(ControlClass::ListBox, LBS_NOTIFY | LBS_SORT,
+         LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0);
+      break;
+  }
+}
+
+void ExpectControls(const DialogTemplate& dialog, const std::vector<Control>& expected) {
+  ASSERT_EQ(dialog.Items.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const DialogItemTemplate& item = dialog.Items[i];
+    const Control& want = expected[i];
+    SCOPED_TRACE("control " + std::to_string(i) + " " + Str(item.Text));
+    ExpectKind(item, want.kind);
+    EXPECT_EQ(item.Id, want.id);
+    ASSERT_NE(item.Text, nullptr);
+    if (want.text != nullptr)
+      EXPECT_STREQ(item.Text, want.text);
+    else
+      EXPECT_GT(std::strlen(item.Text), 0u);
+    EXPECT_EQ(item.X, want.x);
+    EXPECT_EQ(item.Y, want.y);
+    EXPECT_EQ(item.CX, want.cx);
+    EXPECT_EQ(item.CY, want.cy);
+  }
+}
+
+TEST(DialogAbout, ModalPopupWithCaptionAndSystemMenuInTheSystemFont) {
+  const DialogTemplate* about = DialogNamed("About", 0);
+  ASSERT_NE(about, nullptr);
+  EXPECT_STREQ(about->Name, "ABOUT");  // stored upper-case
+  EXPECT_EQ(about->Style & (WS_POPUP | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU),
+            WS_POPUP | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU);
+  EXPECT_EQ((about->X), 40);
+  EXPECT_EQ((about->Y), 28);
+  EXPECT_EQ((about->CX), 167);
+  EXPECT_EQ((about->CY), 150);
+  EXPECT_STREQ(about->Caption, "About Lexmora");
+  EXPECT_EQ(about->FontName, nullptr);
+
+  ExpectControls(*about, {
+      {Push, IDOK, "Cool", 68, 118, 31, 20},
+      {Centred, -1, "Lexmora", 40, 11, 86, 9},
+      {Text, -1, nullptr, 8, 40, 150, 9},
+      {Text, -1, nullptr, 8, 48, 150, 9},
+      {Icon, -1, "Lexmoras", 75, 71, 16, 23},
+      {Frame, -1, "", 6, 38, 154, 20},
+      {Frame, -1, "", 48, 7, 71, 16},
+      {Text, -1, nullptr, 84, 141, 83, 8},
+      {Text, -1, "Version 1.00", 62, 91, 42, 8},
+      {Frame, -1, "", 58, 90, 48, 11},
+  });
+}
+
+TEST(DialogFile, BothTemplatesCarryTheFileDialogsControlsWithoutACaptionBar) {
+  struct Variant {
+    int number;
+    int okY, cancelY;
+    const char* title;
+    int titleX, titleCX;
+    int frameX, frameY, frameCX, frameCY;
+  };
+  const Variant variants[] = {
+      {32512, 104, 122, "Load a Card File", 74, 53, 73, 1, 56, 12},
+      {32513, 107, 125, "Specify Card File", 73, 56, 71, 2, 59, 10},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.number);
+    const DialogTemplate* dialog = DialogNamed(nullptr, v.number);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Style & (WS_POPUP | DS_MODALFRAME | WS_DLGFRAME),
+              WS_POPUP | DS_MODALFRAME | WS_DLGFRAME);
+    EXPECT_NE(dialog->Style & WS_CAPTION, WS_CAPTION);  // no caption bar: not movable
+    EXPECT_EQ(dialog->Style & WS_SYSMENU, 0u);
+    EXPECT_EQ((dialog->X), 20);
+    EXPECT_EQ((dialog->Y), 11);
+    EXPECT_EQ((dialog->CX), 202);
+    EXPECT_EQ((dialog->CY), 143);
+    EXPECT_EQ(dialog->FontName, nullptr);
+
+    ExpectControls(*dialog, {
+        {Text, -1, "Filename:", 6, 21, 36, 10},
+        {FileEntry, 4095, "", 42, 19, 98, 12},
+        {Text, -1, "Directory:", 6, 33, 36, 10},
+        {Text, 4094, "", 42, 33, 98, 10},
+        {Text, -1, "Files:", 6, 45, 64, 10},
+        {List, 4093, "", 6, 57, 64, 82},
+        {Text, -1, "Directories:", 76, 45, 64, 10},
+        {List, 4092, "", 76, 57, 64, 82},
+        {DefPush, IDOK, "OK", 146, v.okY, 50, 14},
+        {Push, IDCANCEL, "Cancel", 146, v.cancelY, 50, 14},
+        {Text, -1, v.title, v.titleX, 3, v.titleCX, 8},
+        {Frame, -1, "", v.frameX, v.frameY, v.frameCX, v.frameCY},
+    });
+  }
+}
+
+TEST(DialogInput, PopupWithCaptionButNoSystemMenuInHelvEight) {
+  const DialogTemplate* input = DialogNamed(nullptr, 32514);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->Style & (WS_POPUP | WS_CAPTION), WS_POPUP | WS_CAPTION);
+  EXPECT_EQ(input->Style & WS_SYSMENU, 0u);
+  EXPECT_EQ((input->X), 20);
+  EXPECT_EQ((input->Y), 24);
+  EXPECT_EQ((input->CX), 180);
+  EXPECT_EQ((input->CY), 64);
+  EXPECT_STREQ(input->Caption, "");  // the caller's caption goes there
+  EXPECT_STREQ(input->FontName, "Helv");
+  EXPECT_EQ(input->PointSize, 8);
+
+  ExpectControls(*input, {
+      {Text, 4091, "", 10, 8, 160, 10},
+      {Entry, 4090, "", 10, 20, 160, 12},
+      {DefPush, IDOK, "&OK", 47, 42, 40, 14},
+      {Push, IDCANCEL, "&Cancel", 93, 42, 40, 14},
+  });
+}
+
+TEST(Dialogs, EveryControlLiesInsideItsDialogAndNoAddressedIdRepeats) {
+  ASSERT_EQ(ProgramResourceScript.Dialogs.size(), 4u);
+  for (const DialogTemplate& dialog : ProgramResourceScript.Dialogs) {
+    SCOPED_TRACE(dialog.Name ? dialog.Name : std::to_string(dialog.Number));
+    std::vector<int> ids;
+    for (const DialogItemTemplate& item : dialog.Items) {
+      EXPECT_GE(item.X, 0);
+      EXPECT_GE(item.Y, 0);
+      EXPECT_LE(item.X + item.CX, dialog.CX) << Str(item.Text);
+      EXPECT_LE(item.Y + item.CY, dialog.CY) << Str(item.Text);
+      if (item.Id != -1) ids.push_back(item.Id);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  }
+}
+
+}  // namespace

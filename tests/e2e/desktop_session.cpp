@@ -1,0 +1,231 @@
+#include "e2e/desktop_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The environment of a child on `display`: the X platform, not the
+// offscreen one the tests run on.
+std::vector<std::string> ChildEnvironment(const std::string& display) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+    env.push_back(text);
+  }
+  env.push_back("DISPLAY=" + display);
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+bool Ended(pid_t pid, int* status) {
+  int raw = 0;
+  if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+  if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return true;
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  if (!Ended(pid, nullptr)) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50 && !Ended(pid, nullptr); ++i) Pause(std::chrono::milliseconds(20));
+    if (kill(pid, 0) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  pid = -1;
+}
+
+}  // namespace
+
+void Pause(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
+std::string MissingTools() {
+  std::string missing;
+  for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"}) {
+    if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+  }
+  return missing;
+}
+
+std::uint32_t Screen::At(int x, int y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+  return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+}
+
+bool Shell(const std::string& display, const std::string& command, std::string* output,
+           int seconds) {
+  std::string line = "DISPLAY=" + display + " timeout -k 2 " + std::to_string(seconds) + " " +
+                     command + " 2>/dev/null";
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return false;
+  std::string text;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  int status = pclose(pipe);
+  if (output != nullptr) *output = std::move(text);
+  return status == 0;
+}
+
+DesktopSession::DesktopSession() {
+  for (int number = 96; number < 110 && xvfb_ <= 0; ++number) {
+    if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+    std::string display = ":" + std::to_string(number);
+    pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                      ChildEnvironment(display));
+    if (pid <= 0) continue;
+    // Ready when a client can talk to it; gone when the display was taken.
+    for (int i = 0; i < 100; ++i) {
+      if (Ended(pid, nullptr)) {
+        pid = -1;
+        break;
+      }
+      if (Shell(display, "xdotool getdisplaygeometry >/dev/null", nullptr, 2)) {
+        display_ = display;
+        xvfb_ = pid;
+        break;
+      }
+      Pause(std::chrono::milliseconds(50));
+    }
+    if (xvfb_ <= 0) Stop(pid);
+  }
+}
+
+DesktopSession::~DesktopSession() {
+  Stop(program_);
+  Stop(xvfb_);
+}
+
+std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std::string& program) {
+  const auto begun = std::chrono::steady_clock::now();
+  program_ = Spawn({program}, ChildEnvironment(display_));
+  if (program_ <= 0) return std::nullopt;
+  const auto deadline = begun + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!FindWindow("Lexmora", std::chrono::milliseconds(0)).empty()) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - begun);
+    }
+    int status = 0;
+    if (Ended(program_, &status)) {  // it ended before showing its window
+      program_ = -1;
+      return std::nullopt;
+    }
+    Pause(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+std::string DesktopSession::FindWindow(const std::string& name,
+                                       std::chrono::milliseconds within) const {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  do {
+    std::string found;
+    if (Shell(display_, "xdotool search --onlyvisible --name '^" + name + "$'", &found, 2) &&
+        !found.empty()) {
+      return found.substr(0, found.find('\n'));
+    }
+    Pause(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return "";
+}
+
+std::optional<Geometry> DesktopSession::GeometryOf(const std::string& window) const {
+  std::string text;
+  if (!Shell(display_, "xdotool getwindowgeometry --shell " + window, &text)) return std::nullopt;
+  Geometry geometry;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals);
+    int value = std::atoi(line.c_str() + equals + 1);
+    if (key == "X") geometry.x = value;
+    if (key == "Y") geometry.y = value;
+    if (key == "WIDTH") geometry.width = value;
+    if (key == "HEIGHT") geometry.height = value;
+  }
+  return geometry;
+}
+
+bool DesktopSession::WaitForExit(std::chrono::milliseconds within, int* status) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (program_ > 0 && Ended(program_, status)) {
+      program_ = -1;
+      return true;
+    }
+    Pause(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool DesktopSession::XDoTool(const std::string& arguments) const {
+  return Shell(display_, "xdotool " + arguments);
+}
+
+void DesktopSession::Click(int x, int y, std::chrono::milliseconds held) const {
+  XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+  Pause(std::chrono::milliseconds(30));
+  XDoTool("mousedown 1");
+  Pause(held);
+  XDoTool("mouseup 1");
+}
+
+void DesktopSession::Type(const std::string& text) const {
+  XDoTool("type --delay 20 '" + text + "'");
+}
+
+void DesktopSession::Key(const std::string& keys) const { XDoTool("key " + keys); }
+
+Screen DesktopSession::Capture() const {
+  Screen screen;
+  std::string raw;
+  if (!Shell(display_, "import -window root -depth 8 rgb:-", &raw)) return screen;
+  if (raw.size() != 1024u * 768u * 3u) return screen;
+  screen.width = 1024;
+  screen.height = 768;
+  screen.rgb.assign(raw.begin(), raw.end());
+  return screen;
+}
+
+}  // namespace e2e

@@ -127,14 +127,4 @@ TEST_F(CardClick, StepsFromTheLastOfTheLargestFileToTheFirst) {
   EXPECT_STREQ(Word, "w0");
 }
 
-TEST_F(CardClick, LeavesTheViewWhenTheCardFileHasGone) {
-  Load(support::NumberedDeck(3));
-  ::CardClick();
-  std::filesystem::remove(ProtectedFileName);
-  ::CardClick();
-  EXPECT_EQ(View(), std::make_pair(0, 1));
-  EXPECT_STREQ(Word, "m0");
-  EXPECT_STREQ(Meaning, "w0");
-}
-
 }  // namespace

@@ -3,12 +3,17 @@
 // A handle is the descriptor's number.  The layer keeps the position of each
 // handle itself and reads and writes at that position (pread, pwrite), so a
 // seek from the start or from the current position is no system call.  Each
-// readable handle keeps one read buffer: a stretch of the file as it was
-// last read.  A read that lies wholly inside it is served from memory;
-// anything else reads a fresh stretch from the requested position.  Every
-// write or creation drops the buffers of every handle open on the same file
-// (same device and inode), so no read ever returns bytes older than the
-// last write.
+// readable handle keeps a read buffer of two stretches of the file as they
+// were last read, so that a pass that reads forward from the start while
+// another reads backward from the end (reversing a deck) keeps both.  A
+// read that lies wholly inside a stretch is served from memory; anything
+// else reads a fresh stretch into the stretch used least recently: forward
+// from the requested position, or, when the request lies just before a
+// stretch, backward so that it ends with the request.  Every write or
+// creation drops the buffers of every handle open on the same file (same
+// device and inode), so no read ever returns bytes older than the last
+// write, and keeps their idea of the file's length, which a seek from the
+// end uses.
 #include "platform/kernel.h"
 
 #include <fcntl.h>
@@ -53,7 +58,20 @@ bool CountAndCheckFailure(FileCall call) {
 
 std::string FileSystemPath(const char* path) { return platform_text::Cp1252ToUtf8(path); }
 
-constexpr std::size_t kReadBufferSize = 64 * 1024;
+constexpr std::size_t kStretchSize = 64 * 1024;
+
+// Bytes start .. start + length - 1 of the file; empty when length is 0.
+struct Stretch {
+  std::vector<char> bytes;
+  std::int64_t start = 0;
+  std::size_t length = 0;
+  unsigned long lastUse = 0;
+
+  bool Holds(std::int64_t position, std::size_t count) const {
+    return length > 0 && position >= start &&
+           position + static_cast<std::int64_t>(count) <= start + static_cast<std::int64_t>(length);
+  }
+};
 
 struct Handle {
   int fd = -1;
@@ -62,11 +80,11 @@ struct Handle {
   dev_t device = 0;
   ino_t inode = 0;
   std::int64_t position = 0;
-  // The read buffer: bytes bufferStart .. bufferStart + bufferLength - 1 of
-  // the file; empty when bufferLength is 0.
-  std::vector<char> buffer;
-  std::int64_t bufferStart = 0;
-  std::size_t bufferLength = 0;
+  // The file's length as this process has made it, -1 when unknown; a
+  // seek from the end needs no system call while it is known.
+  std::int64_t length = -1;
+  std::array<Stretch, 2> stretches;
+  unsigned long uses = 0;
 };
 
 // Open handles, indexed by descriptor.
@@ -91,16 +109,28 @@ HFILE Register(int fd, bool readable, bool writable) {
   handle->writable = writable;
   handle->device = info.st_dev;
   handle->inode = info.st_ino;
+  handle->length = info.st_size;
   if (static_cast<std::size_t>(fd) >= handles.size()) handles.resize(static_cast<std::size_t>(fd) + 1);
   handles[static_cast<std::size_t>(fd)] = std::move(handle);
   return fd;
 }
 
-// Drops the read buffer of every handle open on the same file as `changed`.
-void DropBuffersOfFile(const Handle& changed) {
+// What happened to a file through one of its handles.
+enum class Change { Written, Emptied, LengthUnknown };
+
+// Tells every handle open on the same file as `changed` of a change: their
+// read buffers are dropped, and their idea of the file's length follows
+// (a write reaching up to byte `end` - 1 extends it).
+void FileChanged(const Handle& changed, Change change, std::int64_t end = 0) {
   for (auto& handle : handles) {
-    if (handle && handle->device == changed.device && handle->inode == changed.inode) {
-      handle->bufferLength = 0;
+    if (!handle || handle->device != changed.device || handle->inode != changed.inode) continue;
+    for (Stretch& stretch : handle->stretches) stretch.length = 0;
+    switch (change) {
+      case Change::Written:
+        if (handle->length >= 0) handle->length = std::max(handle->length, end);
+        break;
+      case Change::Emptied: handle->length = 0; break;
+      case Change::LengthUnknown: handle->length = -1; break;
     }
   }
 }
@@ -163,7 +193,7 @@ HFILE _lcreat(const char* path, int /*attribute*/) {
   int fd = ::open(FileSystemPath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return HFILE_ERROR;
   HFILE file = Register(fd, true, true);
-  if (file != HFILE_ERROR) DropBuffersOfFile(*Find(file));  // other handles saw the old bytes
+  if (file != HFILE_ERROR) FileChanged(*Find(file), Change::Emptied);  // for every handle
   return file;
 }
 
@@ -173,28 +203,46 @@ int _lread(HFILE file, void* buffer, UINT count) {
   if (handle == nullptr || !handle->readable || count > static_cast<UINT>(INT_MAX)) return -1;
   char* target = static_cast<char*>(buffer);
   std::int64_t position = handle->position;
+  ++handle->uses;
 
-  if (handle->bufferLength > 0 && position >= handle->bufferStart &&
-      position + count <= handle->bufferStart + static_cast<std::int64_t>(handle->bufferLength)) {
-    std::memcpy(target, handle->buffer.data() + (position - handle->bufferStart), count);
-    handle->position += count;
-    return static_cast<int>(count);
+  for (Stretch& stretch : handle->stretches) {
+    if (stretch.Holds(position, count)) {
+      std::memcpy(target, stretch.bytes.data() + (position - stretch.start), count);
+      stretch.lastUse = handle->uses;
+      handle->position += count;
+      return static_cast<int>(count);
+    }
   }
-  if (count > kReadBufferSize) {
+  if (count > kStretchSize) {
     long got = ReadAt(handle->fd, target, count, position);
     if (got > 0) handle->position += got;
     return static_cast<int>(got);
   }
-  handle->buffer.resize(kReadBufferSize);
-  long got = ReadAt(handle->fd, handle->buffer.data(), kReadBufferSize, position);
+
+  // A request just before a stretch belongs to a backward pass.
+  std::int64_t fillStart = position;
+  for (const Stretch& stretch : handle->stretches) {
+    std::int64_t end = position + static_cast<std::int64_t>(count);
+    if (stretch.length > 0 && end <= stretch.start &&
+        stretch.start - end < static_cast<std::int64_t>(kStretchSize)) {
+      fillStart = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(kStretchSize));
+    }
+  }
+  Stretch& refill = handle->stretches[0].lastUse <= handle->stretches[1].lastUse
+                        ? handle->stretches[0]
+                        : handle->stretches[1];
+  refill.bytes.resize(kStretchSize);
+  long got = ReadAt(handle->fd, refill.bytes.data(), kStretchSize, fillStart);
   if (got < 0) {
-    handle->bufferLength = 0;
+    refill.length = 0;
     return -1;
   }
-  handle->bufferStart = position;
-  handle->bufferLength = static_cast<std::size_t>(got);
-  std::size_t served = std::min<std::size_t>(count, static_cast<std::size_t>(got));
-  std::memcpy(target, handle->buffer.data(), served);
+  refill.start = fillStart;
+  refill.length = static_cast<std::size_t>(got);
+  refill.lastUse = handle->uses;
+  std::int64_t available = std::max<std::int64_t>(0, refill.start + got - position);
+  std::size_t served = std::min<std::size_t>(count, static_cast<std::size_t>(available));
+  if (served > 0) std::memcpy(target, refill.bytes.data() + (position - refill.start), served);
   handle->position += static_cast<std::int64_t>(served);
   return static_cast<int>(served);
 }
@@ -203,18 +251,20 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
   if (CountAndCheckFailure(FileCall::Write)) return -1;
   Handle* handle = Find(file);
   if (handle == nullptr || !handle->writable || count > static_cast<UINT>(INT_MAX)) return -1;
-  DropBuffersOfFile(*handle);
   const char* source = static_cast<const char*>(buffer);
+  std::int64_t from = handle->position;
   std::size_t done = 0;
   while (done < count) {
     ssize_t put = ::pwrite(handle->fd, source + done, count - done,
-                           static_cast<off_t>(handle->position + static_cast<std::int64_t>(done)));
+                           static_cast<off_t>(from + static_cast<std::int64_t>(done)));
     if (put < 0) {
       if (errno == EINTR) continue;
+      FileChanged(*handle, Change::LengthUnknown);
       return -1;
     }
     done += static_cast<std::size_t>(put);
   }
+  FileChanged(*handle, Change::Written, from + static_cast<std::int64_t>(count));
   handle->position += static_cast<std::int64_t>(count);
   return static_cast<int>(count);
 }
@@ -228,9 +278,12 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     case 0: base = 0; break;
     case 1: base = handle->position; break;
     case 2: {
-      struct stat info {};
-      if (::fstat(handle->fd, &info) != 0) return -1;
-      base = info.st_size;
+      if (handle->length < 0) {
+        struct stat info {};
+        if (::fstat(handle->fd, &info) != 0) return -1;
+        handle->length = info.st_size;
+      }
+      base = handle->length;
       break;
     }
     default: return -1;

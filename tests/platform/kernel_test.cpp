@@ -134,11 +134,12 @@ const std::vector<Case> kCases = {
      kTen,
      {Open(0, 0, true), Read(0, 2, 2, "01######"), Open(1, 2, true), Seek(1, 2, 0, 2),
       Write(1, "ZZ", 2), Read(0, 4, 4, "ZZ45####"), Seek(1, 0, 2, 10), Write(1, "++", 2),
-      Seek(0, 8, 0, 8), Read(0, 8, 4, "89++####")},
+      Seek(0, -4, 2, 8), Read(0, 8, 4, "89++####")},
      "01ZZ456789++"},
     {"create through another handle empties what a reader had buffered",
      kTen,
      {Open(0, 0, true), Read(0, 2, 2, "01######"), Create(1), Read(0, 2, 0, "########"),
+      Seek(0, 0, 2, 0),
       Write(1, "abcd", 4), Seek(0, 0, 0, 0), Read(0, 8, 4, "abcd####"), Close(1), Close(0)},
      "abcd"},
     {"close ends the handle; closing twice and using it afterwards fail",
@@ -233,6 +234,18 @@ TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
         long back = static_cast<long>(random() % 400);
         ASSERT_EQ(_llseek(handle, static_cast<LONG>(-back), 2), static_cast<long>(model.size()) - back);
         position = static_cast<long>(model.size()) - back;
+        break;
+      }
+      case 3: {  // a backward pass of whole records, as in reversing a deck
+        long record = static_cast<long>(random() % (model.size() / 190));
+        for (int k = 0; k < 40 && record >= 0; ++k, --record) {
+          char buffer[190];
+          ASSERT_EQ(_llseek(handle, static_cast<LONG>(record * 190), 0), record * 190);
+          ASSERT_EQ(_lread(handle, buffer, 190), 190);
+          ASSERT_EQ(std::string(buffer, 190), model.substr(static_cast<std::size_t>(record) * 190, 190))
+              << "step " << step;
+        }
+        position = (record + 2) * 190;  // just behind the last record read
         break;
       }
       case 2: {  // write through the read-write handle

@@ -8,10 +8,6 @@
 TModule::TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine)
     : Name(AName), hInstance(AnInstance), lpCmdLine(ACmdLine) {}
 TModule::~TModule() = default;
-int TModule::ExecDialog(TWindowsObject* ADialog) {
-  delete ADialog;
-  return IDCANCEL;
-}
 namespace {
 TApplication* applicationObject = nullptr;
 }
@@ -57,26 +53,7 @@ const char* TWindow::GetClassName() { return "TWindow"; }
 void TWindow::GetWindowClass(WNDCLASS& AWndClass) { AWndClass = WNDCLASS{}; }
 void TWindow::Paint(HDC, PAINTSTRUCT&) {}
 
-// dialogs
-TDialog::TDialog(TWindowsObject* AParent, const char* AName, TModule* AModule)
-    : TWindowsObject(AParent, AModule), TemplateName(AName) {}
-TDialog::~TDialog() = default;
-int TDialog::Execute() { return IDCANCEL; }
-TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePath,
-                         TModule* AModule)
-    : TDialog(AParent, MakeIntResource(ResourceId), AModule), FilePath(AFilePath) {}
-int TFileDialog::Execute() { return IDCANCEL; }
-TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt,
-                           char* ABuffer, WORD ABufferSize, TModule* AModule)
-    : TDialog(AParent, MakeIntResource(32514), AModule),
-      Caption(ATitle),
-      Prompt(APrompt),
-      Buffer(ABuffer),
-      BufferSize(ABufferSize) {}
-int TInputDialog::Execute() { return IDCANCEL; }
-
 // user
-int MessageBox(HWND, const char*, const char*, UINT) { return IDOK; }
 UINT SetTimer(HWND, UINT id, UINT, TIMERPROC) { return id; }
 BOOL KillTimer(HWND, UINT) { return TRUE; }
 void InvalidateRect(HWND, const RECT*, BOOL) {}
@@ -106,10 +83,6 @@ BOOL DeleteObject(HGDIOBJ) { return TRUE; }
 
 // help
 BOOL WinHelp(HWND, const char*, UINT, DWORD) { return TRUE; }
-
-// resources
-const MenuTemplate* FindMenuTemplate(const char*) { return nullptr; }
-const DialogTemplate* FindDialogTemplate(const char*) { return nullptr; }
 
 // entry
 HINSTANCE ProgramInstance() { return nullptr; }

@@ -2,19 +2,29 @@
 //
 // A test queues answers in the order the modals will appear; each modal the
 // program shows takes the next answer and is driven through the real Qt
-// dialog (typing into its entry, pressing its buttons).  Every modal shown
-// is logged.  A modal with no answer left fails the test at once: the
-// process prints what was shown and exits with a failure, so nothing hangs.
+// dialog (typing into its entry, pressing its buttons).  A modal that is
+// still open after its answer (a file dialog that entered a directory, say)
+// takes the next answer too.  Every modal shown is logged.  A modal with no
+// answer left fails the test at once: the process prints what was shown and
+// exits with a failure, so nothing hangs.
 //
 // Texts are the program's Windows-1252 bytes.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/modal_watch.h"
+
+class QDialog;
+class QString;
+class QWidget;
+
 namespace support {
 
-enum class ModalKind { MessageBox, InputDialog, FileDialog, Dialog };
+using ModalKind = platform_testing::ModalKind;
 
 struct ModalRecord {
   ModalKind kind;
@@ -31,6 +41,8 @@ class ScriptedUser {
  public:
   ScriptedUser();   // starts answering modals
   ~ScriptedUser();  // stops; the test fails if answers are left over
+  ScriptedUser(const ScriptedUser&) = delete;
+  ScriptedUser& operator=(const ScriptedUser&) = delete;
 
   // Input dialog: replace the entry's text by typing `text`, then press OK.
   ScriptedUser& TypeAndOk(const std::string& text);
@@ -40,10 +52,27 @@ class ScriptedUser {
   ScriptedUser& PressCancel();
   // File dialog: type `path` into the file-name field and press OK.
   ScriptedUser& ChoosePath(const std::string& path);
+  // Leave the modal open for `milliseconds` of real time before its next
+  // answer (timers keep running meanwhile).
+  ScriptedUser& Linger(int milliseconds);
+  // Do `action` to the open modal's Qt dialog, for tests of the dialogs
+  // themselves.
+  ScriptedUser& Act(std::function<void(QDialog&)> action);
 
   const std::vector<ModalRecord>& Log() const;
   // Answers not yet used.
   std::size_t Pending() const;
+
+ private:
+  class Watcher;
+  std::unique_ptr<Watcher> watcher_;
 };
+
+// Replaces the text of `entry` by typing `text` (Windows-1252) key by key,
+// as the keyboard would.
+void TypeInto(QWidget& entry, const std::string& text);
+// Types `keys` at the entry's cursor, key by key; any character the
+// keyboard offers, also those outside Windows-1252.
+void TypeKeys(QWidget& entry, const QString& keys);
 
 }  // namespace support

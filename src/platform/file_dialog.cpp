@@ -1,0 +1,185 @@
+#include "platform/file_dialog.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <cstring>
+
+#include "platform/builtin_templates.h"
+#include "platform/dialogs.h"
+#include "platform/entry_validator.h"
+#include "platform/framework.h"
+#include "platform/modal.h"
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kNameId = 4095;
+constexpr int kDirectoryTextId = 4094;
+constexpr int kFilesId = 4093;
+constexpr int kDirectoriesId = 4092;
+// The caller's buffer holds 80 bytes: the path and its NUL.
+constexpr std::size_t kLongestPath = 79;
+constexpr int kEntryLimit = 255;
+
+bool HasWildcards(const QString& text) {
+  return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+const char* ApplicationName() {
+  const TApplication* application = GetApplicationObject();
+  return application && application->Name ? application->Name : "";
+}
+
+}  // namespace
+
+FileDialogBox::FileDialogBox(const DialogTemplate& layout, QWidget* owner, const QString& start)
+    : TemplateDialog(layout, owner), directory_(QDir::current()) {
+  entry_ = qobject_cast<QLineEdit*>(Control(kNameId));
+  directoryText_ = qobject_cast<QLabel*>(Control(kDirectoryTextId));
+  files_ = qobject_cast<QListWidget*>(Control(kFilesId));
+  directories_ = qobject_cast<QListWidget*>(Control(kDirectoriesId));
+  if (entry_) entry_->setValidator(new EntryValidator(entry_, kEntryLimit));
+
+  QFileInfo startInfo(directory_, start);
+  if (HasWildcards(start)) {
+    if (start.contains(QLatin1Char('/')) && startInfo.dir().exists()) directory_ = startInfo.dir();
+    pattern_ = startInfo.fileName();
+  } else {
+    pattern_ = QStringLiteral("*");
+  }
+  directory_.makeAbsolute();
+  if (entry_) {
+    entry_->setText(HasWildcards(start) ? pattern_ : start);
+    entry_->selectAll();
+  }
+
+  if (files_) {
+    connect(files_, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+      if (!name.isEmpty() && entry_) entry_->setText(name);
+    });
+    connect(files_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ChooseFile(directory_.filePath(item->text())); });
+  }
+  if (directories_) {
+    connect(directories_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { EnterDirectory(item->text()); });
+  }
+  Refill();
+}
+
+void FileDialogBox::Command(int id) {
+  if (id != IDOK) {
+    TemplateDialog::Command(id);
+    return;
+  }
+  // OK, or Enter: on a list it takes that list's selection.
+  QWidget* focused = focusWidget();
+  if (focused && focused == directories_ && directories_->currentItem()) {
+    EnterDirectory(directories_->currentItem()->text());
+    return;
+  }
+  if (focused && focused == files_ && files_->currentItem()) {
+    ChooseFile(directory_.filePath(files_->currentItem()->text()));
+    return;
+  }
+  Accept(entry_ ? entry_->text().trimmed() : QString());
+}
+
+void FileDialogBox::Accept(const QString& typed) {
+  if (typed.isEmpty()) return;
+  QString path = QDir::cleanPath(directory_.absoluteFilePath(typed));
+  QFileInfo info(path);
+  if (HasWildcards(info.fileName())) {
+    // A pattern, perhaps behind a directory: list by it.
+    QDir target = info.dir();
+    if (!target.exists()) {
+      Refuse("The directory \"" + platform_text::Utf8ToCp1252(target.path().toStdString()) +
+             "\" does not exist.");
+      return;
+    }
+    directory_ = target;
+    pattern_ = info.fileName();
+    if (entry_) entry_->setText(pattern_);
+    Refill();
+    return;
+  }
+  if (info.isDir()) {
+    directory_ = QDir(path);
+    if (entry_) entry_->setText(pattern_);
+    Refill();
+    return;
+  }
+  ChooseFile(path);
+}
+
+void FileDialogBox::ChooseFile(const QString& path) {
+  std::optional<std::string> bytes = platform_text::ToCp1252(QDir::cleanPath(path));
+  if (!bytes) {
+    Refuse("The name of this file has characters that card file names cannot hold. "
+           "Choose or type another name.");
+    return;
+  }
+  if (bytes->size() > kLongestPath) {
+    Refuse("The full name of this file, directories included, is " + std::to_string(bytes->size()) +
+           " characters long; at most " + std::to_string(kLongestPath) +
+           " are possible. Choose a file in a directory with a shorter path.");
+    return;
+  }
+  chosen_ = *bytes;
+  done(IDOK);
+}
+
+void FileDialogBox::EnterDirectory(const QString& name) {
+  QDir target(QDir::cleanPath(directory_.absoluteFilePath(name)));
+  if (!target.exists() || !target.isReadable()) {
+    Refuse("The directory \"" + platform_text::Utf8ToCp1252(name.toStdString()) +
+           "\" cannot be opened.");
+    return;
+  }
+  directory_ = target;
+  if (entry_) entry_->setText(pattern_);
+  Refill();
+}
+
+void FileDialogBox::Refill() {
+  if (directoryText_) {
+    QString shown = QDir::toNativeSeparators(directory_.absolutePath());
+    directoryText_->setToolTip(shown);
+    directoryText_->setText(
+        directoryText_->fontMetrics().elidedText(shown, Qt::ElideLeft, directoryText_->width()));
+  }
+  if (files_) {
+    files_->clear();
+    QStringList patterns = pattern_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    files_->addItems(directory_.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+  }
+  if (directories_) {
+    directories_->clear();
+    if (!directory_.isRoot()) directories_->addItem(QStringLiteral(".."));
+    directories_->addItems(
+        directory_.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+  }
+}
+
+void FileDialogBox::Refuse(const std::string& message) {
+  ShowMessageBox(this, message.c_str(), ApplicationName(), true);
+}
+
+TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePath, TModule* AModule)
+    : TDialog(AParent, MakeIntResource(ResourceId), AModule), FilePath(AFilePath) {}
+
+int TFileDialog::Execute() {
+  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
+  int number = IsIntResource(TemplateName) ? IntResourceId(TemplateName) : 32512;
+  std::string start = FilePath ? FilePath : "";
+  FileDialogBox dialog(StandardDialogTemplate(number), owner, platform_text::ToQString(start));
+  platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,
+                                         owner != nullptr, std::to_string(number)};
+  int result = RunModal(dialog, showing);
+  if (result == IDCANCEL || FilePath == nullptr) return result;
+  std::memcpy(FilePath, dialog.ChosenPath().c_str(), dialog.ChosenPath().size() + 1);
+  return result;
+}

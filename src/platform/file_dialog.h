@@ -1,0 +1,45 @@
+// Inside the layer: the file dialog's window, which browses the directories
+// and settles on one file's full path.
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <string>
+
+#include "platform/template_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+class FileDialogBox : public TemplateDialog {
+ public:
+  // Starts from `start`: a pattern ("*.LXM"), a directory and a pattern, or
+  // a file name, taken as the process's current directory would.
+  FileDialogBox(const DialogTemplate& layout, QWidget* owner, const QString& start);
+
+  void Command(int id) override;
+
+  // The directory shown and the pattern its files are listed by.
+  const QDir& Directory() const { return directory_; }
+  const QString& Pattern() const { return pattern_; }
+  // After OK: the chosen file's full path, in Windows-1252.
+  const std::string& ChosenPath() const { return chosen_; }
+
+  // Enters the directory `name` of the one shown ("..", a subdirectory).
+  void EnterDirectory(const QString& name);
+
+ private:
+  void Accept(const QString& typed);
+  void ChooseFile(const QString& path);
+  void Refill();
+  void Refuse(const std::string& message);
+
+  QDir directory_;
+  QString pattern_;
+  std::string chosen_;
+  QLineEdit* entry_ = nullptr;
+  QLabel* directoryText_ = nullptr;
+  QListWidget* files_ = nullptr;
+  QListWidget* directories_ = nullptr;
+};

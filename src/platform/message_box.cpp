@@ -1,0 +1,29 @@
+// Message boxes: modal, on the owner window or on none, with the program's
+// text and caption, an exclamation icon when asked for and one OK button.
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/modal.h"
+#include "platform/qt_text.h"
+#include "platform/user.h"
+
+int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool exclamation) {
+  using platform_text::ToQString;
+  const char* shownText = text ? text : "";
+  const char* shownCaption = caption ? caption : "";
+  QMessageBox box(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, ToQString(shownCaption),
+                  ToQString(shownText), QMessageBox::NoButton, owner);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  platform_testing::ModalShowing showing{platform_testing::ModalKind::MessageBox, shownCaption,
+                                         shownText, "", exclamation, owner != nullptr, ""};
+  RunModal(box, showing);
+  return IDOK;
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  return ShowMessageBox(OwnerWidget(owner), text, caption,
+                        (type & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION);
+}

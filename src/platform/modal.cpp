@@ -1,0 +1,69 @@
+#include "platform/modal.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/qt_window.h"
+
+namespace platform_testing {
+namespace {
+ModalWatcher* installedWatcher = nullptr;
+
+const char* KindName(ModalKind kind) {
+  switch (kind) {
+    case ModalKind::MessageBox: return "message box";
+    case ModalKind::InputDialog: return "input dialog";
+    case ModalKind::FileDialog: return "file dialog";
+    case ModalKind::Dialog: return "dialog";
+  }
+  return "modal";
+}
+}  // namespace
+
+ModalWatcher* SetModalWatcher(ModalWatcher* watcher) {
+  ModalWatcher* previous = installedWatcher;
+  installedWatcher = watcher;
+  return previous;
+}
+
+std::string Describe(const ModalShowing& showing) {
+  std::string line = KindName(showing.kind);
+  if (!showing.templateName.empty()) line += " on template " + showing.templateName;
+  line += ", caption \"" + showing.caption + "\"";
+  if (!showing.text.empty()) line += ", text \"" + showing.text + "\"";
+  if (showing.kind == ModalKind::InputDialog || showing.kind == ModalKind::FileDialog) {
+    line += ", entry \"" + showing.initial + "\"";
+  }
+  return line;
+}
+
+ModalWatcher* Watcher() { return installedWatcher; }
+
+}  // namespace platform_testing
+
+int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
+  using platform_testing::Watcher;
+  if (Watcher() == nullptr && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    std::fprintf(stderr, "A modal was shown where no one can answer it: %s\n",
+                 platform_testing::Describe(showing).c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+  dialog.setModal(true);
+  if (Watcher() != nullptr) {
+    // Runs inside the dialog's own loop, once it is showing.
+    QTimer::singleShot(0, &dialog, [&dialog, showing] {
+      if (platform_testing::ModalWatcher* watcher = Watcher()) watcher->Shown(showing, dialog);
+    });
+  }
+  int result = dialog.exec();
+  // A message box has one answer, whichever way it was closed.
+  if (showing.kind == platform_testing::ModalKind::MessageBox) result = IDOK;
+  if (platform_testing::ModalWatcher* watcher = Watcher()) watcher->Closed(result);
+  return result;
+}
+
+QWidget* OwnerWidget(HWND window) { return window ? TopLevelWidgetOf(window) : nullptr; }

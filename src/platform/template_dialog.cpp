@@ -1,0 +1,188 @@
+#include "platform/template_dialog.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+
+#include "platform/qt_text.h"
+#include "platform/user.h"
+
+namespace {
+
+// The font of templates that name none: the window system's own.
+constexpr const char* kSystemFontFamily = "DejaVu Sans";
+constexpr int kSystemFontPointSize = 9;
+
+// A static control drawn as a black rectangle outline.
+class BlackFrame : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+Qt::Alignment StaticAlignment(DWORD style) {
+  switch (style & 0x0F) {
+    case SS_CENTER: return Qt::AlignHCenter | Qt::AlignTop;
+    case 0x0002: return Qt::AlignRight | Qt::AlignTop;  // right-aligned text
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+}  // namespace
+
+QFont DialogFont(const DialogTemplate& layout) {
+  QFont font;
+  if (layout.FontName != nullptr) {
+    font = QFont(platform_text::ToQString(layout.FontName), layout.PointSize > 0 ? layout.PointSize : 8);
+  } else {
+    font = QFont(kSystemFontFamily, kSystemFontPointSize);
+  }
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QSize DialogBaseUnits(const QFont& font) {
+  QFontMetrics metrics(font);
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  int width = (metrics.horizontalAdvance(letters) + 26) / 52;
+  return QSize(width, metrics.height());
+}
+
+QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int cx, int cy) {
+  auto horizontal = [&](int units) { return (units * baseUnits.width() + 2) / 4; };
+  auto vertical = [&](int units) { return (units * baseUnits.height() + 4) / 8; };
+  return QRect(horizontal(x), vertical(y), horizontal(cx), vertical(cy));
+}
+
+TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner) : QDialog(owner) {
+  QFont font = DialogFont(layout);
+  setFont(font);
+  baseUnits_ = DialogBaseUnits(font);
+
+  // The frame: a caption bar (with a system-menu box or not), or a plain
+  // dialog frame that offers nothing to drag by.
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if ((layout.Style & WS_CAPTION) == WS_CAPTION) {
+    flags |= Qt::WindowTitleHint;
+    if (layout.Style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  } else {
+    flags |= Qt::FramelessWindowHint;
+    drawsFrame_ = true;
+  }
+  setWindowFlags(flags);
+  if (layout.Caption != nullptr) setWindowTitle(platform_text::ToQString(layout.Caption));
+
+  QRect frame = DialogUnitsToPixels(baseUnits_, layout.X, layout.Y, layout.CX, layout.CY);
+  setFixedSize(frame.size());
+  QPoint origin = owner ? owner->geometry().topLeft() : QPoint(0, 0);
+  move(origin + frame.topLeft());
+
+  QWidget* previousStop = nullptr;
+  for (const DialogItemTemplate& item : layout.Items) {
+    QWidget* control = MakeControl(item);
+    control->setGeometry(DialogUnitsToPixels(baseUnits_, item.X, item.Y, item.CX, item.CY));
+    control->setProperty("controlId", item.Id);
+    if (item.Style & WS_TABSTOP) {
+      control->setFocusPolicy(Qt::StrongFocus);
+      if (previousStop) QWidget::setTabOrder(previousStop, control);
+      previousStop = control;
+    } else if (item.Class == ControlClass::Static) {
+      control->setFocusPolicy(Qt::NoFocus);
+    } else {
+      control->setFocusPolicy(Qt::ClickFocus);
+    }
+    items_.push_back(Item{item.Id, control});
+  }
+  // The first tab stop has the focus when the dialog comes up.
+  for (const DialogItemTemplate& item : layout.Items) {
+    if (item.Style & WS_TABSTOP) {
+      items_[static_cast<std::size_t>(&item - layout.Items.data())].widget->setFocus();
+      break;
+    }
+  }
+}
+
+QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
+  QString text = item.Text ? platform_text::ToQString(item.Text) : QString();
+  switch (item.Class) {
+    case ControlClass::Button: {
+      auto* button = new QPushButton(text, this);
+      button->setDefault((item.Style & 0x0F) == BS_DEFPUSHBUTTON);
+      int id = item.Id;
+      connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
+      return button;
+    }
+    case ControlClass::Edit: {
+      auto* edit = new QLineEdit(text, this);
+      edit->setFrame((item.Style & WS_BORDER) != 0);
+      return edit;
+    }
+    case ControlClass::ListBox: {
+      auto* list = new QListWidget(this);
+      list->setSortingEnabled((item.Style & LBS_SORT) != 0);
+      list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                  : Qt::ScrollBarAlwaysOff);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      if (!(item.Style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
+      return list;
+    }
+    case ControlClass::Static:
+      break;
+  }
+  switch (item.Style & 0x0F) {
+    case SS_BLACKFRAME: {
+      auto* frame = new BlackFrame(this);
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return frame;
+    }
+    case SS_ICON: {
+      // The icon keeps its own size, whatever the template says.
+      auto* label = new QLabel(this);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setProperty("iconName", text);
+      return label;
+    }
+    default: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(StaticAlignment(item.Style));
+      label->setWordWrap(true);
+      return label;
+    }
+  }
+}
+
+QWidget* TemplateDialog::Control(int id) const {
+  for (const Item& item : items_) {
+    if (item.id == id) return item.widget;
+  }
+  return nullptr;
+}
+
+void TemplateDialog::Command(int id) {
+  if (id == IDOK) done(IDOK);
+  if (id == IDCANCEL) done(IDCANCEL);
+}
+
+void TemplateDialog::reject() { Command(IDCANCEL); }
+
+void TemplateDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!drawsFrame_) return;
+  // A dialog frame: a dark outline with a lighter one inside.
+  QPainter painter(this);
+  painter.setPen(Qt::black);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}

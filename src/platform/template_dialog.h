@@ -1,0 +1,55 @@
+// Inside the layer: a Qt dialog built from a dialog template.
+//
+// Positions and sizes in dialog units become pixels through the dialog
+// font's character size: a horizontal unit is a quarter of the font's
+// average character width, a vertical unit an eighth of its height.  The
+// controls are made in template order, which is also the tab order, and
+// keep their template ids.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+#include "platform/resource.h"
+
+// The font of a template (the system font when it names none).
+QFont DialogFont(const DialogTemplate& layout);
+// The average character width and the height of `font`, in pixels.
+QSize DialogBaseUnits(const QFont& font);
+// A rectangle in dialog units, in pixels.
+QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int cx, int cy);
+
+class TemplateDialog : public QDialog {
+ public:
+  TemplateDialog(const DialogTemplate& layout, QWidget* owner);
+
+  // The first control carrying `id`, or null.
+  QWidget* Control(int id) const;
+  // Every control in template order, with its id.
+  struct Item {
+    int id;
+    QWidget* widget;
+  };
+  const std::vector<Item>& Items() const { return items_; }
+  QSize BaseUnits() const { return baseUnits_; }
+
+  // A push button was pressed (or, for 1 and 2, OK and cancelling were
+  // asked for).  OK (1) ends the dialog with IDOK, Cancel (2) with
+  // IDCANCEL; other ids do nothing.
+  virtual void Command(int id);
+
+  void reject() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* MakeControl(const DialogItemTemplate& item);
+
+  std::vector<Item> items_;
+  QSize baseUnits_;
+  bool drawsFrame_ = false;
+};

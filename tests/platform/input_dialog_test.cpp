@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/template_dialog.h"
+#include "support/scripted_user.h"
+
+namespace {
+
+constexpr WORD kBufferSize = 37;
+
+// A buffer of 100 bytes like the program's input buffer: `text`, its NUL,
+// then '#' in every other byte, so that any write behind the NUL shows.
+struct InputBuffer {
+  explicit InputBuffer(const std::string& text) {
+    std::memset(bytes, '#', sizeof bytes);
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+  }
+  std::string Text() const { return bytes; }
+  char bytes[100];
+};
+
+int RunInputDialog(InputBuffer& buffer) {
+  TModule module("test", nullptr, "");
+  return module.ExecDialog(new TInputDialog(nullptr, "Add Card", "Type the first side of your card:",
+                                            buffer.bytes, kBufferSize));
+}
+
+QLineEdit& EntryOf(QDialog& modal) {
+  return *qobject_cast<QLineEdit*>(dynamic_cast<TemplateDialog&>(modal).Control(4090));
+}
+
+TEST(InputDialog, OkStoresTheTextAndOneNulAndNothingBehind) {
+  InputBuffer buffer("elephant");
+  support::ScriptedUser user;
+  user.TypeAndOk("cat");
+  EXPECT_EQ(RunInputDialog(buffer), IDOK);
+  EXPECT_EQ(std::string(buffer.bytes, 10), std::string("cat\0hant\0#", 10));
+  EXPECT_EQ(std::string(buffer.bytes + 10, 90), std::string(90, '#'));
+
+  ASSERT_EQ(user.Log().size(), 1u);
+  const support::ModalRecord& shown = user.Log()[0];
+  EXPECT_EQ(shown.kind, support::ModalKind::InputDialog);
+  EXPECT_EQ(shown.caption, "Add Card");
+  EXPECT_EQ(shown.text, "Type the first side of your card:");
+  EXPECT_EQ(shown.initial, "elephant");
+  EXPECT_EQ(shown.result, IDOK);
+}
+
+TEST(InputDialog, StoresWhatWasTypedCutToTheLimit) {
+  const std::string fifty(50, 'x');
+  struct Case {
+    const char* what;
+    std::string initial;
+    std::optional<std::string> typed;  // none: OK pressed on the starting text
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"typing stops at 36 characters", "", std::string(40, 'a'), std::string(36, 'a')},
+      {"a longer starting text is cut on OK", fifty, std::nullopt, std::string(36, 'x')},
+      {"the starting text is kept on OK", "old", std::nullopt, "old"},
+      {"an emptied entry stores an empty text", "old", "", ""},
+      {"Windows-1252 letters are kept", "", "caf\xE9 \x80", "caf\xE9 \x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputBuffer buffer(c.initial);
+    InputBuffer before = buffer;
+    support::ScriptedUser user;
+    if (c.typed) {
+      user.TypeAndOk(*c.typed);
+    } else {
+      user.PressOk();
+    }
+    EXPECT_EQ(RunInputDialog(buffer), IDOK);
+    EXPECT_EQ(buffer.Text(), c.stored);
+    std::size_t behind = c.stored.size() + 1;
+    EXPECT_EQ(std::memcmp(buffer.bytes + behind, before.bytes + behind, sizeof buffer.bytes - behind), 0)
+        << "bytes behind the new NUL were written";
+  }
+}
+
+TEST(InputDialog, CharactersWithoutAWindows1252ByteCannotBeTyped) {
+  InputBuffer buffer("");
+  support::ScriptedUser user;
+  user.Act([](QDialog& modal) {
+    support::TypeKeys(EntryOf(modal), QString::fromUtf8("a\u4E2D\U0001F600b"));
+    EXPECT_EQ(EntryOf(modal).text(), QStringLiteral("ab"));
+  });
+  user.PressOk();
+  EXPECT_EQ(RunInputDialog(buffer), IDOK);
+  EXPECT_EQ(buffer.Text(), "ab");
+}
+
+TEST(InputDialog, CancelReturnsTwoAndLeavesTheBuffer) {
+  InputBuffer buffer("dog");
+  InputBuffer before = buffer;
+  support::ScriptedUser user;
+  user.Act([](QDialog& modal) { support::TypeInto(EntryOf(modal), "something else"); }).PressCancel();
+  EXPECT_EQ(RunInputDialog(buffer), IDCANCEL);
+  EXPECT_EQ(std::memcmp(buffer.bytes, before.bytes, sizeof buffer.bytes), 0);
+}
+
+TEST(InputDialog, TypingIsLimitedWhileALongerStartingTextIsPlacedWhole) {
+  const std::string fifty(50, 'x');
+  for (const std::string& initial : {std::string(), fifty}) {
+    InputBuffer buffer(initial);
+    support::ScriptedUser user;
+    user.Act([&](QDialog& modal) {
+      QLineEdit& entry = EntryOf(modal);
+      EXPECT_EQ(entry.text().toStdString(), initial);
+      entry.end(false);
+      support::TypeKeys(entry, QString(40, QLatin1Char('y')));
+      EXPECT_EQ(entry.text().size(), std::max<qsizetype>(36, initial.size()));
+      entry.backspace();
+      EXPECT_EQ(entry.text().size(), std::max<qsizetype>(36, initial.size()) - 1);
+    });
+    user.PressCancel();
+    EXPECT_EQ(RunInputDialog(buffer), IDCANCEL);
+  }
+}
+
+}  // namespace

@@ -60,7 +60,9 @@ class TModule {
 };
 
 // The application: InitMainWindow makes the main window, Run creates and
-// shows it and runs the message loop until it has been destroyed.
+// shows it, runs the message loop until it has been destroyed, then deletes
+// the window object.  Status is 0 after a normal run, StatusNoMainWindow
+// when there was no main window to run.
 class TApplication : public TModule {
  public:
   TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance,
@@ -74,6 +76,8 @@ class TApplication : public TModule {
   HINSTANCE hPrevInstance;
   int nCmdShow;
 };
+
+constexpr int StatusNoMainWindow = 1;
 
 // The application object of this process (the one most recently made).
 TApplication* GetApplicationObject();
@@ -94,8 +98,10 @@ class TWindowsObject {
   virtual BOOL Create();
   // Called once the window exists, before it is shown.
   virtual void SetupWindow();
-  // Closes the window; for the main window this ends the message loop and
-  // the framework deletes the window object.
+  // Closes the window: it is destroyed (WM_DESTROY reaches it first) and
+  // HWindow goes back to 0.  For the main window this ends the message loop
+  // and Run deletes the window object; other window objects stay with
+  // whoever made them.
   virtual void CloseWindow();
 
   // Routes one message (see above).
@@ -146,10 +152,23 @@ struct TWindowAttr {
   const char* Menu;
 };
 
-// Fixed frame metrics: the client area is the outer size less these.
+// Fixed frame metrics: the client area is the outer size less these (a
+// border on each side when the style has one, the caption when it has
+// WS_CAPTION, the menu bar when the window has a menu).
 constexpr int FrameBorderWidth = 1;
 constexpr int FrameCaptionHeight = 20;
 constexpr int FrameMenuBarHeight = 18;
+
+// The outer size of a window made with CW_USEDEFAULT for its width.
+constexpr int DefaultWindowWidth = 400;
+constexpr int DefaultWindowHeight = 300;
+
+// The client area a window of this style, outer size and menu gets.
+struct ClientSize {
+  int Width;
+  int Height;
+};
+ClientSize ClientSizeFor(DWORD style, int outerWidth, int outerHeight, bool hasMenu);
 
 class TWindow : public TWindowsObject {
  public:
@@ -166,6 +185,13 @@ class TWindow : public TWindowsObject {
   virtual void GetWindowClass(WNDCLASS& AWndClass);
   // Called for every paint request between opening and closing the paint.
   virtual void Paint(HDC PaintDC, PAINTSTRUCT& PaintInfo);
+
+  // Creates the window: the outer size Attr.W x Attr.H less the frame
+  // metrics below is the client area, the menu bar sits above it.
+  BOOL Create() override;
+  // Default handling: WM_PAINT opens the paint, calls Paint and closes it;
+  // WM_CLOSE closes the window.
+  void DefWndProc(TMessage& Msg) override;
 
   TWindowAttr Attr;
 };

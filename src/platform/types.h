@@ -55,6 +55,15 @@ inline int IntResourceId(const char* name) {
   return static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
 }
 
+// A message's long parameter from two 16-bit halves (x low, y high for
+// pointer positions), and the halves back.
+inline LPARAM MakeLParam(int low, int high) {
+  return static_cast<LPARAM>((static_cast<DWORD>(high & 0xFFFF) << 16) |
+                             static_cast<DWORD>(low & 0xFFFF));
+}
+inline WORD LoWord(DWORD value) { return static_cast<WORD>(value & 0xFFFF); }
+inline WORD HiWord(DWORD value) { return static_cast<WORD>(value >> 16); }
+
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_DESTROY = 0x0002;
@@ -70,6 +79,17 @@ constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
+
+// Pointer message key states (WParam).
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+
+// WM_ACTIVATE states (WParam).
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
 
 // Routing keys: a window message routes under its own value, a menu
 // command under CM_FIRST plus its id.
@@ -134,6 +154,7 @@ constexpr int MM_TEXT = 1;
 constexpr DWORD SRCCOPY = 0x00CC0020;
 
 // Show states.
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 
 // Help engine commands.

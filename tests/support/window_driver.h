@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/framework.h"
+#include "platform/gdi.h"
 
 namespace support {
 
@@ -26,6 +27,15 @@ void PlacePointer(TWindow& window, int x, int y);
 
 // Runs the window's pending paint now, if one was requested.
 void FlushPaint(TWindow& window);
+// True while a paint has been requested and not yet run.
+bool PaintPending(TWindow& window);
+
+// A bitmap of one colour (0xRRGGBB), as LoadBitmap gives, for drawing tests.
+HBITMAP MakeSolidBitmap(int width, int height, std::uint32_t rgb);
+
+// Draws `bitmap` at its natural size at (x, y) of `dc` through a memory
+// context, as the program draws its bitmaps.
+void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
 
 // The client area's surface as 0xRRGGBB pixels, row by row.
 struct Surface {
@@ -35,5 +45,9 @@ struct Surface {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 Surface ReadSurface(TWindow& window);
+
+// The rectangles the window's last flush sent to the screen: what its
+// drawing calls changed, nothing more.
+std::vector<RECT> LastFlushed(TWindow& window);
 
 }  // namespace support

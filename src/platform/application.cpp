@@ -1,0 +1,73 @@
+// The application object and the message loop of its main window.
+#include <QApplication>
+#include <QEventLoop>
+
+#include "platform/entry.h"
+#include "platform/framework.h"
+#include "platform/user.h"
+#include "platform/window_handle.h"
+#include "platform/window_widget.h"
+
+struct HINSTANCE__ {};
+
+namespace {
+
+TApplication* applicationObject = nullptr;
+QEventLoop* mainLoop = nullptr;
+bool mainWindowGone = false;
+
+void Show(HWND window, int showCommand) {
+  if (showCommand == SW_HIDE || !platform_window::IsLiveWindow(window)) return;
+  window->top->show();
+}
+
+}  // namespace
+
+HINSTANCE ProgramInstance() {
+  static HINSTANCE__ instance;
+  return &instance;
+}
+
+namespace platform_app {
+void MainWindowDestroyed() {
+  mainWindowGone = true;
+  if (mainLoop) mainLoop->exit(0);
+}
+}  // namespace platform_app
+
+TApplication::TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance,
+                           const char* ACmdLine, int ACmdShow)
+    : TModule(AName, AnInstance, ACmdLine), hPrevInstance(APrevInstance), nCmdShow(ACmdShow) {
+  applicationObject = this;
+  // The loop ends with the main window, not with Qt's last window.
+  if (qApp) qApp->setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+  delete MainWindow;
+  if (applicationObject == this) applicationObject = nullptr;
+}
+
+void TApplication::InitMainWindow() {}
+
+void TApplication::Run() {
+  Status = 0;
+  mainWindowGone = false;
+  InitMainWindow();
+  if (!MainWindow || !MainWindow->Create()) {
+    MessageBox(0, "The main window could not be created.", Name, MB_OK | MB_ICONEXCLAMATION);
+    Status = StatusNoMainWindow;
+  } else {
+    Show(MainWindow->HWindow, nCmdShow);
+    if (!mainWindowGone) {
+      QEventLoop loop;
+      mainLoop = &loop;
+      loop.exec();
+      mainLoop = nullptr;
+    }
+  }
+  delete MainWindow;
+  MainWindow = nullptr;
+}
+
+TApplication* GetApplicationObject() { return applicationObject; }

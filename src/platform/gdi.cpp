@@ -1,0 +1,290 @@
+// Drawing contexts and the drawing calls.  Windows' contexts draw into the
+// window's surface and record what they changed, so that only that part is
+// sent to the screen; a memory context draws into the bitmap selected in it.
+// A copy at natural size is a plain copy of rows, with no painter and no
+// allocation.
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/gdi_objects.h"
+#include "platform/text.h"
+#include "platform/window_handle.h"
+
+namespace {
+
+std::vector<HDC> freeContexts;
+std::unordered_set<HGDIOBJ> liveBitmaps;
+
+HBITMAP StockBitmap() {
+  // A memory context starts with the stock bitmap selected.
+  static HBITMAP stock = [] {
+    // It has no pixels to copy: drawing from a context without a bitmap of
+    // the program's own draws nothing.
+    auto* bitmap = new HBITMAP__;
+    bitmap->bitsPerPixel = 1;
+    bitmap->stock = true;
+    liveBitmaps.insert(bitmap);
+    return bitmap;
+  }();
+  return stock;
+}
+
+bool IsLiveContext(HDC dc) { return dc && dc->live; }
+
+// Where a context draws: the image, the part of it drawing is limited to,
+// and the window whose surface it is (null for a bitmap).
+struct DrawTarget {
+  QImage* image = nullptr;
+  QRect clip;
+  HWND window = nullptr;
+};
+
+DrawTarget TargetOf(HDC dc) {
+  switch (dc->kind) {
+    case HDC__::Kind::Window:
+    case HDC__::Kind::Paint:
+      if (!platform_window::IsLiveWindow(dc->window)) return {};
+      return DrawTarget{&dc->window->surface, dc->clip & dc->window->surface.rect(), dc->window};
+    case HDC__::Kind::Memory:
+      return DrawTarget{&dc->selected->image, dc->selected->image.rect(), nullptr};
+    case HDC__::Kind::Screen:
+      break;
+  }
+  return {};
+}
+
+const QImage* SourceOf(HDC dc) {
+  switch (dc->kind) {
+    case HDC__::Kind::Window:
+    case HDC__::Kind::Paint:
+      return platform_window::IsLiveWindow(dc->window) ? &dc->window->surface : nullptr;
+    case HDC__::Kind::Memory:
+      return &dc->selected->image;
+    case HDC__::Kind::Screen:
+      break;
+  }
+  return nullptr;
+}
+
+void NoteDrawn(const DrawTarget& target, const QRect& rect) {
+  if (target.window) platform_window::NoteDrawn(target.window, rect);
+}
+
+// Copies `from` (a rectangle of `source`) to `to` in `target`, both of one
+// size and format, within the target's clip.  Returns the part drawn.
+QRect CopyRows(const QImage& source, QRect from, const DrawTarget& target, QPoint to) {
+  const QRect inSource = from & source.rect();
+  const QPoint shift = to - from.topLeft();
+  const QRect drawn = inSource.translated(shift) & target.clip;
+  if (drawn.isEmpty()) return QRect();
+  const QPoint origin = drawn.topLeft() - shift;
+  const std::size_t rowBytes = static_cast<std::size_t>(drawn.width()) * 4;
+  const bool upward = &source == target.image && drawn.top() > origin.y();
+  for (int i = 0; i < drawn.height(); ++i) {
+    const int row = upward ? drawn.height() - 1 - i : i;
+    const uchar* in = source.constScanLine(origin.y() + row) + origin.x() * 4;
+    uchar* out = target.image->scanLine(drawn.top() + row) + drawn.left() * 4;
+    std::memmove(out, in, rowBytes);
+  }
+  return drawn;
+}
+
+// The layer's system font: fixed pitch, black on an opaque white background.
+struct SystemFont {
+  static constexpr int PixelSize = 13;
+  static QFont Make() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(PixelSize);
+    return font;
+  }
+  QFont font = Make();
+  QFontMetrics metrics{font};
+  int ascent = metrics.ascent();
+  int height = metrics.height();
+};
+
+const SystemFont& TheSystemFont() {
+  // Made once, after the GUI is up, and kept to the end of the process.
+  static const SystemFont* font = new SystemFont;
+  return *font;
+}
+
+}  // namespace
+
+namespace platform_gdi {
+
+HDC AcquireContext(HDC__::Kind kind, HWND window, const QRect& clip) {
+  HDC dc;
+  if (freeContexts.empty()) {
+    dc = new HDC__;
+  } else {
+    dc = freeContexts.back();
+    freeContexts.pop_back();
+  }
+  *dc = HDC__{};
+  dc->kind = kind;
+  dc->live = true;
+  dc->window = window;
+  dc->clip = clip;
+  if (kind == HDC__::Kind::Memory) dc->selected = StockBitmap();
+  return dc;
+}
+
+void ReleaseContext(HDC dc) {
+  if (!IsLiveContext(dc)) return;
+  if (dc->selected && !dc->selected->stock) --dc->selected->selectedIn;
+  dc->live = false;
+  dc->selected = nullptr;
+  freeContexts.push_back(dc);
+}
+
+bool IsLiveBitmap(HGDIOBJ object) { return object && liveBitmaps.count(object) != 0; }
+
+HBITMAP NewBitmap(const QImage& image, int bitsPerPixel) {
+  auto* bitmap = new HBITMAP__;
+  bitmap->image = image.format() == QImage::Format_RGB32
+                      ? image
+                      : image.convertToFormat(QImage::Format_RGB32);
+  bitmap->bitsPerPixel = bitsPerPixel;
+  liveBitmaps.insert(bitmap);
+  return bitmap;
+}
+
+}  // namespace platform_gdi
+
+HDC GetDC(HWND window) {
+  using platform_gdi::AcquireContext;
+  if (!window) return AcquireContext(HDC__::Kind::Screen, nullptr, QRect());
+  if (!platform_window::IsLiveWindow(window)) return nullptr;
+  return AcquireContext(HDC__::Kind::Window, window, window->surface.rect());
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  if (!IsLiveContext(dc) || (dc->kind != HDC__::Kind::Window && dc->kind != HDC__::Kind::Screen)) {
+    return 0;
+  }
+  const HWND window = dc->window;
+  platform_gdi::ReleaseContext(dc);
+  if (window) platform_window::FlushDrawn(window);
+  return 1;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+  if (dc && !IsLiveContext(dc)) return nullptr;
+  return platform_gdi::AcquireContext(HDC__::Kind::Memory, nullptr, QRect());
+}
+
+BOOL DeleteDC(HDC dc) {
+  if (!IsLiveContext(dc) || dc->kind != HDC__::Kind::Memory) return FALSE;
+  platform_gdi::ReleaseContext(dc);
+  return TRUE;
+}
+
+int GetMapMode(HDC dc) { return IsLiveContext(dc) ? dc->mapMode : 0; }
+
+// Only MM_TEXT, one logical unit to the pixel, is offered.
+int SetMapMode(HDC dc, int mode) {
+  if (!IsLiveContext(dc) || mode != MM_TEXT) return 0;
+  const int previous = dc->mapMode;
+  dc->mapMode = mode;
+  return previous;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  if (!IsLiveContext(dc) || dc->kind != HDC__::Kind::Memory) return nullptr;
+  if (!platform_gdi::IsLiveBitmap(object)) return nullptr;
+  auto* bitmap = static_cast<HBITMAP>(object);
+  HBITMAP previous = dc->selected;
+  if (bitmap == previous) return previous;
+  // A bitmap is selected into one memory context at a time.
+  if (!bitmap->stock && bitmap->selectedIn > 0) return nullptr;
+  if (!previous->stock) --previous->selectedIn;
+  if (!bitmap->stock) ++bitmap->selectedIn;
+  dc->selected = bitmap;
+  return previous;
+}
+
+int GetObject(HGDIOBJ object, int size, void* out) {
+  if (!platform_gdi::IsLiveBitmap(object)) return 0;
+  if (!out) return static_cast<int>(sizeof(BITMAP));
+  const auto* bitmap = static_cast<HBITMAP>(object);
+  BITMAP record{};
+  record.bmType = 0;
+  record.bmWidth = bitmap->image.width();
+  record.bmHeight = bitmap->image.height();
+  record.bmWidthBytes = (record.bmWidth * bitmap->bitsPerPixel + 15) / 16 * 2;
+  record.bmPlanes = 1;
+  record.bmBitsPixel = static_cast<BYTE>(bitmap->bitsPerPixel);
+  record.bmBits = nullptr;
+  const int stored = std::clamp(size, 0, static_cast<int>(sizeof(BITMAP)));
+  std::memcpy(out, &record, static_cast<std::size_t>(stored));
+  return stored;
+}
+
+// MM_TEXT only: device and logical units are the same.
+BOOL DPtoLP(HDC dc, POINT*, int) { return IsLiveContext(dc) ? TRUE : FALSE; }
+
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+  if (!IsLiveContext(target) || !IsLiveContext(source) || rop != SRCCOPY) return FALSE;
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return FALSE;
+  const DrawTarget to = TargetOf(target);
+  const QImage* from = SourceOf(source);
+  // The screen's context, and a context without a bitmap, show nothing.
+  if (!to.image || !from || from->isNull() || to.image->isNull()) return TRUE;
+  const QRect fromRect(sourceX, sourceY, sourceWidth, sourceHeight);
+  if (width == sourceWidth && height == sourceHeight) {
+    NoteDrawn(to, CopyRows(*from, fromRect, to, QPoint(x, y)));
+    return TRUE;
+  }
+  const QRect toRect(x, y, width, height);
+  const QImage copy = from == to.image ? from->copy(fromRect) : QImage();
+  QPainter painter(to.image);
+  painter.setClipRect(to.clip);
+  if (copy.isNull()) {
+    painter.drawImage(toRect, *from, fromRect);
+  } else {
+    painter.drawImage(toRect, copy);
+  }
+  NoteDrawn(to, toRect & to.clip);
+  return TRUE;
+}
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
+  if (!IsLiveContext(dc) || (count > 0 && !text)) return FALSE;
+  if (count <= 0) return TRUE;
+  const DrawTarget to = TargetOf(dc);
+  if (!to.image || to.image->isNull()) return TRUE;
+  static QString shown;
+  shown.resize(count);
+  for (int i = 0; i < count; ++i) {
+    shown[i] = QChar(static_cast<char16_t>(
+        platform_text::CodePointOf(static_cast<unsigned char>(text[i]))));
+  }
+  const SystemFont& font = TheSystemFont();
+  const QRect box(x, y, font.metrics.horizontalAdvance(shown), font.height);
+  QPainter painter(to.image);
+  painter.setClipRect(to.clip);
+  painter.fillRect(box, Qt::white);
+  painter.setPen(Qt::black);
+  painter.setFont(font.font);
+  painter.drawText(x, y + font.ascent, shown);
+  NoteDrawn(to, box & to.clip);
+  return TRUE;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  if (!platform_gdi::IsLiveBitmap(object)) return FALSE;
+  auto* bitmap = static_cast<HBITMAP>(object);
+  if (bitmap->stock) return TRUE;
+  // A bitmap still selected into a memory context stays.
+  if (bitmap->selectedIn > 0) return FALSE;
+  liveBitmaps.erase(object);
+  delete bitmap;
+  return TRUE;
+}

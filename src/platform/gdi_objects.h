@@ -1,0 +1,48 @@
+// Inside the layer: what bitmap, icon, cursor and drawing-context handles
+// stand for.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QRect>
+
+#include "platform/gdi.h"
+
+struct HBITMAP__ {
+  // The pixels, converted once to the surfaces' format so that copying is
+  // a plain copy of rows.
+  QImage image;
+  int bitsPerPixel = 0;  // the depth of the bitmap as stored
+  int selectedIn = 0;    // memory contexts it is selected into
+  bool stock = false;    // the default bitmap of a new memory context
+};
+
+struct HICON__ {
+  QIcon icon;
+};
+
+struct HCURSOR__ {
+  Qt::CursorShape shape;
+};
+
+struct HDC__ {
+  enum class Kind { Screen, Window, Paint, Memory };
+  Kind kind = Kind::Screen;
+  bool live = false;
+  HWND window = nullptr;          // Window and Paint contexts
+  QRect clip;                     // what drawing is limited to, in pixels
+  HBITMAP selected = nullptr;     // Memory contexts
+  int mapMode = MM_TEXT;
+};
+
+namespace platform_gdi {
+
+// A context from the layer's pool (no allocation once the pool has grown).
+HDC AcquireContext(HDC__::Kind kind, HWND window, const QRect& clip);
+void ReleaseContext(HDC dc);
+// True for a bitmap handle the layer made and has not yet deleted.
+bool IsLiveBitmap(HGDIOBJ object);
+// Takes ownership of a new bitmap with these pixels.
+HBITMAP NewBitmap(const QImage& image, int bitsPerPixel);
+
+}  // namespace platform_gdi

@@ -1,0 +1,52 @@
+#include "platform/menu_bar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStyle>
+
+#include "platform/text.h"
+#include "platform/window_handle.h"
+
+namespace {
+
+// Menu texts mark mnemonics with "&" and a literal "&" with "&&", as Qt does.
+QString MenuText(const char* text) {
+  return QString::fromStdString(platform_text::Cp1252ToUtf8(text ? text : ""));
+}
+
+}  // namespace
+
+QMenuBar* BuildMenuBar(const MenuTemplate& menu, HWND window, QWidget* parent) {
+  auto* bar = new QMenuBar(parent);
+  int index = 0;
+  for (const PopupTemplate& popupTemplate : menu.Popups) {
+    // A popup flagged MF_HELP goes to the right end of the bar, where the
+    // style draws the bar's separators (with the others it stays in line).
+    if ((popupTemplate.Flags & MF_HELP) &&
+        bar->style()->styleHint(QStyle::SH_DrawMenuBarSeparator, nullptr, bar)) {
+      bar->addSeparator();
+    }
+    QMenu* popup = bar->addMenu(MenuText(popupTemplate.Text));
+    const int popupIndex = index++;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [window, popupIndex] {
+      platform_window::Deliver(window, WM_INITMENUPOPUP, 0, MakeLParam(popupIndex, 0));
+    });
+    for (const MenuItemTemplate& item : popupTemplate.Items) {
+      if ((item.Flags & MF_SEPARATOR) || !item.Text) {
+        popup->addSeparator();
+        continue;
+      }
+      // MF_HELP on an item of a popup changes nothing there.
+      QAction* action = popup->addAction(MenuText(item.Text));
+      const auto id = static_cast<WPARAM>(item.Id);
+      QObject::connect(action, &QAction::triggered, bar, [bar, window, id] {
+        // The command arrives as a message of its own once the menu has
+        // closed; Deliver drops it if the window has gone meanwhile.
+        QMetaObject::invokeMethod(
+            bar, [window, id] { platform_window::Deliver(window, WM_COMMAND, id, 0); },
+            Qt::QueuedConnection);
+      });
+    }
+  }
+  return bar;
+}

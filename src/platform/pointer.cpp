@@ -1,0 +1,59 @@
+// The pointer: its position and the system's cursors.
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "platform/gdi_objects.h"
+#include "platform/user.h"
+#include "platform/window_handle.h"
+#include "platform/window_widget.h"
+
+namespace {
+
+HCURSOR__ arrowCursor{Qt::ArrowCursor};
+HCURSOR__ waitCursor{Qt::WaitCursor};
+HCURSOR__ blankCursor{Qt::BlankCursor};
+HCURSOR currentCursor = &arrowCursor;
+bool overriding = false;
+
+}  // namespace
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  const QPoint at = QCursor::pos();
+  *point = POINT{at.x(), at.y()};
+  return TRUE;
+}
+
+void ScreenToClient(HWND window, POINT* point) {
+  if (!point || !platform_window::IsLiveWindow(window)) return;
+  const QPoint at = window->client->mapFromGlobal(QPoint(point->x, point->y));
+  *point = POINT{at.x(), at.y()};
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+  if (instance || !IsIntResource(name)) return nullptr;  // no cursors of the program's own
+  if (name == IDC_ARROW) return &arrowCursor;
+  if (name == IDC_WAIT) return &waitCursor;
+  return nullptr;
+}
+
+// The wait cursor (or none, for 0) overrides every window's cursor until the
+// arrow is set again, which gives each window back its own.
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR previous = currentCursor;
+  const HCURSOR shown = cursor ? cursor : &blankCursor;
+  if (shown == currentCursor) return previous;
+  if (shown == &arrowCursor) {
+    QGuiApplication::restoreOverrideCursor();
+    overriding = false;
+  } else if (overriding) {
+    QGuiApplication::changeOverrideCursor(QCursor(shown->shape));
+  } else {
+    QGuiApplication::setOverrideCursor(QCursor(shown->shape));
+    overriding = true;
+  }
+  // Qt hands the change to the window system at once, without waiting for
+  // the event loop.
+  currentCursor = shown;
+  return previous == &blankCursor ? nullptr : previous;
+}

@@ -1,0 +1,156 @@
+#include "platform/window_widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include "platform/window_handle.h"
+
+namespace {
+
+const QEvent::Type PaintRequestEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+WPARAM KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  WPARAM state = 0;
+  if (buttons & Qt::LeftButton) state |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) state |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) state |= MK_MBUTTON;
+  if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
+  return state;
+}
+
+// The virtual key code of a Qt key: letters and digits are their upper-case
+// characters; a few named keys have codes of their own; 0 for the rest.
+WPARAM VirtualKeyOf(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+    return static_cast<WPARAM>(key);
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<WPARAM>(0x70 + key - Qt::Key_F1);
+  struct Named {
+    int qtKey;
+    WPARAM code;
+  };
+  static constexpr Named named[] = {
+      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D},
+      {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},  {Qt::Key_Control, 0x11},
+      {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},  {Qt::Key_PageUp, 0x21},
+      {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},    {Qt::Key_Home, 0x24},
+      {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},     {Qt::Key_Right, 0x27},
+      {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
+  };
+  for (const Named& entry : named) {
+    if (entry.qtKey == key) return entry.code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), window(window) {
+  // Every pointer movement over the window is reported, button held or not.
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  // The surface covers the whole widget: nothing to erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void ClientWidget::PostPaintRequest() {
+  // Like the original paint message, a paint request waits behind the
+  // messages already queued.
+  QCoreApplication::postEvent(this, new QEvent(PaintRequestEvent), Qt::LowEventPriority);
+}
+
+bool ClientWidget::event(QEvent* event) {
+  if (event->type() == PaintRequestEvent) {
+    if (window) {
+      window->paintPosted = false;
+      platform_window::RunPendingPaint(window);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* event) {
+  if (!window) return;
+  QPainter painter(this);
+  for (const QRect& rect : event->region()) {
+    painter.drawImage(rect.topLeft(), window->surface, rect);
+  }
+}
+
+void ClientWidget::DeliverPointer(UINT message, QMouseEvent* event) {
+  if (!window) return;
+  const QPoint at = event->position().toPoint();
+  // Without a capture, the window hears of the pointer only while it is
+  // over the client area (Qt would otherwise report a press's drag and
+  // release outside it too).
+  if (!rect().contains(at)) return;
+  platform_window::Deliver(window, message, KeyStateOf(event->buttons(), event->modifiers()),
+                           MakeLParam(at.x(), at.y()));
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) DeliverPointer(WM_LBUTTONDOWN, event);
+  if (event->button() == Qt::RightButton) DeliverPointer(WM_RBUTTONDOWN, event);
+}
+
+// The window class asks for no double clicks: a second click is a press.
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) DeliverPointer(WM_LBUTTONUP, event);
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) { DeliverPointer(WM_MOUSEMOVE, event); }
+
+void ClientWidget::keyPressEvent(QKeyEvent* event) {
+  // Keys pressed with Alt belong to the menu, not to the window.
+  if (!window || (event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_Alt) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const LPARAM repeat = event->isAutoRepeat() ? (1 | (1 << 30)) : 1;
+  platform_window::Deliver(window, WM_KEYDOWN, VirtualKeyOf(event->key()), repeat);
+}
+
+void ClientWidget::timerEvent(QTimerEvent* event) {
+  if (!window) return;
+  for (const WindowTimer& timer : window->timers) {
+    if (timer.qtTimerId != event->timerId()) continue;
+    if (timer.callback) {
+      timer.callback(window, WM_TIMER, timer.id, 0);
+    } else {
+      platform_window::Deliver(window, WM_TIMER, static_cast<WPARAM>(timer.id), 0);
+    }
+    return;
+  }
+}
+
+TopLevelWidget::TopLevelWidget(HWND window) : QWidget(nullptr), window(window) {}
+
+void TopLevelWidget::moveEvent(QMoveEvent*) {
+  if (!window) return;
+  const QPoint origin = window->client->mapToGlobal(QPoint(0, 0));
+  platform_window::Deliver(window, WM_MOVE, 0, MakeLParam(origin.x(), origin.y()));
+}
+
+void TopLevelWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (!window || event->type() != QEvent::ActivationChange) return;
+  platform_window::Deliver(window, WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0);
+}
+
+void TopLevelWidget::closeEvent(QCloseEvent* event) {
+  // The window manager's close goes to the window as WM_CLOSE; whether and
+  // how it closes is the window's affair.
+  event->ignore();
+  if (window) platform_window::Deliver(window, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,71 @@
+// Bitmaps and icons compiled into the program, found by name without
+// regard to case.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+
+#include "platform/entry.h"
+#include "platform/framework.h"
+#include "platform/gdi.h"
+#include "platform/qt_window.h"
+#include "platform/user.h"
+#include "support/window_driver.h"
+
+namespace {
+
+TEST(BitmapResources, NamesMatchWithoutRegardToCaseAndUnknownNamesGiveNoBitmap) {
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Probe_BMP", true}, {"PROBE_BMP", true}, {"probe_bmp", true}, {"pRoBe_bMp", true},
+      {"Probe", false},    {"Probe_BMP.bmp", false}, {"Missing_BMP", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    HBITMAP bitmap = LoadBitmap(ProgramInstance(), c.name);
+    EXPECT_EQ(bitmap != nullptr, c.found) << '"' << c.name << '"';
+    if (!bitmap) continue;
+    BITMAP record{};
+    EXPECT_EQ(GetObject(bitmap, sizeof record, &record), static_cast<int>(sizeof record));
+    EXPECT_EQ(record.bmWidth, 3);
+    EXPECT_EQ(record.bmHeight, 2);
+    EXPECT_EQ(record.bmBitsPixel, 4);
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
+  EXPECT_EQ(LoadBitmap(ProgramInstance(), nullptr), nullptr);
+}
+
+TEST(BitmapResources, EachLoadIsABitmapOfItsOwn) {
+  HBITMAP first = LoadBitmap(ProgramInstance(), "Probe_BMP");
+  HBITMAP second = LoadBitmap(ProgramInstance(), "probe_bmp");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(DeleteObject(first));
+  EXPECT_FALSE(DeleteObject(first)) << "a deleted bitmap is gone";
+  BITMAP record{};
+  EXPECT_GT(GetObject(second, sizeof record, &record), 0);
+  EXPECT_TRUE(DeleteObject(second));
+}
+
+TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
+  HICON icon = LoadIcon(ProgramInstance(), "Probe");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(LoadIcon(ProgramInstance(), "PROBE"), icon);
+  EXPECT_EQ(LoadIcon(ProgramInstance(), "Probe_BMP"), nullptr);
+
+  class Iconic : public TWindow {
+   public:
+    Iconic() : TWindow(nullptr, "Iconic") {}
+    void GetWindowClass(WNDCLASS& AWndClass) override {
+      TWindow::GetWindowClass(AWndClass);
+      AWndClass.hIcon = LoadIcon(ProgramInstance(), "probe");
+    }
+  } window;
+  support::CreateWindowFor(window);
+  EXPECT_FALSE(TopLevelWidgetOf(window.HWindow)->windowIcon().isNull());
+}
+
+}  // namespace

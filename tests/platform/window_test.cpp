@@ -1,0 +1,167 @@
+// Windows made from their attributes, the application's run of its main
+// window, and timers.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/framework.h"
+#include "platform/qt_window.h"
+#include "platform/user.h"
+#include "platform/window_handle.h"
+#include "platform/window_widget.h"
+#include "support/window_driver.h"
+
+namespace {
+
+TEST(WindowFrame, TheClientAreaIsTheOuterSizeLessTheFrameCaptionAndMenuBar) {
+  struct Case {
+    DWORD style;
+    bool hasMenu;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {WS_CAPTION, true, 409 - 2, 426 - 2 - 20 - 18},
+      {WS_CAPTION, false, 409 - 2, 426 - 2 - 20},
+      {WS_OVERLAPPEDWINDOW, true, 409 - 2, 426 - 2 - 20 - 18},
+      {WS_POPUP, false, 409, 426},
+      {WS_POPUP | WS_BORDER, false, 409 - 2, 426 - 2},
+  };
+  for (const Case& c : cases) {
+    const ClientSize size = ClientSizeFor(c.style, 409, 426, c.hasMenu);
+    EXPECT_EQ(size.Width, c.width) << std::hex << c.style << " menu " << c.hasMenu;
+    EXPECT_EQ(size.Height, c.height) << std::hex << c.style << " menu " << c.hasMenu;
+  }
+}
+
+TEST(WindowFrame, ACaptionOnlyWindowIsMadeAtItsClientSizeAndCannotBeResized) {
+  TWindow window(nullptr, "Frame");
+  window.Attr.W = 409;
+  window.Attr.H = 426;
+  window.Attr.Style = WS_CAPTION;
+  support::CreateWindowFor(window);
+  ASSERT_NE(window.HWindow, nullptr);
+  EXPECT_EQ(support::ReadSurface(window).width, 407);
+  EXPECT_EQ(support::ReadSurface(window).height, 404);
+
+  QWidget* top = TopLevelWidgetOf(window.HWindow);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->size(), QSize(407, 404));
+  EXPECT_EQ(top->minimumSize(), top->maximumSize());
+  EXPECT_EQ(top->windowTitle(), QString("Frame"));
+  const Qt::WindowFlags flags = top->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+}
+
+TEST(WindowFrame, ClosingAWindowDestroysItAndStopsItsTimers) {
+  class Closing : public TWindow {
+   public:
+    Closing() : TWindow(nullptr, "Closing") {}
+    int destroyed = 0;
+    void DefWndProc(TMessage& Msg) override {
+      if (Msg.Message == WM_DESTROY) ++destroyed;
+      TWindow::DefWndProc(Msg);
+    }
+  } window;
+  support::CreateWindowFor(window);
+  HWND handle = window.HWindow;
+  ASSERT_NE(SetTimer(handle, 1, 10, nullptr), 0u);
+  window.CloseWindow();
+  EXPECT_EQ(window.HWindow, nullptr);
+  EXPECT_EQ(window.destroyed, 1);
+  EXPECT_EQ(TopLevelWidgetOf(handle), nullptr);
+  EXPECT_FALSE(KillTimer(handle, 1));
+}
+
+// Counts what the framework does with the main window; closes it on the
+// third tick.
+struct Lifecycle {
+  int setUp = 0;
+  int ticks = 0;
+  bool shownAtSetUp = true;
+  bool destroyedBeforeRunReturned = false;
+  bool running = false;
+};
+
+class MainWindow : public TWindow {
+ public:
+  explicit MainWindow(Lifecycle& log) : TWindow(nullptr, "Main"), log(log) {
+    Attr.W = 300;
+    Attr.H = 200;
+  }
+  ~MainWindow() override { log.destroyedBeforeRunReturned = log.running; }
+  void SetupWindow() override {
+    ++log.setUp;
+    log.shownAtSetUp = TopLevelWidgetOf(HWindow)->isVisible();
+    SetTimer(HWindow, 1, 5, nullptr);
+  }
+  void DefWndProc(TMessage& Msg) override {
+    if (Msg.Message == WM_TIMER && ++log.ticks == 3) CloseWindow();
+    TWindow::DefWndProc(Msg);
+  }
+  Lifecycle& log;
+};
+
+class TestApp : public TApplication {
+ public:
+  explicit TestApp(Lifecycle& log)
+      : TApplication("Test", nullptr, nullptr, "", SW_SHOWNORMAL), log(log) {}
+  void InitMainWindow() override { MainWindow = new ::MainWindow(log); }
+  Lifecycle& log;
+};
+
+TEST(Application, RunSetsUpAndShowsTheMainWindowAndReturnsOnceItIsClosedAndDeleted) {
+  Lifecycle log;
+  TestApp app(log);
+  // A stuck loop fails the test instead of hanging it.
+  QTimer::singleShot(5000, [] { std::abort(); });
+  log.running = true;
+  app.Run();
+  log.running = false;
+  EXPECT_EQ(log.setUp, 1);
+  EXPECT_FALSE(log.shownAtSetUp) << "SetupWindow runs before the window is shown";
+  EXPECT_EQ(log.ticks, 3);
+  EXPECT_TRUE(log.destroyedBeforeRunReturned);
+  EXPECT_EQ(app.MainWindow, nullptr);
+  EXPECT_EQ(app.Status, 0);
+}
+
+TEST(Timers, TicksKeepArrivingInsideAModalDialog) {
+  class Ticking : public TWindow {
+   public:
+    Ticking() : TWindow(nullptr, "Ticking") {}
+    QDialog* dialog = nullptr;
+    int ticksInDialog = 0;
+    void DefWndProc(TMessage& Msg) override {
+      if (Msg.Message == WM_TIMER && Msg.WParam == 7 && dialog && ++ticksInDialog == 4) {
+        dialog->accept();
+      }
+      TWindow::DefWndProc(Msg);
+    }
+  } window;
+  support::CreateWindowFor(window);
+  ASSERT_EQ(SetTimer(window.HWindow, 7, 10, nullptr), 7u);
+
+  QDialog dialog;
+  window.dialog = &dialog;
+  QTimer::singleShot(5000, &dialog, &QDialog::reject);  // bounds the test
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(window.ticksInDialog, 4);
+}
+
+TEST(Timers, SettingATimerAgainRestartsItAndKillingItStopsIt) {
+  TWindow window(nullptr, "Timers");
+  support::CreateWindowFor(window);
+  EXPECT_EQ(SetTimer(window.HWindow, 1, 1000, nullptr), 1u);
+  EXPECT_EQ(SetTimer(window.HWindow, 1, 60, nullptr), 1u);
+  EXPECT_EQ(window.HWindow->timers.size(), 1u);
+  EXPECT_TRUE(KillTimer(window.HWindow, 1));
+  EXPECT_FALSE(KillTimer(window.HWindow, 1));
+  EXPECT_EQ(SetTimer(nullptr, 1, 60, nullptr), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "support/window_driver.h"
+
+#include <QCursor>
+
+#include "platform/gdi_objects.h"
+#include "platform/window_handle.h"
+#include "platform/window_widget.h"
+
+namespace support {
+
+void CreateWindowFor(TWindow& window) { window.Create(); }
+
+void Send(TWindowsObject& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TMessage msg{window.HWindow, message, wParam, lParam, 0};
+  window.Dispatch(msg);
+}
+
+void Tick(TWindowsObject& window) { Send(window, WM_TIMER, 1); }
+
+void Command(TWindowsObject& window, int id) {
+  Send(window, WM_COMMAND, static_cast<WPARAM>(id));
+}
+
+void PlacePointer(TWindow& window, int x, int y) {
+  if (!platform_window::IsLiveWindow(window.HWindow)) return;
+  QCursor::setPos(window.HWindow->client->mapToGlobal(QPoint(x, y)));
+}
+
+void FlushPaint(TWindow& window) { platform_window::RunPendingPaint(window.HWindow); }
+
+bool PaintPending(TWindow& window) {
+  return platform_window::IsLiveWindow(window.HWindow) && !window.HWindow->invalid.isEmpty();
+}
+
+HBITMAP MakeSolidBitmap(int width, int height, std::uint32_t rgb) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
+  return platform_gdi::NewBitmap(image, 24);
+}
+
+void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
+  HDC memory = CreateCompatibleDC(dc);
+  SelectObject(memory, bitmap);
+  BITMAP record{};
+  GetObject(bitmap, sizeof record, &record);
+  StretchBlt(dc, x, y, record.bmWidth, record.bmHeight, memory, 0, 0, record.bmWidth,
+             record.bmHeight, SRCCOPY);
+  DeleteDC(memory);
+}
+
+Surface ReadSurface(TWindow& window) {
+  Surface surface;
+  if (!platform_window::IsLiveWindow(window.HWindow)) return surface;
+  const QImage& image = window.HWindow->surface;
+  surface.width = image.width();
+  surface.height = image.height();
+  surface.pixels.reserve(static_cast<std::size_t>(surface.width) * surface.height);
+  for (int y = 0; y < surface.height; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < surface.width; ++x) surface.pixels.push_back(row[x] & 0xFFFFFF);
+  }
+  return surface;
+}
+
+std::vector<RECT> LastFlushed(TWindow& window) {
+  std::vector<RECT> rects;
+  if (!platform_window::IsLiveWindow(window.HWindow)) return rects;
+  for (const QRect& rect : window.HWindow->lastFlushed) {
+    rects.push_back(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+  }
+  return rects;
+}
+
+}  // namespace support

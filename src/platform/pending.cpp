@@ -8,6 +8,3 @@
 TModule::TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine)
     : Name(AName), hInstance(AnInstance), lpCmdLine(ACmdLine) {}
 TModule::~TModule() = default;
-
-// help
-BOOL WinHelp(HWND, const char*, UINT, DWORD) { return TRUE; }

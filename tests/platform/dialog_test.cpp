@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <array>
+#include <cmath>
+
+#include "platform/dialogs.h"
+#include "platform/template_dialog.h"
+#include "platform/templates.h"
+#include "support/scripted_user.h"
+
+namespace {
+
+constexpr std::array kProbeItems = {
+    DialogItemTemplate{ControlClass::Static, SS_LEFT | WS_GROUP, -1, "Name:", 4, 6, 30, 8},
+    DialogItemTemplate{ControlClass::Edit, ES_LEFT | WS_BORDER | WS_TABSTOP, 10, "start", 36, 4, 60, 12},
+    DialogItemTemplate{ControlClass::ListBox, LBS_STANDARD | WS_TABSTOP, 11, nullptr, 4, 20, 50, 40},
+    DialogItemTemplate{ControlClass::Static, SS_BLACKFRAME, -1, nullptr, 2, 2, 100, 70},
+    DialogItemTemplate{ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, 1, "OK", 60, 50, 30, 14},
+    DialogItemTemplate{ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP, 2, "Cancel", 60, 66, 30, 14},
+};
+
+DialogTemplate Probe(DWORD style, const char* fontName = "Helv", int pointSize = 8) {
+  return DialogTemplate{"PROBE", 0, style, 10, 10, 120, 90, "Probe", fontName, pointSize, kProbeItems};
+}
+
+TEST(TemplateDialog, PlacesEachControlInDialogUnitsOfItsFont) {
+  DialogTemplate layout = Probe(WS_POPUP | WS_CAPTION);
+  TemplateDialog dialog(layout, nullptr);
+
+  // A horizontal unit is a quarter of the average character width (whole
+  // pixels), a vertical one an eighth of the character height.
+  QFontMetrics metrics(dialog.font());
+  EXPECT_EQ(dialog.font().pointSize(), 8);
+  double cx = std::lround(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0);
+  double cy = metrics.height();
+  auto near = [](int pixels, double expected) { return std::abs(pixels - expected) <= 1.0; };
+
+  EXPECT_TRUE(near(dialog.width(), 120 * cx / 4)) << dialog.width();
+  EXPECT_TRUE(near(dialog.height(), 90 * cy / 8)) << dialog.height();
+  ASSERT_EQ(dialog.Items().size(), kProbeItems.size());
+  for (std::size_t i = 0; i < kProbeItems.size(); ++i) {
+    const DialogItemTemplate& item = kProbeItems[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dialog.Items()[i].id, item.Id);
+    QRect place = dialog.Items()[i].widget->geometry();
+    EXPECT_TRUE(near(place.x(), item.X * cx / 4)) << place.x();
+    EXPECT_TRUE(near(place.y(), item.Y * cy / 8)) << place.y();
+    EXPECT_TRUE(near(place.width(), item.CX * cx / 4)) << place.width();
+    EXPECT_TRUE(near(place.height(), item.CY * cy / 8)) << place.height();
+  }
+}
+
+TEST(TemplateDialog, MakesTheControlsOfEachClassUnderTheirIds) {
+  DialogTemplate layout = Probe(WS_POPUP | WS_CAPTION);
+  TemplateDialog dialog(layout, nullptr);
+  auto* label = qobject_cast<QLabel*>(dialog.Items()[0].widget);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Name:");
+  auto* entry = qobject_cast<QLineEdit*>(dialog.Control(10));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), "start");
+  auto* list = qobject_cast<QListWidget*>(dialog.Control(11));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isSortingEnabled());
+  auto* ok = qobject_cast<QPushButton*>(dialog.Control(1));
+  auto* cancel = qobject_cast<QPushButton*>(dialog.Control(2));
+  ASSERT_TRUE(ok && cancel);
+  EXPECT_FALSE(ok->isDefault());
+  EXPECT_TRUE(cancel->isDefault());
+}
+
+TEST(TemplateDialog, TabsThroughTheTabStopsInTemplateOrderFromTheFirst) {
+  DialogTemplate layout = Probe(WS_POPUP | WS_CAPTION);
+  TemplateDialog dialog(layout, nullptr);
+  EXPECT_EQ(dialog.focusWidget(), dialog.Control(10));
+
+  std::vector<int> order;
+  QWidget* widget = dialog.Control(10);
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->property("controlId").toInt());
+    widget = widget->nextInFocusChain();
+  } while (widget != dialog.Control(10));
+  EXPECT_EQ(order, (std::vector<int>{10, 11, 1, 2}));
+}
+
+TEST(TemplateDialog, HonoursTheTemplatesFrame) {
+  struct Case {
+    DWORD style;
+    bool title;
+    bool closeBox;
+  };
+  const Case cases[] = {
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, true, true},
+      {WS_POPUP | WS_CAPTION, true, false},
+      {WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    DialogTemplate layout = Probe(c.style);
+    TemplateDialog dialog(layout, nullptr);
+    Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::WindowTitleHint), c.title);
+    EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), !c.title);
+    EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
+    EXPECT_EQ(flags.testFlag(Qt::WindowSystemMenuHint), c.closeBox);
+  }
+}
+
+TEST(TemplateDialog, UsesTheSystemFontWhenTheTemplateNamesNone) {
+  DialogTemplate system = Probe(WS_POPUP | WS_CAPTION, nullptr, 0);
+  DialogTemplate large = Probe(WS_POPUP | WS_CAPTION, "Helv", 16);
+  TemplateDialog small(system, nullptr);
+  TemplateDialog big(large, nullptr);
+  EXPECT_GT(small.font().pointSize(), 0);
+  EXPECT_GT(big.width(), small.width()) << "the template's font did not size the dialog";
+}
+
+TEST(TemplateLookup, FindsByNameWithoutRegardToCaseOrByNumber) {
+  static const DialogTemplate dialogs[] = {Probe(WS_POPUP), DialogTemplate{nullptr, 32514, WS_POPUP, 0, 0, 1, 1, "", nullptr, 0, {}}};
+  static const MenuTemplate menus[] = {MenuTemplate{"MAIN", {}}};
+  const ResourceScript script{menus, dialogs};
+  EXPECT_EQ(FindDialogTemplateIn(script, "probe"), &dialogs[0]);
+  EXPECT_EQ(FindDialogTemplateIn(script, "PrObE"), &dialogs[0]);
+  EXPECT_EQ(FindDialogTemplateIn(script, MakeIntResource(32514)), &dialogs[1]);
+  EXPECT_EQ(FindDialogTemplateIn(script, MakeIntResource(32512)), nullptr);
+  EXPECT_EQ(FindDialogTemplateIn(script, "PROBES"), nullptr);
+  EXPECT_EQ(FindMenuTemplateIn(script, "Main"), &menus[0]);
+  EXPECT_EQ(FindMenuTemplateIn(script, "About"), nullptr);
+}
+
+TEST(Dialog, TheAboutDialogClosesWithOkOrByCancelling) {
+  struct Case {
+    bool cancel;
+    int result;
+  };
+  for (Case c : {Case{false, IDOK}, Case{true, IDCANCEL}}) {
+    TModule module("test", nullptr, "");
+    support::ScriptedUser user;
+    if (c.cancel) {
+      user.PressCancel();
+    } else {
+      user.PressOk();
+    }
+    EXPECT_EQ(module.ExecDialog(new TDialog(nullptr, "about")), c.result);
+    ASSERT_EQ(user.Log().size(), 1u);
+    EXPECT_EQ(user.Log()[0].kind, support::ModalKind::Dialog);
+    EXPECT_EQ(user.Log()[0].caption, "About Lexmora");
+    EXPECT_EQ(user.Log()[0].templateName, "about");
+  }
+}
+
+TEST(Dialog, AMissingTemplateIsReportedAndCancels) {
+  TModule module("test", nullptr, "");
+  support::ScriptedUser user;
+  user.PressOk();
+  EXPECT_EQ(module.ExecDialog(new TDialog(nullptr, "NOSUCH")), IDCANCEL);
+  ASSERT_EQ(user.Log().size(), 1u);
+  EXPECT_EQ(user.Log()[0].kind, support::ModalKind::MessageBox);
+  EXPECT_NE(user.Log()[0].text.find("NOSUCH"), std::string::npos);
+}
+
+}  // namespace

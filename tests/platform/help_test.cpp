@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "platform/help.h"
+#include "platform/help_window.h"
+#include "support/card_fixtures.h"
+
+namespace {
+
+QString Shown() { return CurrentHelpWindow()->Browser()->toPlainText(); }
+
+TEST(Help, AMissingHelpFileIsReportedInTheHelpWindow) {
+  support::ScratchDirectory scratch;
+  EXPECT_EQ(WinHelp(0, "nosuch.hlp", HELP_INDEX, 0), FALSE);
+  ASSERT_NE(CurrentHelpWindow(), nullptr);
+  EXPECT_TRUE(CurrentHelpWindow()->isVisible());
+  EXPECT_TRUE(Shown().contains("\"nosuch.hlp\" could not be found")) << Shown().toStdString();
+  EXPECT_TRUE(Shown().contains(QString::fromStdString(scratch.Path().string()))) << Shown().toStdString();
+}
+
+TEST(Help, OpensAtTheIndexTopicAndFollowsLinks) {
+  support::ScratchDirectory scratch;
+  support::WriteFileBytes(scratch.Path() / "deck.hlp",
+                          "#topic index Using the Caf\xE9\n"
+                          "Welcome.\n"
+                          "See [[cards|how cards work]].\n"
+                          "\n"
+                          "- first item\n"
+                          "- second item\n"
+                          "#topic cards Cards\n"
+                          "A card has two sides.\n");
+  EXPECT_EQ(WinHelp(0, "deck.hlp", HELP_INDEX, 0), TRUE);
+  HelpWindow& window = *CurrentHelpWindow();
+  EXPECT_TRUE(Shown().contains(QString::fromUtf8("Using the Caf\u00E9"))) << Shown().toStdString();
+  EXPECT_TRUE(Shown().contains("See how cards work.")) << Shown().toStdString();
+  EXPECT_TRUE(Shown().contains("second item"));
+  EXPECT_FALSE(Shown().contains("two sides"));
+  EXPECT_TRUE(window.Browser()->toHtml().contains("<li")) << "list items are not a list";
+
+  emit window.Browser()->anchorClicked(QUrl("topic:cards"));
+  EXPECT_TRUE(Shown().contains("A card has two sides.")) << Shown().toStdString();
+  EXPECT_FALSE(Shown().contains("Welcome."));
+}
+
+}  // namespace

@@ -21,7 +21,7 @@ constexpr LONG CardOffset(std::int16_t card) { return static_cast<LONG>(card) * 
 // trailing part of a record counted as one more, as a reader stepping
 // through the file meets them.
 constexpr LONG CardsInLength(LONG length) {
-  return length <= 0 ? 0 : (length + CardRecordSize - 1) / CardRecordSize;
+  return length <= 0 ? 0 : length / CardRecordSize + (length % CardRecordSize != 0 ? 1 : 0);
 }
 
 // The length of the text in a side field or a text buffer loaded from one:

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cardfile/card_file.h"
 #include "cards/view_state.h"
+#include "platform/testing.h"
 #include "support/card_fixtures.h"
+#include "support/scripted_user.h"
 
 namespace {
 
@@ -125,6 +128,36 @@ TEST_F(CardClick, StepsFromTheLastOfTheLargestFileToTheFirst) {
   ::CardClick();
   EXPECT_EQ(View(), std::make_pair(0, 0));
   EXPECT_STREQ(Word, "w0");
+}
+
+TEST_F(CardClick, LeavesTheViewWhenTheCardFileHasGoneOrCannotBeRead) {
+  using platform_testing::FailFileCall;
+  using platform_testing::FileCall;
+  struct Case {
+    const char* what;
+    void (*spoil)();
+  } cases[] = {
+      {"removed", [] { std::filesystem::remove(ProtectedFileName); }},
+      {"cannot be opened", [] { FailFileCall(FileCall::Open, 1); }},
+      {"first read fails", [] { FailFileCall(FileCall::Read, 1); }},
+      {"second read fails", [] { FailFileCall(FileCall::Read, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::ScriptedUser user;
+    Load(support::NumberedDeck(3));
+    ::CardClick();
+    c.spoil();
+    user.PressOk();
+    ::CardClick();
+    ASSERT_EQ(user.Log().size(), 1u);
+    EXPECT_EQ(user.Log()[0].text,
+              "The card file could not be opened.  It may have been moved or deleted.");
+    EXPECT_EQ(user.Log()[0].caption, "Lexmora");
+    EXPECT_EQ(View(), std::make_pair(0, 1));
+    EXPECT_STREQ(Word, "m0");
+    EXPECT_STREQ(Meaning, "w0");
+  }
 }
 
 }  // namespace

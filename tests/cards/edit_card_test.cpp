@@ -1,0 +1,180 @@
+// Editing both sides of the current card in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "card_command_fixture.h"
+
+namespace {
+
+using support::CardCommandTest;
+using support::CardRecord;
+using support::ExpectMessage;
+using support::ExpectPrompt;
+using support::NumberedDeck;
+using support::ReadFileBytes;
+
+using EditCard = CardCommandTest;
+
+constexpr char FirstPrompt[] = "Type the revised first side of your card:";
+constexpr char SecondPrompt[] = "Type the revised second side of your card:";
+const std::string Forty(40, ' ');
+
+std::string Spaces(std::size_t n) { return std::string(n, ' '); }
+std::string Nul() { return std::string(1, '\0'); }
+
+// `field` with `text` and a NUL written over its start, as a string copy
+// into a buffer loaded with the field leaves it.
+std::string Overlay(std::string field, const std::string& text) {
+  field.replace(0, text.size() + 1, text + Nul());
+  return field;
+}
+
+TEST_F(EditCard, RevisesBothSidesWhileSideOneIsShown) {
+  std::string path = LoadDeck("deck.LXM", CardRecord("elephant", "mouse") + CardRecord("x", "y"));
+  start = 1;
+  user_.TypeAndOk("cat").TypeAndOk("ox");
+  window_.EditCard();
+
+  ASSERT_EQ(user_.Log().size(), 2u);
+  ExpectPrompt(user_.Log()[0], "Edit Card", FirstPrompt, "elephant");
+  ExpectPrompt(user_.Log()[1], "Edit Card", SecondPrompt, "mouse");
+  std::string side1 = "cat" + Nul() + "hant" + Nul() + Spaces(86);
+  std::string side2 = "ox" + Forty + Nul() + Spaces(52);
+  EXPECT_EQ(ReadFileBytes(path), side1 + side2 + CardRecord("x", "y"));
+  EXPECT_STREQ(Word, "cat");
+  EXPECT_EQ(std::string(Meaning), "ox" + Forty);
+  EXPECT_EQ(placeseek, 0);
+  EXPECT_EQ(side, 0);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(edit, 1);
+  EXPECT_EQ(std::string(FileInputText, 100), Nul() + Spaces(98) + Nul());
+}
+
+TEST_F(EditCard, AsksForSideOneFirstAndKeepsTheFieldOrderWhileSideTwoIsShown) {
+  std::string path = LoadDeck("deck.LXM", CardRecord("elephant", "ox"), 0, 1);
+  user_.TypeAndOk("cat").TypeAndOk("bull");
+  window_.EditCard();
+
+  ASSERT_EQ(user_.Log().size(), 2u);
+  ExpectPrompt(user_.Log()[0], "Edit Card", FirstPrompt, "elephant");
+  ExpectPrompt(user_.Log()[1], "Edit Card", SecondPrompt, "ox");
+  // Side 1 was revised in the buffer loaded with the side-2 field after the
+  // texts had been turned over, and side 2 in the one loaded with side 1.
+  std::string side1 = "cat" + Nul() + "hant" + Nul() + Spaces(86);
+  std::string side2 = "bull" + Forty + Nul() + Spaces(50);
+  EXPECT_EQ(ReadFileBytes(path), side1 + side2);
+  EXPECT_EQ(side, 1);
+  EXPECT_EQ(std::string(Word), "bull" + Forty);
+  EXPECT_STREQ(Meaning, "cat");
+}
+
+TEST_F(EditCard, CancellingTheFirstPromptKeepsTheTextsButRewritesTheLeftoverBytes) {
+  // Side 1 shown: the record comes back as it was.
+  std::string path = LoadDeck("deck.LXM", CardRecord("elephant", "ox"));
+  user_.PressCancel();
+  window_.EditCard();
+  ASSERT_EQ(user_.Log().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(path), CardRecord("elephant", "ox"));
+
+  // Side 2 shown: the turned-over buffers carry the bytes behind the texts.
+  path = LoadDeck("deck2.LXM", CardRecord("elephant", "ox"), 0, 1);
+  user_.PressCancel();
+  window_.EditCard();
+  EXPECT_EQ(ReadFileBytes(path), "elephant" + Nul() + Spaces(86) + "ox" + Nul() + "phant" +
+                                     Nul() + Spaces(86));
+  EXPECT_STREQ(Word, "ox");
+  EXPECT_STREQ(Meaning, "elephant");
+  EXPECT_EQ(edit, 1);
+}
+
+TEST_F(EditCard, CancellingTheSecondPromptKeepsTheRevisedFirstSide) {
+  std::string path = LoadDeck("deck.LXM", CardRecord("elephant", "ox"));
+  user_.TypeAndOk("cat").PressCancel();
+  window_.EditCard();
+  ASSERT_EQ(user_.Log().size(), 2u);
+  EXPECT_EQ(ReadFileBytes(path),
+            "cat" + Nul() + "hant" + Nul() + Spaces(86) + "ox" + Nul() + Spaces(92));
+  EXPECT_STREQ(Word, "cat");
+  EXPECT_STREQ(Meaning, "ox");
+}
+
+TEST_F(EditCard, ASecondSideConfirmedAgainNeverGrowsPastSeventySixCharacters) {
+  std::string path = LoadDeck("deck.LXM", CardRecord("w", "abc" + Forty));
+  user_.PressOk().PressOk();
+  window_.EditCard();
+  ExpectPrompt(user_.Log()[1], "Edit Card", SecondPrompt, "abc" + Forty);
+  // Only the first 36 characters survive the dialog; 40 spaces follow again.
+  std::string side2 = "abc" + Spaces(73) + Nul() + Spaces(18);
+  EXPECT_EQ(ReadFileBytes(path), "w" + Nul() + Spaces(93) + side2);
+  EXPECT_EQ(std::string(Meaning).size(), 76u);
+}
+
+TEST_F(EditCard, WritesTheFirstCardOfAnEmptyCardFile) {
+  std::string path = LoadDeck("empty.LXM", "");
+  user_.TypeAndOk("a").TypeAndOk("b");
+  window_.EditCard();
+  ExpectPrompt(user_.Log()[0], "Edit Card", FirstPrompt, "");
+  std::string bytes = ReadFileBytes(path);
+  ASSERT_EQ(bytes.size(), 190u);
+  EXPECT_EQ(bytes.substr(0, 2), "a" + Nul());
+  EXPECT_EQ(bytes.substr(95, 42), "b" + Forty + Nul());
+}
+
+TEST_F(EditCard, RevisesCardsPastTheSixteenBitOffsets) {
+  for (int count : {200, MaxCards}) {
+    SCOPED_TRACE(count);
+    std::string deck = NumberedDeck(count);
+    int card = count - 1;
+    std::string path = LoadDeck("deck" + std::to_string(count) + ".LXM", deck, card);
+    user_.TypeAndOk("neu").TypeAndOk("new");
+    window_.EditCard();
+
+    std::size_t at = static_cast<std::size_t>(card) * 190;
+    std::string expected = deck;
+    expected.replace(at, 95, Overlay(deck.substr(at, 95), "neu"));
+    expected.replace(at + 95, 95, Overlay(Overlay(deck.substr(at + 95, 95), "new"), "new" + Forty));
+    EXPECT_EQ(ReadFileBytes(path) == expected, true);
+    EXPECT_EQ(placeseek, card);
+  }
+}
+
+TEST_F(EditCard, RefusesWithoutACardFile) {
+  start = 1;
+  user_.PressOk();
+  window_.EditCard();
+  ASSERT_EQ(user_.Log().size(), 1u);
+  ExpectMessage(user_.Log()[0], "To edit a card, you must be viewing the card you wish to edit.",
+                "Lexmora");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(edit, 1);
+}
+
+TEST_F(EditCard, ReportsACardFileThatHasGoneAndChangesNothing) {
+  std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 2, 1);
+  std::filesystem::remove(path);
+  View before = Snapshot();
+  user_.PressOk();
+  window_.EditCard();
+  ASSERT_EQ(user_.Log().size(), 1u);
+  ExpectMessage(user_.Log()[0],
+                "The card file could not be opened.  It may have been moved or deleted.", "Lexmora");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(edit, 1);
+}
+
+TEST_F(EditCard, AFailedWriteIsReportedAndLeavesTheView) {
+  std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 1, 1);
+  View before = Snapshot();
+  user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+  platform_testing::FailFileCall(platform_testing::FileCall::Write, 1);
+  window_.EditCard();
+  ExpectMessage(user_.Log().back(), "The card file could not be opened for writing.", "Edit Card");
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace

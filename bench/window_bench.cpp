@@ -1,0 +1,63 @@
+// The window's drawing costs: a tick followed by its buttons-only paint,
+// the surface's flush to the screen included, and a full redraw.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
+#include "cards/view_state.h"
+#include "paint/redraw.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "support/window_driver.h"
+
+namespace {
+
+struct Window {
+  Window() {
+    platform_testing::SetFreeSpace(64u * 1024u * 1024u);
+    window = new TTarnwickWindow(nullptr, "Lexmora");
+    support::CreateWindowFor(*window);
+    std::strcpy(Word, "a card side of some thirty characters");
+    start = 0;
+    InvalidateRect(window->HWindow, nullptr, FALSE);
+    support::FlushPaint(*window);
+  }
+  ~Window() { delete window; }
+  TTarnwickWindow* window;
+};
+
+void TickAndButtonsPaint(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) {
+    support::Tick(*w.window);
+    support::FlushPaint(*w.window);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(TickAndButtonsPaint);
+
+void FullRedraw(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) {
+    start = 0;
+    InvalidateRect(w.window->HWindow, nullptr, FALSE);
+    support::FlushPaint(*w.window);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(FullRedraw);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

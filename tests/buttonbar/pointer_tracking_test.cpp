@@ -1,0 +1,232 @@
+// Following the pointer while the left button is held: the pressed face,
+// the hit rectangles, sliding between buttons, the release and the card area.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "buttonbar/recording_window.h"
+#include "cards/view_state.h"
+#include "paint/redraw.h"
+#include "support/card_fixtures.h"
+#include "support/window_driver.h"
+
+namespace {
+
+using support::RecordingWindow;
+
+// A created window whose counters have all been through a first tick.
+class Bar : public ::testing::Test {
+ protected:
+  void SetUp() override { support::CreateWindowFor(window); }
+
+  void Tick() { support::Tick(window); }
+  void Press() { support::Send(window, WM_LBUTTONDOWN); }
+  void Release() { support::Send(window, WM_LBUTTONUP); }
+  void PointAt(int x, int y) { support::PlacePointer(window, x, y); }
+
+  RecordingWindow window;
+};
+
+// The middle of each button, in the bar's order.
+constexpr POINT OnAdd{80, 10};
+constexpr POINT OnShuffle{108, 10};
+constexpr POINT OnFlip{166, 10};
+constexpr POINT OnEdit{195, 10};
+constexpr POINT Away{30, 10};
+
+TEST_F(Bar, PressAndReleaseOnAddTickByTick) {
+  PointAt(OnAdd.x, OnAdd.y);
+  Tick();
+  Tick();
+  struct Row {
+    const char* event;
+    int buttondown;
+    int test;
+    const char* shows;
+  };
+  const Row rows[] = {
+      {"tick", 0, 3, "Test3"},   {"press", 1, 3, "Test3"},  {"tick", 1, 8, "TestDown"},
+      {"tick", 1, 8, "TestDown"}, {"release", 0, 1, "Test1"}, {"tick", 0, 2, "Test2"},
+  };
+  for (const Row& row : rows) {
+    std::string event = row.event;
+    if (event == "tick") Tick();
+    if (event == "press") Press();
+    if (event == "release") Release();
+    EXPECT_EQ(buttondown, row.buttondown) << event;
+    EXPECT_EQ(test, row.test) << event;
+    BitmapMember shown = FrameFor(BarButtons[AddButton], test);
+    const BitmapMember expected = std::string(row.shows) == "TestDown" ? &TTarnwickWindow::TestDown
+                                  : std::string(row.shows) == "Test1"  ? &TTarnwickWindow::Test1
+                                  : std::string(row.shows) == "Test2"  ? &TTarnwickWindow::Test2
+                                                                       : &TTarnwickWindow::Test3;
+    EXPECT_TRUE(shown == expected) << event << " should show " << row.shows;
+  }
+  EXPECT_EQ(window.ran, std::vector<std::string>{"Add"});
+}
+
+TEST_F(Bar, LeavingAButtonBeforeTheNextTickUnpressesIt) {
+  PointAt(OnAdd.x, OnAdd.y);
+  Tick();
+  Press();
+  Tick();
+  ASSERT_EQ(test, 8);
+  PointAt(Away.x, Away.y);
+  Tick();
+  EXPECT_EQ(test, 1);  // straight back to Test1
+  Release();
+  EXPECT_TRUE(window.ran.empty());
+}
+
+// Every button's hit rectangle excludes its edges: x from left + 1 to
+// left + 18 and y from 3 to 18 press it; left, left + 19, y 2 and y 19 do not.
+TEST_F(Bar, HitRectanglesExcludeTheirEdges) {
+  for (std::size_t index = 0; index < BarButtons.size(); ++index) {
+    const BarButton& button = BarButtons[index];
+    const int middle = button.left + 9;
+    struct Probe {
+      int x;
+      int y;
+      bool inside;
+    };
+    const Probe probes[] = {{button.left, 10, false},      {button.left + 1, 10, true},
+                            {button.left + 18, 10, true},  {button.left + 19, 10, false},
+                            {middle, 2, false},            {middle, 3, true},
+                            {middle, 18, true},            {middle, 19, false}};
+    for (Probe probe : probes) {
+      for (const BarButton& other : BarButtons) *other.counter = 1;
+      Press();
+      PointAt(probe.x, probe.y);
+      Tick();
+      EXPECT_EQ(*button.counter == button.down, probe.inside)
+          << "button " << index << " at (" << probe.x << ", " << probe.y << ")";
+      buttondown = 0;
+    }
+  }
+}
+
+TEST_F(Bar, TheCardAreaExcludesItsEdges) {
+  struct Probe {
+    int x;
+    int y;
+    bool inside;
+  };
+  const Probe probes[] = {{64, 200, false},  {65, 200, true},  {366, 200, true},
+                          {367, 200, false}, {200, 107, false}, {200, 108, true},
+                          {200, 268, true},  {200, 269, false}};
+  for (Probe probe : probes) {
+    start = 1;
+    Press();
+    PointAt(probe.x, probe.y);
+    Tick();
+    EXPECT_EQ(buttondown == 0 && start == 0, probe.inside) << "(" << probe.x << ", " << probe.y << ")";
+    buttondown = 0;
+  }
+}
+
+TEST_F(Bar, APressAwayThenASlideOntoShuffleRunsShuffle) {
+  PointAt(Away.x, Away.y);
+  Press();
+  Tick();
+  for (const BarButton& button : BarButtons) EXPECT_NE(*button.counter, button.down);
+  PointAt(OnShuffle.x, OnShuffle.y);
+  Tick();
+  EXPECT_TRUE(FrameFor(BarButtons[ShuffleButton], shuffle) == &TTarnwickWindow::ShuffleDown);
+  Release();
+  EXPECT_EQ(window.ran, std::vector<std::string>{"ShuffleCards"});
+}
+
+TEST_F(Bar, APressOnAddSlidToFlipRunsFlipOnly) {
+  PointAt(OnAdd.x, OnAdd.y);
+  Press();
+  Tick();
+  ASSERT_EQ(test, 8);
+  PointAt(OnFlip.x, OnFlip.y);
+  Tick();
+  EXPECT_TRUE(FrameFor(BarButtons[AddButton], test) == &TTarnwickWindow::Test1);
+  EXPECT_TRUE(FrameFor(BarButtons[FlipButton], flip) == &TTarnwickWindow::FlipDown);
+  Release();
+  EXPECT_EQ(window.ran, std::vector<std::string>{"Flip"});
+}
+
+TEST_F(Bar, APressAndReleaseBetweenTwoTicksRunNothing) {
+  PointAt(OnAdd.x, OnAdd.y);
+  Tick();
+  Press();
+  Release();
+  Tick();
+  EXPECT_EQ(test, 2);
+  EXPECT_TRUE(window.ran.empty());
+}
+
+TEST_F(Bar, AReleaseAfterSlidingOffBeforeTheNextTickStillRuns) {
+  PointAt(OnAdd.x, OnAdd.y);
+  Press();
+  Tick();
+  PointAt(Away.x, Away.y);
+  Release();
+  EXPECT_EQ(window.ran, std::vector<std::string>{"Add"});
+}
+
+TEST_F(Bar, EditStaysPressedOnBothPhasesOfItsToggle) {
+  for (int phase : {0, 1}) {
+    PointAt(OnEdit.x, OnEdit.y);
+    edit = 5;
+    editplus = static_cast<std::int16_t>(phase);
+    Press();
+    for (int tick = 0; tick < 4; ++tick) {
+      Tick();
+      EXPECT_EQ(edit, 38) << "phase " << phase << " tick " << tick;
+    }
+    Release();
+    EXPECT_EQ(window.ran, std::vector<std::string>{"EditCard"}) << "phase " << phase;
+    window.ran.clear();
+  }
+}
+
+TEST_F(Bar, WithNoCardFileAPressOnTheCardOnlyEndsThePress) {
+  PointAt(200, 200);
+  start = 1;
+  Press();
+  Tick();
+  EXPECT_EQ(buttondown, 0);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(loaded, 0);
+  Release();
+  EXPECT_TRUE(window.ran.empty());
+}
+
+TEST_F(Bar, AHeldPressOnTheCardTurnsItOverOnce) {
+  support::ScratchDirectory directory;
+  support::WriteFileBytes(directory / "deck.LXM", support::NumberedDeck(3));
+  std::strcpy(ProtectedFileName, (directory / "deck.LXM").c_str());
+  std::strcpy(Word, "w0");
+  std::strcpy(Meaning, "m0");
+  loaded = 1;
+  PointAt(200, 200);
+  Press();
+  for (int tick = 0; tick < 4; ++tick) Tick();
+  EXPECT_EQ(side, 1);
+  EXPECT_EQ(placeseek, 0);
+  EXPECT_STREQ(Word, "m0");
+  Release();
+  EXPECT_TRUE(window.ran.empty());
+  EXPECT_EQ(side, 1);
+}
+
+TEST_F(Bar, TheMenuRuleDropsAPressInProgress) {
+  PointAt(OnAdd.x, OnAdd.y);
+  Press();
+  Tick();
+  ASSERT_EQ(test, 8);
+  support::Send(window, WM_INITMENUPOPUP);
+  support::Send(window, WM_MOUSEMOVE);
+  Tick();
+  EXPECT_EQ(test, 2);  // idling again from 1, not stuck past its cycle
+  Release();
+  EXPECT_TRUE(window.ran.empty());
+}
+
+}  // namespace

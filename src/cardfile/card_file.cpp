@@ -96,8 +96,10 @@ void ReportCardFileGone(HWND owner) {
 }
 
 bool NameChosenCardFile(TTarnwickWindow& window, const char* caption) {
+  // The dialog returns at most 79 characters; the name is a text whatever it wrote.
+  window.FileName[FileNameCapacity] = '\0';
   std::strcpy(Searchstring1, ".");
-  std::size_t length = ::strnlen(window.FileName, FileNameCapacity);
+  std::size_t length = std::strlen(window.FileName);
   std::memcpy(Searchstring2, window.FileName, length);
   Searchstring2[length] = '\0';
   window.SearchString();

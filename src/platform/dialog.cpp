@@ -30,7 +30,8 @@ int TDialog::Execute() {
     ShowMessageBox(owner, message.c_str(), application && application->Name ? application->Name : "", true);
     return IDCANCEL;
   }
-  TemplateDialog dialog(*layout, owner);
+  const TModule* module = GetModule();
+  TemplateDialog dialog(*layout, owner, module ? module->hInstance : nullptr);
   platform_testing::ModalShowing showing{platform_testing::ModalKind::Dialog,
                                          layout->Caption ? layout->Caption : "",
                                          "",

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "platform/gdi_objects.h"
 #include "platform/qt_text.h"
 #include "platform/user.h"
 
@@ -16,6 +17,8 @@ namespace {
 // The font of templates that name none: the window system's own.
 constexpr const char* kSystemFontFamily = "DejaVu Sans";
 constexpr int kSystemFontPointSize = 9;
+// Icons are drawn at the window system's icon size.
+constexpr int kIconSize = 32;
 
 // A static control drawn as a black rectangle outline.
 class BlackFrame : public QWidget {
@@ -64,7 +67,8 @@ QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int cx, int cy) {
   return QRect(horizontal(x), vertical(y), horizontal(cx), vertical(cy));
 }
 
-TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner) : QDialog(owner) {
+TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HINSTANCE instance)
+    : QDialog(owner), instance_(instance) {
   QFont font = DialogFont(layout);
   setFont(font);
   baseUnits_ = DialogBaseUnits(font);
@@ -90,7 +94,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner) : Q
   QWidget* previousStop = nullptr;
   for (const DialogItemTemplate& item : layout.Items) {
     QWidget* control = MakeControl(item);
-    control->setGeometry(DialogUnitsToPixels(baseUnits_, item.X, item.Y, item.CX, item.CY));
+    QRect place = DialogUnitsToPixels(baseUnits_, item.X, item.Y, item.CX, item.CY);
+    if (item.Class == ControlClass::Static && (item.Style & 0x0F) == SS_ICON) {
+      // An icon keeps its own size, whatever the template says.
+      place.setSize(QSize(kIconSize, kIconSize));
+    }
+    control->setGeometry(place);
     control->setProperty("controlId", item.Id);
     if (item.Style & WS_TABSTOP) {
       control->setFocusPolicy(Qt::StrongFocus);
@@ -146,10 +155,11 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
       return frame;
     }
     case SS_ICON: {
-      // The icon keeps its own size, whatever the template says.
       auto* label = new QLabel(this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setProperty("iconName", text);
+      if (HICON icon = item.Text ? LoadIcon(instance_, item.Text) : nullptr) {
+        label->setPixmap(icon->icon.pixmap(kIconSize, kIconSize));
+      }
       return label;
     }
     default: {

@@ -24,7 +24,8 @@ QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int cx, int cy);
 
 class TemplateDialog : public QDialog {
  public:
-  TemplateDialog(const DialogTemplate& layout, QWidget* owner);
+  // `instance` is the module whose icons the template's icon controls name.
+  TemplateDialog(const DialogTemplate& layout, QWidget* owner, HINSTANCE instance = nullptr);
 
   // The first control carrying `id`, or null.
   QWidget* Control(int id) const;
@@ -49,6 +50,7 @@ class TemplateDialog : public QDialog {
  private:
   QWidget* MakeControl(const DialogItemTemplate& item);
 
+  HINSTANCE instance_;
   std::vector<Item> items_;
   QSize baseUnits_;
   bool drawsFrame_ = false;

@@ -23,6 +23,8 @@ constexpr std::array kProbeItems = {
     DialogItemTemplate{ControlClass::Static, SS_BLACKFRAME, -1, nullptr, 2, 2, 100, 70},
     DialogItemTemplate{ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, 1, "OK", 60, 50, 30, 14},
     DialogItemTemplate{ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP, 2, "Cancel", 60, 66, 30, 14},
+    DialogItemTemplate{ControlClass::Static, SS_ICON, -1, "PROBE", 100, 4, 16, 23},
+    DialogItemTemplate{ControlClass::Static, SS_ICON, -1, "NoSuchIcon", 100, 40, 16, 23},
 };
 
 DialogTemplate Probe(DWORD style, const char* fontName = "Helv", int pointSize = 8) {
@@ -51,6 +53,10 @@ TEST(TemplateDialog, PlacesEachControlInDialogUnitsOfItsFont) {
     QRect place = dialog.Items()[i].widget->geometry();
     EXPECT_TRUE(near(place.x(), item.X * cx / 4)) << place.x();
     EXPECT_TRUE(near(place.y(), item.Y * cy / 8)) << place.y();
+    if (item.Class == ControlClass::Static && (item.Style & 0x0F) == SS_ICON) {
+      EXPECT_EQ(place.size(), QSize(32, 32)) << "an icon keeps its own size";
+      continue;
+    }
     EXPECT_TRUE(near(place.width(), item.CX * cx / 4)) << place.width();
     EXPECT_TRUE(near(place.height(), item.CY * cy / 8)) << place.height();
   }
@@ -73,6 +79,12 @@ TEST(TemplateDialog, MakesTheControlsOfEachClassUnderTheirIds) {
   ASSERT_TRUE(ok && cancel);
   EXPECT_FALSE(ok->isDefault());
   EXPECT_TRUE(cancel->isDefault());
+  // An icon control shows the icon it names, and nothing when there is none.
+  auto* icon = qobject_cast<QLabel*>(dialog.Items()[6].widget);
+  auto* missing = qobject_cast<QLabel*>(dialog.Items()[7].widget);
+  ASSERT_TRUE(icon && missing);
+  EXPECT_FALSE(icon->pixmap().isNull());
+  EXPECT_TRUE(missing->pixmap().isNull());
 }
 
 TEST(TemplateDialog, TabsThroughTheTabStopsInTemplateOrderFromTheFirst) {

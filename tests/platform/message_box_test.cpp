@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <QMessageBox>
-#include <QTimer>
 
+#include "platform/framework.h"
+#include "platform/qt_window.h"
 #include "platform/user.h"
 #include "support/scripted_user.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -31,6 +33,21 @@ TEST(MessageBox, IsLoggedWithItsTextCaptionAndIcon) {
   EXPECT_EQ(shown.result, IDOK);
 }
 
+TEST(MessageBox, IsShownOnItsOwnerWindow) {
+  TApplication application("test", nullptr, nullptr, "", SW_SHOWNORMAL);
+  TWindow window(nullptr, "Owner");
+  support::CreateWindowFor(window);
+  support::ScriptedUser user;
+  user.Act([&](QDialog& modal) {
+        EXPECT_EQ(modal.parentWidget(), TopLevelWidgetOf(window.HWindow));
+        EXPECT_TRUE(modal.isModal());
+      })
+      .PressOk();
+  MessageBox(window.HWindow, "To edit a card, you must be viewing the card you wish to edit.", "Lexmora",
+             MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_TRUE(user.Log().at(0).hasOwner);
+}
+
 TEST(MessageBox, ClosingItAnswersOkToo) {
   support::ScriptedUser user;
   user.PressCancel();
@@ -38,16 +55,31 @@ TEST(MessageBox, ClosingItAnswersOkToo) {
   EXPECT_FALSE(user.Log().at(0).exclamation);
 }
 
-TEST(MessageBox, TicksKeepArrivingWhileItIsOpen) {
+// A window that counts the WM_TIMER messages its routing table delivers.
+class TickCounter : public TWindow {
+ public:
+  using TWindow::TWindow;
+  void WMTimer(TMessage&) { ++ticks; }
   int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(10);
+
+ protected:
+  bool RouteMessage(UINT key, TMessage& Msg) override {
+    static const TResponseEntry<TickCounter> table[] = {{WM_TIMER, &TickCounter::WMTimer}};
+    return RouteThrough(*this, table, key, Msg);
+  }
+};
+
+TEST(MessageBox, TicksKeepArrivingWhileItIsOpen) {
+  TApplication application("test", nullptr, nullptr, "", SW_SHOWNORMAL);
+  TickCounter window(nullptr, "Ticking");
+  support::CreateWindowFor(window);
+  SetTimer(window.HWindow, 1, 10, nullptr);
   support::ScriptedUser user;
   user.Linger(300).PressOk();
-  MessageBox(0, "Waiting", "Lexmora", MB_OK | MB_ICONEXCLAMATION);
+  MessageBox(window.HWindow, "Waiting", "Lexmora", MB_OK | MB_ICONEXCLAMATION);
   // Nothing outside the message box ran a loop: every tick came inside it.
-  EXPECT_GT(ticks, 0);
+  EXPECT_GT(window.ticks, 0);
+  KillTimer(window.HWindow, 1);
 }
 
 TEST(ScriptedUserDeathTest, AModalWithoutAnAnswerEndsTheProcessAtOnce) {

@@ -1,0 +1,313 @@
+// The card search: what it finds, in which order, how it compares, what it
+// costs in reads, and how it ends when the file is not what the view says.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
+#include "cardfile/card_file.h"
+#include "cardfile/card_search.h"
+#include "cards/view_state.h"
+#include "paint/redraw.h"
+#include "platform/framework.h"
+#include "platform/testing.h"
+#include "support/card_fixtures.h"
+#include "support/scripted_user.h"
+
+namespace {
+
+using platform_testing::FileCall;
+using support::CardRecord;
+using support::ModalKind;
+using support::ScriptedUser;
+using support::SideField;
+using support::WriteFileBytes;
+
+const char kPrompt[] = "Type either side of card for search:";
+const char kNotFound[] = "Card not found.";
+
+class CardSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_testing::SetFreeSpace(64u << 20);
+    window_ = std::make_unique<TTarnwickWindow>(nullptr, "Lexmora");
+  }
+
+  // Loads `bytes` as the card file, showing card `card` at side `shown` + 1
+  // with the texts `word` and `meaning`.
+  void Load(const std::string& bytes, int card = 0, int shown = 0, const char* word = "shown",
+            const char* meaning = "other") {
+    WriteFileBytes(path_, bytes);
+    std::strcpy(ProtectedFileName, path_.c_str());
+    loaded = 1;
+    placeseek = static_cast<std::int16_t>(card);
+    side = static_cast<std::int16_t>(shown);
+    std::strcpy(Word, word);
+    std::strcpy(Meaning, meaning);
+    start = 1;
+    search = 12;
+  }
+
+  // Searches for `query`, answering "Card not found." when `found` is false.
+  void SearchFor(const std::string& query, bool found) {
+    ScriptedUser user;
+    user.TypeAndOk(query);
+    if (!found) user.PressOk();
+    window_->Search();
+    log_ = user.Log();
+  }
+
+  void ExpectShown(int card, const std::string& side1Field, const std::string& side2Field) {
+    EXPECT_EQ(placeseek, card);
+    EXPECT_EQ(side, 0);
+    EXPECT_EQ(std::string(Word, 95), side1Field);
+    EXPECT_EQ(std::string(Meaning, 95), side2Field);
+  }
+
+  support::ScratchDirectory dir_;
+  std::string path_ = dir_ / "deck.LXM";
+  TApplication application_{"Lexmora", nullptr, nullptr, "", 1};
+  std::unique_ptr<TTarnwickWindow> window_;
+  std::vector<support::ModalRecord> log_;
+};
+
+TEST_F(CardSearch, WithoutACardFileAsksNothing) {
+  loaded = 0;
+  start = 1;
+  search = 12;
+  ScriptedUser user;
+  window_->Search();
+  EXPECT_TRUE(user.Log().empty());
+  EXPECT_EQ(search, 1);
+  EXPECT_EQ(start, 0);
+}
+
+TEST_F(CardSearch, FindsALaterCardBySide2IgnoringCaseAndShowsItsSide1) {
+  Load(CardRecord("cat", "Katze") + CardRecord("dog", "HUND") + CardRecord("bird", "Vogel"), 0, 1);
+  SearchFor("hund", true);
+
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].kind, ModalKind::InputDialog);
+  EXPECT_EQ(log_[0].caption, "Search for Card");
+  EXPECT_EQ(log_[0].text, kPrompt);
+  EXPECT_EQ(log_[0].initial, "");
+  ExpectShown(1, SideField("dog"), SideField("HUND"));
+  EXPECT_STREQ(LastSearch, "hund");
+  EXPECT_EQ(search, 1);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(loopforsearch, 0);
+}
+
+// Card 1 of two holds the given fields; card 0 holds nothing any query
+// here matches.  The search begins on card 0.
+TEST_F(CardSearch, ComparesWindowsAtTheFirst38OffsetsOfBothSides) {
+  struct Row {
+    const char* what;
+    std::string side1;
+    std::string side2;
+    std::string query;
+    bool found;
+  };
+  std::string nul(1, '\0');
+  std::string q36(36, 'Q');
+  const std::vector<Row> rows = {
+      {"leftover bytes of an edited card", "cat" + nul + "hant" + nul, "", "hant", true},
+      {"upper case in the file, lower in the query", "MIXED", "", "mixed", true},
+      {"lower case in the file, upper in the query", "", "mixed", "MIXED", true},
+      {"a match starting at offset 37", std::string(37, 'x') + "needle", "", "needle", true},
+      {"a match starting at offset 37 of side 2", "", std::string(37, 'x') + "needle", "needle", true},
+      {"a match starting at offset 38", std::string(38, 'x') + "needle", "", "needle", false},
+      {"36 characters from offset 37", std::string(37, '.') + q36, "", q36, true},
+      {"36 characters cut by a NUL", std::string(37, '.') + q36.substr(0, 35) + nul + "Q", "", q36,
+       false},
+      {"a match never spans a NUL", "ca" + nul + "t", "", "cat", false},
+      {"only ASCII letters fold", "\xC9t\xC9", "", "\xE9t\xE9", false},
+      {"brackets are not letters", "[x]", "", "{x}", false},
+      {"spaces behind a text Add wrote", "dog", "", "   ", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string side1 = row.side1.size() < 95 ? SideField(row.side1) : row.side1;
+    std::string side2 = SideField(row.side2);
+    std::string neutral = SideField("zzz", '-') + SideField("", '-');
+    Load(neutral + side1 + side2);
+    SearchFor(row.query, row.found);
+    if (row.found) {
+      ExpectShown(1, side1, side2);
+    } else {
+      ASSERT_EQ(log_.size(), 2u);
+      EXPECT_EQ(log_[1].text, kNotFound);
+      EXPECT_EQ(placeseek, 0);
+    }
+  }
+}
+
+TEST_F(CardSearch, ATextOnlyOnTheCurrentCardIsNotFoundAndTheViewStays) {
+  std::strcpy(LastSearch, "before");
+  Load(support::NumberedDeck(3), 1, 1, "m1", "w1");
+  SearchFor("w1", false);
+
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[0].initial, "before");
+  EXPECT_EQ(log_[1].kind, ModalKind::MessageBox);
+  EXPECT_EQ(log_[1].text, kNotFound);
+  EXPECT_EQ(log_[1].caption, "Search for Card");
+  EXPECT_TRUE(log_[1].exclamation);
+  EXPECT_EQ(placeseek, 1);
+  EXPECT_EQ(side, 1);
+  EXPECT_STREQ(Word, "m1");
+  EXPECT_STREQ(Meaning, "w1");
+  EXPECT_STREQ(LastSearch, "before");
+  EXPECT_EQ(search, 1);
+  EXPECT_EQ(start, 0);
+}
+
+TEST_F(CardSearch, FromCardZeroFindsCardZeroItself) {
+  Load(support::NumberedDeck(3), 0, 1);
+  SearchFor("W0", true);
+  ExpectShown(0, SideField("w0"), SideField("m0"));
+}
+
+TEST_F(CardSearch, AnEmptyQueryFindsTheNextCard) {
+  for (auto [from, next] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
+    SCOPED_TRACE(from);
+    Load(support::NumberedDeck(3), from);
+    SearchFor("", true);
+    EXPECT_EQ(placeseek, next);
+    EXPECT_STREQ(LastSearch, "");
+  }
+}
+
+TEST_F(CardSearch, ConfirmingTheOfferedQueryAgainStepsThroughTheMatches) {
+  Load(CardRecord("x0", "y") + CardRecord("ab1", "y") + CardRecord("x2", "y") + CardRecord("y", "ab3") +
+       CardRecord("x4", "y"));
+  SearchFor("ab", true);
+  EXPECT_EQ(placeseek, 1);
+  for (int expected : {3, 1, 3}) {
+    ScriptedUser user;
+    user.PressOk();
+    window_->Search();
+    EXPECT_EQ(user.Log().at(0).initial, "ab");
+    EXPECT_EQ(placeseek, expected);
+  }
+
+  // With one such card, other than card 0, the search after the one that
+  // found it finds nothing.
+  Load(support::NumberedDeck(3));
+  SearchFor("m2", true);
+  EXPECT_EQ(placeseek, 2);
+  ScriptedUser user;
+  user.PressOk().PressOk();
+  window_->Search();
+  EXPECT_EQ(user.Log().at(1).text, kNotFound);
+  EXPECT_EQ(placeseek, 2);
+}
+
+TEST_F(CardSearch, CancelShowsThePromptAgainWithTheSameText) {
+  std::strcpy(LastSearch, "m2");
+  Load(support::NumberedDeck(3));
+  ScriptedUser user;
+  user.PressCancel().PressCancel().PressOk();
+  window_->Search();
+  ASSERT_EQ(user.Log().size(), 3u);
+  for (const auto& shown : user.Log()) {
+    EXPECT_EQ(shown.caption, "Search for Card");
+    EXPECT_EQ(shown.initial, "m2");
+  }
+  EXPECT_EQ(placeseek, 2);
+}
+
+// Each card examined costs 76 reads of 40 bytes, and meeting the end of
+// the file one more; a search that finds nothing then reads the starting
+// card back, 2 reads.
+TEST_F(CardSearch, TheFirstUnsuccessfulSearchFromCardZeroExaminesEveryCardTwice) {
+  Load(support::NumberedDeck(4));
+  platform_testing::ResetFileCallCounts();
+  SearchFor("none", false);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 2 * (4 * 76 + 1) + 2);
+  EXPECT_EQ(numtimessearched, 1);
+
+  platform_testing::ResetFileCallCounts();
+  SearchFor("none", false);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 4 * 76 + 1 + 2);
+
+  placeseek = 2;
+  platform_testing::ResetFileCallCounts();
+  SearchFor("none", false);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 3 * 76 + 1 + 2);
+  EXPECT_EQ(placeseek, 2);
+}
+
+// A file shortened elsewhere, so that the current card is past its end:
+// every card is examined once from card 0, and the view stays as it was.
+TEST_F(CardSearch, ACurrentCardPastTheEndExaminesEveryCardOnce) {
+  Load(support::NumberedDeck(3), 7, 1, "m7", "w7");
+  platform_testing::ResetFileCallCounts();
+  SearchFor("none", false);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 3 * 76 + 1);
+  EXPECT_EQ(placeseek, 7);
+  EXPECT_EQ(side, 1);
+  EXPECT_STREQ(Word, "m7");
+  EXPECT_STREQ(Meaning, "w7");
+
+  Load(support::NumberedDeck(3), 7, 1);
+  SearchFor("w1", true);
+  ExpectShown(1, SideField("w1"), SideField("m1"));
+}
+
+TEST_F(CardSearch, AFileWithoutCardsHasNoCardToFind) {
+  for (const char* bytes : {"", "stray bytes"}) {
+    Load(bytes, 0, 0, "shown", "other");
+    SearchFor("", false);
+    EXPECT_EQ(log_.at(1).text, kNotFound);
+    EXPECT_EQ(placeseek, 0);
+    EXPECT_STREQ(Word, "shown");
+    EXPECT_STREQ(Meaning, "other");
+  }
+}
+
+TEST_F(CardSearch, AGoneOrUnreadableFileIsReportedAndTheViewStays) {
+  const char* gone = "The card file could not be opened.  It may have been moved or deleted.";
+  Load(support::NumberedDeck(3), 1, 1, "m1", "w1");
+  std::filesystem::remove(path_);
+  {
+    ScriptedUser user;
+    user.TypeAndOk("w2").PressOk();
+    window_->Search();
+    EXPECT_EQ(user.Log().at(1).text, gone);
+    EXPECT_EQ(user.Log().at(1).caption, "Lexmora");
+  }
+  EXPECT_EQ(placeseek, 1);
+  EXPECT_EQ(side, 1);
+  EXPECT_STREQ(Word, "m1");
+  EXPECT_EQ(search, 1);
+
+  // A read that fails half-way is never taken for data.
+  Load(support::NumberedDeck(3), 1, 1, "m1", "w1");
+  platform_testing::FailFileCall(FileCall::Read, 50);  // while card 2 is examined
+  {
+    ScriptedUser user;
+    user.TypeAndOk("w0").PressOk();
+    window_->Search();
+    EXPECT_EQ(user.Log().at(1).text, gone);
+  }
+  EXPECT_EQ(placeseek, 1);
+  EXPECT_STREQ(Word, "m1");
+  EXPECT_STREQ(Meaning, "w1");
+}
+
+TEST_F(CardSearch, ReachesEveryCardOfTheLargestFile) {
+  Load(support::NumberedDeck(MaxCards), 1);
+  SearchFor("w32766", true);
+  EXPECT_EQ(placeseek, MaxCards - 1);
+  SearchFor("m200", true);
+  EXPECT_EQ(placeseek, 200);
+  ExpectShown(200, SideField("w200"), SideField("m200"));
+}
+
+}  // namespace

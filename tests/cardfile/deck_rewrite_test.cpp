@@ -1,0 +1,359 @@
+// Deleting a card, turning every card over and reversing the deck: the
+// bytes of the card file and the scratch file afterwards, the view, and what
+// the user is told.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
+#include "cardfile/card_file.h"
+#include "cardfile/deck_rewrite.h"
+#include "cards/view_state.h"
+#include "paint/redraw.h"
+#include "platform/testing.h"
+#include "support/card_fixtures.h"
+#include "support/scripted_user.h"
+
+namespace {
+
+using support::ModalKind;
+using support::ReadFileBytes;
+using support::ScriptedUser;
+using support::SideField;
+using support::WriteFileBytes;
+
+const char kOnlyCard[] = "To delete a card, you must have more than one card in your collection.";
+const char kNoCardFile[] = "To delete a card, you must be viewing the card you wish to delete.";
+const char kScratchFailed[] =
+    "The cards could not be rewritten: the scratch file lxmtemp.bac could not be written in the "
+    "current directory.";
+const char kCopyBackFailed[] = "The card file could not be rewritten.  Its cards are safe in ";
+const char kGone[] = "The card file could not be opened.  It may have been moved or deleted.";
+
+// Card i with leftover bytes of its own in each field, so that every field
+// shows where it travelled.
+std::string Side1(int i) { return SideField("w" + std::to_string(i), static_cast<char>('a' + i % 26)); }
+std::string Side2(int i) { return SideField("m" + std::to_string(i), static_cast<char>('A' + i % 26)); }
+std::string Card(int i) { return Side1(i) + Side2(i); }
+std::string Deck(std::vector<int> cards) {
+  std::string deck;
+  for (int i : cards) deck += Card(i);
+  return deck;
+}
+std::string Turned(std::vector<int> cards) {
+  std::string deck;
+  for (int i : cards) deck += Side2(i) + Side1(i);
+  return deck;
+}
+
+enum class Command { Delete, Flip, Shuffle };
+
+class Rewrites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_testing::SetFreeSpace(64u << 20);
+    window_ = std::make_unique<TTarnwickWindow>(nullptr, "Lexmora");
+  }
+
+  // Loads `bytes` as the card file, showing card `card` at side `shown` + 1.
+  void Load(const std::string& bytes, int card = 0, int shown = 0) {
+    WriteFileBytes(path_, bytes);
+    std::strcpy(ProtectedFileName, path_.c_str());
+    loaded = 1;
+    placeseek = static_cast<std::int16_t>(card);
+    side = static_cast<std::int16_t>(shown);
+    std::strcpy(Word, "view word");
+    std::strcpy(Meaning, "view meaning");
+    start = 1;
+    deletecard = flip = shuffle = 7;
+  }
+
+  void Run(Command command) {
+    switch (command) {
+      case Command::Delete: window_->DeleteCard(); break;
+      case Command::Flip: window_->Flip(); break;
+      case Command::Shuffle: window_->ShuffleCards(); break;
+    }
+  }
+
+  std::string CardFile() const { return ReadFileBytes(path_); }
+  std::string ScratchFile() const { return ReadFileBytes(dir_ / "lxmtemp.bac"); }
+  bool ScratchExists() const { return std::filesystem::exists(dir_ / "lxmtemp.bac"); }
+  std::string ScratchPath() const { return dir_ / "lxmtemp.bac"; }
+
+  // The view shows side 1 of card 0 of a file whose card 0 is `card0`.
+  void ExpectCardZeroShown(const std::string& card0) {
+    EXPECT_EQ(placeseek, 0);
+    EXPECT_EQ(side, 0);
+    EXPECT_EQ(std::string(Word, 95), card0.substr(0, 95));
+    EXPECT_EQ(std::string(Meaning, 95), card0.substr(95, 95));
+    EXPECT_EQ(start, 0);
+  }
+
+  support::ScratchDirectory dir_;
+  std::string path_ = dir_ / "deck.LXM";
+  std::unique_ptr<TTarnwickWindow> window_;
+};
+
+TEST_F(Rewrites, DeleteRemovesTheCurrentCardAndShowsCardZero) {
+  struct Row {
+    int card;
+    int shown;
+    std::vector<int> left;
+  };
+  for (const Row& row : {Row{0, 0, {1, 2}}, Row{1, 0, {0, 2}}, Row{2, 0, {0, 1}}, Row{1, 1, {0, 2}}}) {
+    SCOPED_TRACE("card " + std::to_string(row.card) + " side " + std::to_string(row.shown + 1));
+    Load(Deck({0, 1, 2}), row.card, row.shown);
+    ScriptedUser user;
+    window_->DeleteCard();
+    EXPECT_TRUE(user.Log().empty());
+    EXPECT_EQ(CardFile(), Deck(row.left));
+    ExpectCardZeroShown(Card(row.left[0]));
+    EXPECT_EQ(ScratchFile(), "");
+    EXPECT_EQ(deletecard, 1);
+    EXPECT_EQ(testplace, row.card + 1);
+    EXPECT_EQ(lengthoffiletodelete, 0);
+    EXPECT_EQ(endlength, 0);
+  }
+}
+
+TEST_F(Rewrites, DeleteRefusesTheOnlyCardAndLeavesAnEmptyScratchFile) {
+  Load(Card(4), 0, 1);
+  WriteFileBytes(ScratchPath(), "left from before");
+  ScriptedUser user;
+  user.PressOk();
+  window_->DeleteCard();
+
+  ASSERT_EQ(user.Log().size(), 1u);
+  EXPECT_EQ(user.Log()[0].kind, ModalKind::MessageBox);
+  EXPECT_EQ(user.Log()[0].text, kOnlyCard);
+  EXPECT_EQ(user.Log()[0].caption, "Lexmora");
+  EXPECT_TRUE(user.Log()[0].exclamation);
+  EXPECT_EQ(CardFile(), Card(4));
+  EXPECT_EQ(ScratchFile(), "");
+  EXPECT_EQ(side, 1);
+  EXPECT_STREQ(Word, "view word");
+  EXPECT_STREQ(Meaning, "view meaning");
+  EXPECT_EQ(lengthoffiletodelete, 1);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(deletecard, 1);
+}
+
+TEST_F(Rewrites, WithoutACardFileDeleteOnlyTellsTheUserAndFlipAndShuffleDoNothing) {
+  loaded = 0;
+  start = 1;
+  deletecard = flip = shuffle = 7;
+  ScriptedUser user;
+  window_->Flip();
+  window_->ShuffleCards();
+  EXPECT_EQ(start, 1);
+  user.PressOk();
+  window_->DeleteCard();
+
+  ASSERT_EQ(user.Log().size(), 1u);
+  EXPECT_EQ(user.Log()[0].text, kNoCardFile);
+  EXPECT_EQ(user.Log()[0].caption, "Lexmora");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(deletecard, 1);
+  EXPECT_EQ(flip, 1);
+  EXPECT_EQ(shuffle, 1);
+}
+
+TEST_F(Rewrites, FlipTurnsEveryFieldOverWholeAndTwiceGivesTheFileBack) {
+  Load(Deck({0, 1, 2}), 2, 1);
+  window_->Flip();
+  EXPECT_EQ(CardFile(), Turned({0, 1, 2}));
+  ExpectCardZeroShown(Side2(0) + Side1(0));
+  EXPECT_EQ(ScratchFile(), "");
+  EXPECT_EQ(flip, 1);
+  EXPECT_EQ(endlength, 0);
+
+  window_->Flip();
+  EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+}
+
+TEST_F(Rewrites, ShuffleReversesTheDeckAndTwiceGivesItBack) {
+  Load(Deck({0, 1, 2, 3, 4}), 3, 1);
+  window_->ShuffleCards();
+  EXPECT_EQ(CardFile(), Deck({4, 3, 2, 1, 0}));
+  ExpectCardZeroShown(Card(4));
+  EXPECT_EQ(ScratchFile(), "");
+  EXPECT_EQ(shuffle, 1);
+
+  window_->ShuffleCards();
+  EXPECT_EQ(CardFile(), Deck({0, 1, 2, 3, 4}));
+
+  Load(Card(7));
+  window_->ShuffleCards();
+  EXPECT_EQ(CardFile(), Card(7));
+}
+
+// A loaded card file without cards stays empty: no card is made up from
+// what the buffers held, and an empty card is shown.
+TEST_F(Rewrites, ALoadedEmptyCardFileStaysEmpty) {
+  for (Command command : {Command::Delete, Command::Flip, Command::Shuffle}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    Load("");
+    ScriptedUser user;
+    Run(command);
+    EXPECT_TRUE(user.Log().empty());
+    EXPECT_EQ(CardFile(), "");
+    EXPECT_EQ(ScratchFile(), "");
+    EXPECT_STREQ(Word, "");
+    EXPECT_STREQ(Meaning, "");
+  }
+}
+
+// Bytes behind the last whole record, which the program never writes, stay
+// at the end of the file unchanged; only whole records are rewritten.
+TEST_F(Rewrites, BytesBehindTheLastWholeCardStayAtTheEnd) {
+  for (std::size_t length : {30u, 100u, 189u}) {
+    std::string tail(length, 'T');
+    tail[0] = 'x';
+    SCOPED_TRACE(length);
+    Load(Deck({0, 1, 2}) + tail, 1);
+    window_->DeleteCard();
+    EXPECT_EQ(CardFile(), Deck({0, 2}) + tail);
+    Load(Deck({0, 1, 2}) + tail);
+    window_->Flip();
+    EXPECT_EQ(CardFile(), Turned({0, 1, 2}) + tail);
+    Load(Deck({0, 1, 2}) + tail);
+    window_->ShuffleCards();
+    EXPECT_EQ(CardFile(), Deck({2, 1, 0}) + tail);
+  }
+  // One whole card and a stray part is still a collection of one card.
+  Load(Card(0) + "stray");
+  ScriptedUser user;
+  user.PressOk();
+  window_->DeleteCard();
+  EXPECT_EQ(user.Log().at(0).text, kOnlyCard);
+  EXPECT_EQ(CardFile(), Card(0) + "stray");
+}
+
+// A current card past the end of a file shortened elsewhere: nothing is
+// deleted, and card 0 is shown.
+TEST_F(Rewrites, DeleteOfACardNoLongerInTheFileDeletesNothing) {
+  Load(Deck({0, 1, 2}), 5, 1);
+  window_->DeleteCard();
+  EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+  ExpectCardZeroShown(Card(0));
+}
+
+TEST_F(Rewrites, TheLargestDeckIsRewrittenWhole) {
+  const int cards = MaxCards;
+  std::vector<int> all(cards);
+  for (int i = 0; i < cards; ++i) all[i] = i;
+  std::string deck = Deck(all);
+
+  Load(deck, cards - 1);
+  window_->DeleteCard();
+  EXPECT_TRUE(CardFile() == deck.substr(0, deck.size() - 190)) << "deleting the last card";
+
+  Load(deck, 20000);
+  window_->DeleteCard();
+  EXPECT_TRUE(CardFile() == deck.substr(0, 20000 * 190) + deck.substr(20001 * 190))
+      << "deleting card 20000";
+
+  Load(deck);
+  window_->Flip();
+  EXPECT_TRUE(CardFile() == Turned(all)) << "turning every card over";
+
+  Load(deck);
+  window_->ShuffleCards();
+  std::vector<int> reversed(all.rbegin(), all.rend());
+  EXPECT_TRUE(CardFile() == Deck(reversed)) << "reversing the deck";
+  ExpectCardZeroShown(Card(cards - 1));
+}
+
+// Each file call of each rewrite fails in turn.  Afterwards the card file
+// holds its old content or its new content, whole, or, once it had been
+// emptied, the scratch file holds the new content whole and the user has
+// been told where.  Whenever the new content is not in place the user has
+// been told, and the view is left as it was.
+struct FaultCase {
+  Command command;
+  std::string before;
+  int card;
+  std::string after;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  const char* names[] = {"DeleteCard", "Flip", "ShuffleCards"};
+  *out << names[static_cast<int>(c.command)];
+}
+
+class RewriteFaults : public Rewrites, public ::testing::WithParamInterface<FaultCase> {};
+
+using platform_testing::FileCall;
+const FileCall kCalls[] = {FileCall::Open, FileCall::Create, FileCall::Read, FileCall::Write,
+                           FileCall::Seek, FileCall::Close, FileCall::Flush};
+
+TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
+  const FaultCase& c = GetParam();
+  Load(c.before, c.card, 1);
+  platform_testing::ResetFileCallCounts();
+  Run(c.command);
+  ASSERT_EQ(CardFile(), c.after);
+  long calls[std::size(kCalls)];
+  for (std::size_t k = 0; k < std::size(kCalls); ++k) calls[k] = platform_testing::FileCallCount(kCalls[k]);
+
+  for (std::size_t k = 0; k < std::size(kCalls); ++k) {
+    FileCall call = kCalls[k];
+    for (long nth = 1; nth <= calls[k]; ++nth) {
+      SCOPED_TRACE("call kind " + std::to_string(k) + ", call " + std::to_string(nth));
+      Load(c.before, c.card, 1);
+      std::filesystem::remove(ScratchPath());
+      // Once the new content is complete and on disk, only the view's
+      // reading of card 0, the emptying of the scratch file and the
+      // closes are left: their failures lose nothing and are not reported.
+      bool lateCall = call == FileCall::Close ||
+                      (call == FileCall::Create && nth == calls[k]) ||
+                      (call == FileCall::Seek && nth == calls[k]) ||
+                      (call == FileCall::Read && nth > calls[k] - 2);
+      platform_testing::ResetFileCallCounts();
+      platform_testing::FailFileCall(call, nth);
+      ScriptedUser user;
+      if (!lateCall) user.PressOk();
+      Run(c.command);
+
+      std::string card = CardFile();
+      if (card != c.after) {
+        ASSERT_EQ(user.Log().size(), 1u) << "the user must be told";
+      }
+      if (call == FileCall::Flush && nth == 1) {
+        EXPECT_TRUE(card == c.before) << "the scratch file is flushed before the card file is emptied";
+      }
+      if (lateCall) continue;
+      EXPECT_EQ(placeseek, c.card);
+      EXPECT_EQ(side, 1);
+      EXPECT_STREQ(Word, "view word");
+      EXPECT_STREQ(Meaning, "view meaning");
+      const std::string& text = user.Log().at(0).text;
+      EXPECT_EQ(user.Log().at(0).caption, "Lexmora");
+      if (text.rfind(kCopyBackFailed, 0) == 0) {
+        EXPECT_EQ(text, kCopyBackFailed + ScratchPath());
+        EXPECT_TRUE(ScratchFile() == c.after) << "the scratch file holds the new content";
+      } else {
+        EXPECT_TRUE(text == kScratchFailed || text == kGone) << text;
+        EXPECT_TRUE(card == c.before) << "the card file is untouched";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRewrite, RewriteFaults,
+    ::testing::Values(FaultCase{Command::Delete, Deck({0, 1, 2}) + "tail", 1, Deck({0, 2}) + "tail"},
+                      FaultCase{Command::Flip, Deck({0, 1, 2}), 1, Turned({0, 1, 2})},
+                      FaultCase{Command::Shuffle, Deck({0, 1, 2}) + "tail", 1,
+                                Deck({2, 1, 0}) + "tail"}));
+
+}  // namespace

@@ -18,7 +18,10 @@ bool mainWindowGone = false;
 
 void Show(HWND window, int showCommand) {
   if (showCommand == SW_HIDE || !platform_window::IsLiveWindow(window)) return;
+  // Shown and made the active window, with the keyboard (so that Alt+letter
+  // reaches its menu also where no window manager hands out the focus).
   window->top->show();
+  window->top->activateWindow();
 }
 
 }  // namespace

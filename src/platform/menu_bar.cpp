@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QStyle>
 
 #include "platform/text.h"
 #include "platform/window_handle.h"
@@ -18,15 +17,17 @@ QString MenuText(const char* text) {
 
 QMenuBar* BuildMenuBar(const MenuTemplate& menu, HWND window, QWidget* parent) {
   auto* bar = new QMenuBar(parent);
+  // A popup flagged MF_HELP, and every popup after it, sits at the right end
+  // of the bar.  Qt's styles cannot push items of one bar to the right, so
+  // those popups go into a second bar in the first one's right corner.
+  QMenuBar* rightEnd = nullptr;
   int index = 0;
   for (const PopupTemplate& popupTemplate : menu.Popups) {
-    // A popup flagged MF_HELP goes to the right end of the bar, where the
-    // style draws the bar's separators (with the others it stays in line).
-    if ((popupTemplate.Flags & MF_HELP) &&
-        bar->style()->styleHint(QStyle::SH_DrawMenuBarSeparator, nullptr, bar)) {
-      bar->addSeparator();
+    if ((popupTemplate.Flags & MF_HELP) && !rightEnd) {
+      rightEnd = new QMenuBar(bar);
+      bar->setCornerWidget(rightEnd, Qt::TopRightCorner);
     }
-    QMenu* popup = bar->addMenu(MenuText(popupTemplate.Text));
+    QMenu* popup = (rightEnd ? rightEnd : bar)->addMenu(MenuText(popupTemplate.Text));
     const int popupIndex = index++;
     QObject::connect(popup, &QMenu::aboutToShow, popup, [window, popupIndex] {
       platform_window::Deliver(window, WM_INITMENUPOPUP, 0, MakeLParam(popupIndex, 0));

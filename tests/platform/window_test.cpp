@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include "platform/user.h"
 #include "platform/window_handle.h"
 #include "platform/window_widget.h"
+#include "support/scripted_user.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -128,6 +130,60 @@ TEST(Application, RunSetsUpAndShowsTheMainWindowAndReturnsOnceItIsClosedAndDelet
   EXPECT_TRUE(log.destroyedBeforeRunReturned);
   EXPECT_EQ(app.MainWindow, nullptr);
   EXPECT_EQ(app.Status, 0);
+}
+
+TEST(Application, WithoutAMainWindowRunSaysSoUnderTheApplicationsNameAndFails) {
+  support::ScriptedUser user;
+  user.PressOk();
+  TApplication app("Lexmora", nullptr, nullptr, "", SW_SHOWNORMAL);
+  app.Run();
+  EXPECT_NE(app.Status, 0);
+  ASSERT_EQ(user.Log().size(), 1u);
+  EXPECT_EQ(user.Log()[0].kind, support::ModalKind::MessageBox);
+  EXPECT_EQ(user.Log()[0].caption, "Lexmora");
+  EXPECT_TRUE(user.Log()[0].exclamation);
+}
+
+TEST(Application, MovingAndActivatingTheMainWindowTellIt) {
+  class Watched : public TWindow {
+   public:
+    Watched() : TWindow(nullptr, "Watched") {}
+    std::vector<std::pair<UINT, WPARAM>> heard;
+    void DefWndProc(TMessage& Msg) override {
+      if (Msg.Message == WM_MOVE || Msg.Message == WM_ACTIVATE) {
+        heard.emplace_back(Msg.Message, Msg.WParam);
+      }
+      TWindow::DefWndProc(Msg);
+    }
+  } window;
+  support::CreateWindowFor(window);
+  QWidget* top = TopLevelWidgetOf(window.HWindow);
+  top->show();
+  top->activateWindow();
+  QCoreApplication::processEvents();
+  window.heard.clear();
+  top->move(top->pos() + QPoint(30, 20));
+  QCoreApplication::processEvents();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QCoreApplication::processEvents();
+  const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_MOVE, 0}, {WM_ACTIVATE, WA_INACTIVE}};
+  EXPECT_EQ(window.heard, expected);
+}
+
+TEST(Cursors, TheWaitCursorOverridesEveryWindowUntilTheArrowIsSetAgain) {
+  HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  ASSERT_NE(wait, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, "Pointer"), nullptr);
+  EXPECT_EQ(SetCursor(wait), arrow);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(SetCursor(wait), wait);
+  EXPECT_EQ(SetCursor(arrow), wait);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(Timers, TicksKeepArrivingInsideAModalDialog) {

@@ -14,9 +14,11 @@
 
 namespace {
 
-// The font of templates that name none: the window system's own.
+// The font of templates that name none, the window system's own: its
+// character cell (8 x 15 pixels at 96 dots per inch) is close to the one
+// the templates were laid out for, so that their texts fit.
 constexpr const char* kSystemFontFamily = "DejaVu Sans";
-constexpr int kSystemFontPointSize = 9;
+constexpr int kSystemFontPointSize = 10;
 // Icons are drawn at the window system's icon size.
 constexpr int kIconSize = 32;
 
@@ -100,6 +102,10 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
       place.setSize(QSize(kIconSize, kIconSize));
     }
     control->setGeometry(place);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      // A text wraps only where its control has room for a second line.
+      label->setWordWrap(place.height() >= 2 * QFontMetrics(font).height());
+    }
     control->setProperty("controlId", item.Id);
     if (item.Style & WS_TABSTOP) {
       control->setFocusPolicy(Qt::StrongFocus);
@@ -166,7 +172,6 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
       auto* label = new QLabel(text, this);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(StaticAlignment(item.Style));
-      label->setWordWrap(true);
       return label;
     }
   }

@@ -1,8 +1,10 @@
 // The window's drawing costs: a tick followed by its buttons-only paint,
-// the surface's flush to the screen included, and a full redraw.
+// and a full redraw, each with the surface's flush to the screen (the
+// window is shown, and the event loop runs the flush after each paint).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +13,7 @@
 #include "cards/view_state.h"
 #include "paint/redraw.h"
 #include "platform/testing.h"
+#include "platform/qt_window.h"
 #include "platform/user.h"
 #include "support/window_driver.h"
 
@@ -21,6 +24,8 @@ struct Window {
     platform_testing::SetFreeSpace(64u * 1024u * 1024u);
     window = new TTarnwickWindow(nullptr, "Lexmora");
     support::CreateWindowFor(*window);
+    // Shown, so that every paint also reaches the screen.
+    TopLevelWidgetOf(window->HWindow)->show();
     std::strcpy(Word, "a card side of some thirty characters");
     start = 0;
     InvalidateRect(window->HWindow, nullptr, FALSE);

@@ -64,10 +64,15 @@ class Rewrite {
   LONG wholeCards() const { return wholeCards_; }
   LONG trailing() const { return trailing_; }
 
-  // Opens the card file for reading and creates the scratch file.
+  // Opens the card file for reading and creates the scratch file, unless
+  // the card file is the scratch file itself, which creating would empty.
   bool Begin() {
     hfSrcFile = _lopen(ProtectedFileName, 0);
     if (hfSrcFile == HFILE_ERROR) return Fail(Failure::CardFileGone);
+    std::error_code error;
+    if (std::filesystem::equivalent(platform_text::Cp1252ToUtf8(ProtectedFileName), kScratchFile, error)) {
+      return Fail(Failure::ScratchFile);
+    }
     Temp = _lcreat(kScratchFile, 0);
     if (Temp == HFILE_ERROR) return Fail(Failure::ScratchFile);
     return true;
@@ -310,13 +315,11 @@ void TTarnwickWindow::DeleteCard() {
       LONG cards = rewrite.wholeCards();
       LONG victim = placeseek >= 0 && placeseek < cards ? placeseek : cards;
       LONG newLength = (cards - (victim < cards ? 1 : 0)) * CardRecordSize + rewrite.trailing();
-      if (counted && WriteAllButCard(rewrite, victim) && rewrite.KeepTrailing(newLength) &&
-          Complete(rewrite, newLength)) {
-        InvalidateRect(HWindow, nullptr, FALSE);
-      } else {
+      if (!(counted && WriteAllButCard(rewrite, victim) && rewrite.KeepTrailing(newLength) &&
+            Complete(rewrite, newLength))) {
         Report(HWindow, rewrite);
-        InvalidateRect(HWindow, nullptr, FALSE);
       }
+      InvalidateRect(HWindow, nullptr, FALSE);
     }
   }
   deletecard = 1;

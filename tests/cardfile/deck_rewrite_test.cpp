@@ -247,6 +247,23 @@ TEST_F(Rewrites, DeleteOfACardNoLongerInTheFileDeletesNothing) {
   ExpectCardZeroShown(Card(0));
 }
 
+// A card file that is the scratch file itself is not emptied by creating
+// the scratch file.
+TEST_F(Rewrites, ACardFileNamedLikeTheScratchFileIsLeftAlone) {
+  for (Command command : {Command::Delete, Command::Flip, Command::Shuffle}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    path_ = ScratchPath();
+    Load(Deck({0, 1, 2}), 1, 1);
+    ScriptedUser user;
+    user.PressOk();
+    Run(command);
+    EXPECT_EQ(user.Log().at(0).text, kScratchFailed);
+    EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+    EXPECT_EQ(placeseek, 1);
+    EXPECT_STREQ(Word, "view word");
+  }
+}
+
 TEST_F(Rewrites, TheLargestDeckIsRewrittenWhole) {
   const int cards = MaxCards;
   std::vector<int> all(cards);

@@ -21,6 +21,9 @@ const char* KindName(ModalKind kind) {
   }
   return "modal";
 }
+
+ModalWatcher* Watcher() { return installedWatcher; }
+
 }  // namespace
 
 ModalWatcher* SetModalWatcher(ModalWatcher* watcher) {
@@ -39,8 +42,6 @@ std::string Describe(const ModalShowing& showing) {
   }
   return line;
 }
-
-ModalWatcher* Watcher() { return installedWatcher; }
 
 }  // namespace platform_testing
 

@@ -133,4 +133,27 @@ TEST_F(FileDialogTest, AFullPathLongerThan79CharactersIsRefusedInsideTheDialog) 
   }
 }
 
+TEST_F(FileDialogTest, ADoubleClickedFileIsChosenUnlessItsNameHasNoWindows1252Form) {
+  support::WriteFileBytes(scratch.Path() / "\u65E5\u672C.lxm", "");
+  for (const QString& name : {QString("b.lxm"), QString::fromUtf8("\u65E5\u672C.lxm")}) {
+    bool representable = name == "b.lxm";
+    FileNameBuffer buffer;
+    support::ScriptedUser user;
+    user.Act([&](QDialog& modal) {
+      auto* files = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4093));
+      QList<QListWidgetItem*> found = files->findItems(name, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      emit files->itemDoubleClicked(found.front());
+    });
+    if (!representable) user.PressOk().PressCancel();
+    EXPECT_EQ(RunFileDialog(buffer), representable ? IDOK : IDCANCEL);
+    if (representable) {
+      EXPECT_EQ(std::string(buffer.bytes), scratch / "b.lxm");
+    } else {
+      EXPECT_EQ(std::string(buffer.bytes), "*.LXM");
+      EXPECT_EQ(user.Log().at(1).kind, support::ModalKind::MessageBox);
+    }
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -73,6 +74,14 @@ void Stop(pid_t& pid) {
   pid = -1;
 }
 
+// The server process that holds display `number`, from its lock file.
+pid_t LockOwner(int number) {
+  std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+  long pid = -1;
+  lock >> pid;
+  return static_cast<pid_t>(pid);
+}
+
 }  // namespace
 
 void Pause(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
@@ -119,8 +128,12 @@ DesktopSession::DesktopSession() {
         break;
       }
       if (Shell(display, "xdotool getdisplaygeometry >/dev/null", nullptr, 2)) {
-        display_ = display;
-        xvfb_ = pid;
+        // Another session may have taken the same display a moment earlier:
+        // the display is ours only when its lock names our server.
+        if (LockOwner(number) == pid) {
+          display_ = display;
+          xvfb_ = pid;
+        }
         break;
       }
       Pause(std::chrono::milliseconds(50));
@@ -216,6 +229,37 @@ void DesktopSession::Type(const std::string& text) const {
 }
 
 void DesktopSession::Key(const std::string& keys) const { XDoTool("key " + keys); }
+
+std::set<std::string> DesktopSession::VisibleWindows() const {
+  std::string text;
+  Shell(display_, "xdotool search --onlyvisible --name '.*'", &text, 2);
+  std::set<std::string> windows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty()) windows.insert(line);
+  }
+  return windows;
+}
+
+std::string DesktopSession::FocusedWindow() const {
+  std::string text;
+  Shell(display_, "xdotool getwindowfocus", &text, 2);
+  return text.substr(0, text.find('\n'));
+}
+
+std::string DesktopSession::WaitForModal(const std::set<std::string>& known,
+                                         std::chrono::milliseconds within) const {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  do {
+    std::string focused = FocusedWindow();
+    if (!focused.empty() && known.count(focused) == 0 && VisibleWindows().count(focused) != 0) {
+      return focused;
+    }
+    Pause(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return "";
+}
 
 Screen DesktopSession::Capture() const {
   Screen screen;

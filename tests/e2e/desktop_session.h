@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ class DesktopSession {
   void Click(int x, int y, std::chrono::milliseconds held) const;
   void Type(const std::string& text) const;
   void Key(const std::string& keys) const;
+
+  // The ids of the windows shown now, and of the window with the keyboard.
+  std::set<std::string> VisibleWindows() const;
+  std::string FocusedWindow() const;
+  // Waits for a window not in `known` to be shown and take the keyboard, as
+  // a modal dialog or message box does; returns its id, or "".
+  std::string WaitForModal(const std::set<std::string>& known,
+                           std::chrono::milliseconds within) const;
 
   Screen Capture() const;
 

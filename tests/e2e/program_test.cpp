@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "e2e/desktop_session.h"
 #include "support/card_fixtures.h"
@@ -79,6 +80,7 @@ class Program : public ::testing::Test {
       origin = ClientOrigin(session->Capture(), *geometry);
     }
     ASSERT_TRUE(origin) << "the title strip and the background are not on the screen";
+    known = session->VisibleWindows();
   }
 
   void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 200ms); }
@@ -90,15 +92,36 @@ class Program : public ::testing::Test {
     e2e::Pause(150ms);
     session->Key(item);
   }
-  Screen Settled() {
-    e2e::Pause(250ms);
-    return session->Capture();
+  // Waits for the next modal to take the keyboard, types `text` into it
+  // and confirms with Return.
+  void Answer(const std::string& text) {
+    std::string modal = session->WaitForModal(known, 5s);
+    ASSERT_FALSE(modal.empty()) << "no dialog appeared for " << text;
+    known.insert(modal);
+    session->Type(text);
+    session->Key("Return");
+  }
+  // The screen once `shown` holds for it, or as it is after 5 s.
+  template <class Condition>
+  Screen Until(Condition shown) {
+    Screen screen;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+      screen = session->Capture();
+      if (shown(screen)) break;
+      e2e::Pause(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return screen;
+  }
+  int TextPixels(const Screen& screen) {
+    return CountOther(screen, *origin, TextLeft, TextTop, TextRight, TextBottom, White);
   }
 
   support::ScratchDirectory directory;
   std::unique_ptr<DesktopSession> session;
   std::string window;
   std::optional<Point> origin;
+  std::set<std::string> known;  // windows that were there before any modal
 };
 
 TEST_F(Program, StartsWithAnimatedButtonsAndEndsFromTheExitButton) {
@@ -125,17 +148,16 @@ TEST_F(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
   support::WriteFileBytes(directory / "deck.lxm",
                           support::CardRecord("cat", "chat") + support::CardRecord("dog", "chien"));
   Menu("f", "l");
-  e2e::Pause(600ms);
-  session->Type(directory / "deck.lxm");
-  session->Key("Return");
+  Answer(directory / "deck.lxm");
 
-  Screen loaded = Settled();
-  EXPECT_GT(CountOther(loaded, *origin, TextLeft, TextTop, TextRight, TextBottom, White), 0)
-      << "the first side of the first card is not shown";
+  Screen loaded = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
+  EXPECT_GT(TextPixels(loaded), 0) << "the first side of the first card is not shown";
   EXPECT_GT(CountOther(loaded, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom, White), 0);
 
   PressCard();
-  Screen turned = Settled();
+  Screen turned = Until([&](const Screen& screen) {
+    return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
+  });
   EXPECT_FALSE(SameRegion(loaded, turned, *origin, TextLeft, TextTop, TextRight, TextBottom))
       << "the card was not turned over";
   EXPECT_FALSE(SameRegion(loaded, turned, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom))
@@ -149,21 +171,14 @@ TEST_F(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
 
 TEST_F(Program, TheAddButtonCreatesACardFileAndShowsTheNewCard) {
   PressButton(70);
-  e2e::Pause(600ms);  // the file dialog for a new card file
-  session->Type(directory / "words");
-  session->Key("Return");
-  e2e::Pause(500ms);  // the first side's prompt
-  session->Type("cat");
-  session->Key("Return");
-  e2e::Pause(500ms);  // the second side's prompt
-  session->Type("chat");
-  session->Key("Return");
+  Answer(directory / "words");  // the file dialog for a new card file
+  Answer("cat");                // the first side
+  Answer("chat");               // the second side
 
-  Screen added = Settled();
+  Screen added = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
   ASSERT_TRUE(std::filesystem::exists(directory / "words.LXM"));
   EXPECT_EQ(support::ReadFileBytes(directory / "words.LXM"), support::CardRecord("cat", "chat"));
-  EXPECT_GT(CountOther(added, *origin, TextLeft, TextTop, TextRight, TextBottom, White), 0)
-      << "the new card is not shown";
+  EXPECT_GT(TextPixels(added), 0) << "the new card is not shown";
 }
 
 }  // namespace

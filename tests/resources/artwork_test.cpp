@@ -220,10 +220,28 @@ TEST(Bitmaps, CardsAndShapesLieWhereTheButtonsPutThem) {
 }
 
 TEST(Bitmaps, EveryAnimationMovesFromFrameToFrameAndEndsAsDescribed) {
-  for (const std::string& button : Buttons) {
-    const int count = artwork::FrameCount(button);
-    for (int frame = 1; frame <= count; ++frame) {
-      const int next = frame % count + 1;  // the last frame is followed by the first
+  // The frames in the order the bar shows them while the button idles,
+  // over and over: some buttons run forwards and back.
+  auto forwardsAndBack = [](int last, int backTo) {
+    std::vector<int> order;
+    for (int f = 1; f <= last; ++f) order.push_back(f);
+    for (int f = backTo; f >= 2; --f) order.push_back(f);
+    return order;
+  };
+  const std::map<std::string, std::vector<int>> shown = {
+      {"Test", forwardsAndBack(4, 3)},     {"Shuffle", forwardsAndBack(11, 0)},
+      {"Search", forwardsAndBack(6, 5)},   {"Flip", forwardsAndBack(13, 12)},
+      {"Delete", forwardsAndBack(24, 0)},  {"Exit", forwardsAndBack(31, 0)},
+      {"Edit", [&] {
+         std::vector<int> order = forwardsAndBack(27, 0);
+         for (int f = 10; f >= 1; --f) order.push_back(f);  // and Edit1 again at the wrap
+         return order;
+       }()},
+  };
+  for (const auto& [button, order] : shown) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const int frame = order[i], next = order[(i + 1) % order.size()];
+      if (frame == next) continue;
       EXPECT_NE(BlackPixels(Frame(button, frame)), BlackPixels(Frame(button, next)))
           << button << frame << " and " << button << next;
     }

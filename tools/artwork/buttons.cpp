@@ -119,7 +119,9 @@ ButtonArt EditButton() {
   };
   for (int f = 1; f <= 10; ++f) frame(f + 2, true);
   for (int f = 11; f <= 20; ++f) frame(22 - f, false);
-  for (int f = 21; f <= 27; ++f) frame(f - 18, false);
+  // Back to where frame 10 has it, one step short, since the bar shows
+  // frames 27 and 10 one after the other.
+  for (int pen : {3, 4, 6, 7, 8, 10, 11}) frame(pen, false);
   return art;
 }
 

@@ -65,21 +65,23 @@ HWND CreateWindowHandle(TWindowsObject* object, const WindowSpec& spec) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (spec.menu) {
+    // At the height its style wants: a bar too low for its items folds
+    // them away.  The client area is what the fixed metrics make it.
     window->menuBar = BuildMenuBar(*spec.menu, window, top);
-    window->menuBar->setFixedHeight(FrameMenuBarHeight);
     layout->setMenuBar(window->menuBar);
   }
   window->client = new ClientWidget(window, top);
   layout->addWidget(window->client);
   if (spec.cursor) window->client->setCursor(spec.cursor->shape);
 
-  const int menuHeight = spec.menu ? FrameMenuBarHeight : 0;
   if (spec.style & WS_THICKFRAME) {
     window->client->setMinimumSize(1, 1);
+    const int menuHeight = window->menuBar ? window->menuBar->sizeHint().height() : 0;
     top->resize(spec.clientWidth, spec.clientHeight + menuHeight);
   } else {
     window->client->setFixedSize(spec.clientWidth, spec.clientHeight);
-    top->setFixedSize(spec.clientWidth, spec.clientHeight + menuHeight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
   }
   if (spec.x != CW_USEDEFAULT) top->move(spec.x, spec.y);
 

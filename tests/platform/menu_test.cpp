@@ -13,6 +13,7 @@
 #include "platform/framework.h"
 #include "platform/menu_bar.h"
 #include "platform/window_handle.h"
+#include "platform/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -63,6 +64,26 @@ TEST(Menu, PopupsAndItemsComeInTemplateOrderWithTheirMnemonicsAndSeparators) {
             QKeySequence(Qt::ALT | Qt::Key_X));
   for (const QAction* popup : popups) {
     for (const QAction* item : popup->menu()->actions()) EXPECT_TRUE(item->isEnabled());
+  }
+}
+
+TEST(Menu, AWindowIsMadeWithItsMenuBarAboveTheClientAreaShowingEveryPopup) {
+  MenuWindow window;
+  window.AssignMenu("Main");  // the program's own menu
+  support::CreateWindowFor(window);
+  QMenuBar* bar = window.HWindow->menuBar;
+  ASSERT_NE(bar, nullptr);
+  QWidget* top = window.HWindow->top;
+  top->show();
+  QWidget* client = window.HWindow->client;
+  EXPECT_EQ(client->size(), QSize(298, 200 - 2 - 20 - 18));
+  EXPECT_EQ(client->geometry().top(), bar->geometry().bottom() + 1);
+  EXPECT_EQ(top->height(), bar->height() + client->height());
+  ASSERT_FALSE(bar->actions().isEmpty());
+  for (QAction* popup : bar->actions()) {
+    const QRect shown = bar->actionGeometry(popup);
+    EXPECT_TRUE(!shown.isEmpty() && bar->rect().contains(shown))
+        << popup->text().toStdString() << " is folded away";
   }
 }
 

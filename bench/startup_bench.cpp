@@ -65,9 +65,9 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// Starts Xvfb on the first free display from 96 on.
+// Starts Xvfb on display 96 or 97, whichever is free.
 pid_t StartDisplay(std::string* display) {
-  for (int number = 96; number < 110; ++number) {
+  for (int number : {96, 97}) {
     if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
     *display = ":" + std::to_string(number);
     pid_t pid = Spawn({"Xvfb", *display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, *display);

@@ -114,32 +114,40 @@ bool Shell(const std::string& display, const std::string& command, std::string* 
   return status == 0;
 }
 
+// The program's end-to-end sessions keep to displays 96 and 97, so as to
+// leave every other display to whoever uses it; a session waits for one of
+// the two to be free.
 DesktopSession::DesktopSession() {
-  for (int number = 96; number < 110 && xvfb_ <= 0; ++number) {
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-    std::string display = ":" + std::to_string(number);
-    pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                      ChildEnvironment(display));
-    if (pid <= 0) continue;
-    // Ready when a client can talk to it; gone when the display was taken.
-    for (int i = 0; i < 100; ++i) {
-      if (Ended(pid, nullptr)) {
-        pid = -1;
-        break;
-      }
-      if (Shell(display, "xdotool getdisplaygeometry >/dev/null", nullptr, 2)) {
-        // Another session may have taken the same display a moment earlier:
-        // the display is ours only when its lock names our server.
-        if (LockOwner(number) == pid) {
-          display_ = display;
-          xvfb_ = pid;
-        }
-        break;
-      }
-      Pause(std::chrono::milliseconds(50));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (xvfb_ <= 0 && std::chrono::steady_clock::now() < deadline) {
+    for (int number : {96, 97}) {
+      if (TryDisplay(number)) return;
     }
-    if (xvfb_ <= 0) Stop(pid);
+    Pause(std::chrono::milliseconds(100));
   }
+}
+
+bool DesktopSession::TryDisplay(int number) {
+  if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) return false;
+  std::string display = ":" + std::to_string(number);
+  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                    ChildEnvironment(display));
+  if (pid <= 0) return false;
+  // Ready when a client can talk to it; gone when the display was taken.
+  for (int i = 0; i < 100; ++i) {
+    if (Ended(pid, nullptr)) return false;
+    if (Shell(display, "xdotool getdisplaygeometry >/dev/null", nullptr, 2)) {
+      // Another session may have taken the same display a moment earlier:
+      // the display is ours only when its lock names our server.
+      if (LockOwner(number) != pid) break;
+      display_ = display;
+      xvfb_ = pid;
+      return true;
+    }
+    Pause(std::chrono::milliseconds(50));
+  }
+  Stop(pid);
+  return false;
 }
 
 DesktopSession::~DesktopSession() {

@@ -33,7 +33,7 @@ struct Geometry {
 
 class DesktopSession {
  public:
-  // Starts Xvfb on the first free display from 96 on.
+  // Starts Xvfb on display 96 or 97, waiting for one of them to be free.
   DesktopSession();
   // Stops the program (if it still runs) and the display.
   ~DesktopSession();
@@ -70,6 +70,8 @@ class DesktopSession {
   Screen Capture() const;
 
  private:
+  bool TryDisplay(int number);
+
   std::string display_;
   pid_t xvfb_ = -1;
   pid_t program_ = -1;

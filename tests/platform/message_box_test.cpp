@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -80,6 +81,16 @@ TEST(MessageBox, TicksKeepArrivingWhileItIsOpen) {
   // Nothing outside the message box ran a loop: every tick came inside it.
   EXPECT_GT(window.ticks, 0);
   KillTimer(window.HWindow, 1);
+}
+
+TEST(ScriptedUser, AnswersLeftOverFailTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        support::ScriptedUser user;
+        user.PressOk().TypeAndOk("cat");
+        MessageBox(0, "Used", "Lexmora", MB_OK);
+      },
+      "1 scripted answers were never used: TypeAndOk");
 }
 
 TEST(ScriptedUserDeathTest, AModalWithoutAnAnswerEndsTheProcessAtOnce) {

@@ -150,6 +150,36 @@ TEST(Release, RunsNothingWhenNoCounterIsAtItsDownValue) {
   EXPECT_EQ(buttondown, 0);
 }
 
+// While a command started from the bar waits in a dialog, the ticks no
+// longer follow the pointer: its counter rises past its down value and
+// nothing is drawn for it, except Edit's when the first such tick does not
+// advance it.
+TEST(RunningCommand, TicksCarryTheCounterPastItsDownValue) {
+  struct Case {
+    ButtonIndex button;
+    std::int16_t editToggle;
+    std::int16_t afterTwoTicks;
+    bool drawn;
+  };
+  for (Case c : std::vector<Case>{{AddButton, 0, 10, false},
+                                  {ShuffleButton, 0, 14, false},
+                                  {FlipButton, 0, 28, false},
+                                  {ExitButton, 0, 34, false},
+                                  {EditButton, 1, 39, false},
+                                  {EditButton, 0, 2, true}}) {
+    RecordingWindow window;
+    const BarButton& button = BarButtons[c.button];
+    *button.counter = button.down;
+    editplus = c.editToggle;
+    buttondown = 0;  // the release cleared it before the command began
+    Tick(window);
+    Tick(window);
+    EXPECT_EQ(*button.counter, c.afterTwoTicks) << "button " << c.button;
+    EXPECT_EQ(FrameFor(button, *button.counter) != nullptr, c.drawn)
+        << "button " << c.button;
+  }
+}
+
 TEST(MenuRule, ThePointerMovingAfterAPopupOpenedDropsThePress) {
   RecordingWindow window;
   TMessage message{};

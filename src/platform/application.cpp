@@ -69,6 +69,9 @@ void TApplication::Run() {
       mainLoop = nullptr;
     }
   }
+  // The Qt side of a window closed from inside one of its own handlers goes
+  // once the loop is left.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete MainWindow;
   MainWindow = nullptr;
 }

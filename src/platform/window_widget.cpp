@@ -7,8 +7,10 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimerEvent>
 
+#include "platform/user.h"
 #include "platform/window_handle.h"
 
 namespace {
@@ -132,6 +134,18 @@ void ClientWidget::timerEvent(QTimerEvent* event) {
     }
     return;
   }
+}
+
+void ClientWidget::resizeEvent(QResizeEvent* event) {
+  // Only a window with a sizing border changes size.  Its surface keeps what
+  // was drawn and the whole of it is painted again, as the class asks.
+  if (!window || event->size() == window->surface.size() || event->size().isEmpty()) return;
+  QImage surface(event->size(), QImage::Format_RGB32);
+  surface.fill(Qt::white);
+  QPainter(&surface).drawImage(0, 0, window->surface);
+  window->surface = surface;
+  window->invalid = QRect();
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 TopLevelWidget::TopLevelWidget(HWND window) : QWidget(nullptr), window(window) {}

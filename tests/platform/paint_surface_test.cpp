@@ -140,3 +140,43 @@ TEST(PaintSurface, TheScreenShowsTheSurfaceAgainAfterBeingCoveredWithoutAnotherP
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaintSurface, ASizableWindowKeepsWhatWasDrawnWhenResizedAndIsPaintedAgainWhole) {
+  class Sizable : public TWindow {
+   public:
+    Sizable() : TWindow(nullptr, "Sizable") {
+      Attr.W = 202;
+      Attr.H = 152;
+    }
+    int paints = 0;
+    void Paint(HDC, PAINTSTRUCT& PaintInfo) override {
+      ++paints;
+      last = PaintInfo.rcPaint;
+    }
+    RECT last{};
+  } window;
+  support::CreateWindowFor(window);
+  support::FlushPaint(window);
+  HDC dc = GetDC(window.HWindow);
+  HBITMAP red = support::MakeSolidBitmap(10, 10, Red);
+  support::DrawBitmap(dc, red, 5, 5);
+  ReleaseDC(window.HWindow, dc);
+  DeleteObject(red);
+
+  QWidget* top = window.HWindow->top;
+  top->show();
+  top->resize(top->width() + 50, top->height() + 40);
+  QCoreApplication::processEvents();
+  const support::Surface surface = support::ReadSurface(window);
+  EXPECT_EQ(surface.width, window.HWindow->client->width());
+  EXPECT_EQ(surface.height, window.HWindow->client->height());
+  EXPECT_EQ(surface.At(6, 6), Red);
+  EXPECT_EQ(surface.At(surface.width - 1, surface.height - 1), White);
+  EXPECT_EQ(window.paints, 2);
+  EXPECT_EQ(window.last.right, surface.width);
+  EXPECT_EQ(window.last.bottom, surface.height);
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// The application object and the message loop of its main window.
+// The module and application objects, and the message loop of the main
+// window.
 #include <QApplication>
 #include <QEventLoop>
 
@@ -37,6 +38,11 @@ void MainWindowDestroyed() {
   if (mainLoop) mainLoop->exit(0);
 }
 }  // namespace platform_app
+
+TModule::TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine)
+    : Name(AName), hInstance(AnInstance), lpCmdLine(ACmdLine) {}
+
+TModule::~TModule() = default;
 
 TApplication::TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance,
                            const char* ACmdLine, int ACmdShow)

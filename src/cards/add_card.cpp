@@ -55,6 +55,9 @@ bool AppendCard(TTarnwickWindow& window) {
   window.ClearInputText();
 
   bool written = _lwrite(hfSrcFile, record, CardRecordSize) == CardRecordSize;
+  // A write that stopped partway (a full disk) is cut back off, so that the
+  // file never ends in half a card.
+  if (!written) _ltruncate(hfSrcFile, length);
   _lclose(hfSrcFile);
   if (!written) ShowCannotWrite(window.HWindow);
   return written;

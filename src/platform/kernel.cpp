@@ -39,9 +39,11 @@ namespace {
 
 using platform_testing::FileCall;
 
-constexpr std::size_t kCallKinds = 7;
+constexpr std::size_t kCallKinds = 8;
 std::array<long, kCallKinds> callCounts{};
 std::array<long, kCallKinds> failAt{};  // count value at which a call fails, 0 for none
+long partialWriteAt = 0;                 // write count value that stops partway, 0 for none
+UINT partialWriteBytes = 0;
 bool freeSpaceSet = false;
 DWORD freeSpaceFigure = 0;
 
@@ -116,7 +118,7 @@ HFILE Register(int fd, bool readable, bool writable) {
 }
 
 // What happened to a file through one of its handles.
-enum class Change { Written, Emptied, LengthUnknown };
+enum class Change { Written, Emptied, Resized, LengthUnknown };
 
 // Tells every handle open on the same file as `changed` of a change: their
 // read buffers are dropped, and their idea of the file's length follows
@@ -130,6 +132,7 @@ void FileChanged(const Handle& changed, Change change, std::int64_t end = 0) {
         if (handle->length >= 0) handle->length = std::max(handle->length, end);
         break;
       case Change::Emptied: handle->length = 0; break;
+      case Change::Resized: handle->length = end; break;
       case Change::LengthUnknown: handle->length = -1; break;
     }
   }
@@ -160,11 +163,17 @@ long FileCallCount(FileCall call) { return callCounts[static_cast<std::size_t>(c
 void ResetFileCallCounts() {
   callCounts.fill(0);
   failAt.fill(0);
+  partialWriteAt = 0;
 }
 
 void FailFileCall(FileCall call, long nth) {
   std::size_t kind = static_cast<std::size_t>(call);
   failAt[kind] = nth == 0 ? 0 : callCounts[kind] + nth;
+}
+
+void FailWritePartway(long nth, UINT written) {
+  partialWriteAt = nth == 0 ? 0 : callCounts[static_cast<std::size_t>(FileCall::Write)] + nth;
+  partialWriteBytes = written;
 }
 
 void SetFreeSpace(DWORD figure) {
@@ -254,6 +263,12 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
   const char* source = static_cast<const char*>(buffer);
   std::int64_t from = handle->position;
   std::size_t done = 0;
+  bool stopPartway = partialWriteAt != 0 &&
+                     callCounts[static_cast<std::size_t>(FileCall::Write)] == partialWriteAt;
+  if (stopPartway) {
+    partialWriteAt = 0;
+    count = std::min(count, partialWriteBytes);
+  }
   while (done < count) {
     ssize_t put = ::pwrite(handle->fd, source + done, count - done,
                            static_cast<off_t>(from + static_cast<std::int64_t>(done)));
@@ -265,6 +280,7 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
     done += static_cast<std::size_t>(put);
   }
   FileChanged(*handle, Change::Written, from + static_cast<std::int64_t>(count));
+  if (stopPartway) return -1;
   handle->position += static_cast<std::int64_t>(count);
   return static_cast<int>(count);
 }
@@ -309,6 +325,18 @@ int _lflush(HFILE file) {
   Handle* handle = Find(file);
   if (handle == nullptr) return -1;
   return ::fsync(handle->fd) == 0 ? 0 : -1;
+}
+
+int _ltruncate(HFILE file, LONG length) {
+  if (CountAndCheckFailure(FileCall::Truncate)) return -1;
+  Handle* handle = Find(file);
+  if (handle == nullptr || !handle->writable || length < 0) return -1;
+  if (::ftruncate(handle->fd, static_cast<off_t>(length)) != 0) {
+    FileChanged(*handle, Change::LengthUnknown);
+    return -1;
+  }
+  FileChanged(*handle, Change::Resized, length);
+  return 0;
 }
 
 char* lstrcat(char* target, const char* source) { return std::strcat(target, source); }

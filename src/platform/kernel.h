@@ -15,6 +15,8 @@
 // _lclose(h): closes the handle; returns 0, or -1.
 // _lflush(h): makes everything written through the handle's file durable on
 //   disk before it returns; returns 0, or -1.
+// _ltruncate(h, length): cuts the handle's file to `length` bytes (or
+//   extends it with zeros); the position stays.  Returns 0, or -1.
 //
 // Paths are Windows-1252 text; the layer converts them to the file system's
 // encoding.  A write through any handle is seen by every later read, through
@@ -32,6 +34,7 @@ int _lwrite(HFILE file, const void* buffer, UINT count);
 LONG _llseek(HFILE file, LONG offset, int origin);
 HFILE _lclose(HFILE file);
 int _lflush(HFILE file);
+int _ltruncate(HFILE file, LONG length);
 
 // Appends `source` to the text in `target`; returns `target`.
 char* lstrcat(char* target, const char* source);

@@ -182,6 +182,17 @@ TEST_F(Add, AFailedWriteAddsNothingAndIsReported) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(Add, AWriteThatStopsPartwayIsCutBackOff) {
+  // A full disk takes the first 100 bytes of the record and then fails: the
+  // file goes back to its old length, never ending in half a card.
+  std::string path = LoadDeck("current.LXM", NumberedDeck(2));
+  user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+  platform_testing::FailWritePartway(1, 100);
+  window_.Add();
+  ExpectMessage(user_.Log().back(), CannotWrite, "Add Card");
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
+}
+
 TEST_F(Add, RefusesANameWithNoRoomForTheExtension) {
   user_.ChoosePath("/" + std::string(75, 'a')).PressOk();
   window_.Add();

@@ -22,7 +22,7 @@ using support::ReadFileBytes;
 using support::ScratchDirectory;
 using support::WriteFileBytes;
 
-enum class Op { Open, Create, Read, Write, Seek, Close, Flush };
+enum class Op { Open, Create, Read, Write, Seek, Close, Flush, Truncate };
 
 // One call of a case.  Handles live in numbered slots; `path` names a file
 // in the scratch directory.  A read fills a fresh 8-byte buffer of '#'
@@ -55,6 +55,9 @@ Step Seek(int slot, long offset, int origin, long result) {
 }
 Step Close(int slot, long result = 0) { return {Op::Close, slot, 0, 0, "", result}; }
 Step Flush(int slot, long result = 0) { return {Op::Flush, slot, 0, 0, "", result}; }
+Step Truncate(int slot, long length, long result = 0) {
+  return {Op::Truncate, slot, length, 0, "", result};
+}
 
 struct Case {
   const char* name;
@@ -148,6 +151,16 @@ const std::vector<Case> kCases = {
       Write(0, "x", -1), Seek(0, 0, 0, -1), Flush(0, -1)},
      kTen},
     {"flush of a reading handle succeeds", kTen, {Open(0, 0, true), Flush(0, 0), Close(0)}, kTen},
+    {"truncate cuts the file, keeps the position and is seen by every handle",
+     kTen,
+     {Open(0, 2, true), Open(1, 0, true), Read(1, 8, 8, "01234567"), Seek(0, 6, 0, 6),
+      Truncate(0, 4), Seek(0, 0, 1, 6), Seek(1, 0, 0, 0), Read(1, 8, 4, "0123####"),
+      Seek(1, 0, 2, 4), Close(0), Close(1)},
+     "0123"},
+    {"truncate through a reading handle fails",
+     kTen,
+     {Open(0, 0, true), Truncate(0, 4, -1), Close(0)},
+     kTen},
 };
 
 class FilePrimitives : public ::testing::TestWithParam<Case> {};
@@ -191,6 +204,9 @@ TEST_P(FilePrimitives, KeepTheContract) {
         break;
       case Op::Flush:
         EXPECT_EQ(_lflush(handle), step.result);
+        break;
+      case Op::Truncate:
+        EXPECT_EQ(_ltruncate(handle, static_cast<LONG>(step.argument)), step.result);
         break;
     }
   }

@@ -291,6 +291,25 @@ bool WriteReversed(Rewrite& rewrite) {
   return true;
 }
 
+// Turns every card over or reverses the deck: `write` puts the new records
+// into the scratch file, the rest is the same for both.
+void RewriteWholeDeck(HWND owner, bool (*write)(Rewrite&)) {
+  endlength = 0;
+  ShowCursor(IDC_WAIT);
+  Rewrite rewrite;
+  LONG halves = 0;
+  bool counted = rewrite.Begin() && rewrite.Measure(SideFieldSize, halves);
+  endlength = Counter(halves);
+  LONG newLength = rewrite.wholeCards() * CardRecordSize + rewrite.trailing();
+  if (!(counted && write(rewrite) && rewrite.KeepTrailing(newLength) &&
+        Complete(rewrite, newLength))) {
+    Report(owner, rewrite);
+  }
+  ShowCursor(IDC_ARROW);
+  InvalidateRect(owner, nullptr, FALSE);
+  start = 0;
+}
+
 }  // namespace
 
 void TTarnwickWindow::DeleteCard() {
@@ -327,41 +346,11 @@ void TTarnwickWindow::DeleteCard() {
 }
 
 void TTarnwickWindow::Flip() {
-  if (loaded == 1) {
-    endlength = 0;
-    ShowCursor(IDC_WAIT);
-    Rewrite rewrite;
-    LONG halves = 0;
-    bool counted = rewrite.Begin() && rewrite.Measure(SideFieldSize, halves);
-    endlength = Counter(halves);
-    LONG newLength = rewrite.wholeCards() * CardRecordSize + rewrite.trailing();
-    if (!(counted && WriteTurnedOver(rewrite) && rewrite.KeepTrailing(newLength) &&
-          Complete(rewrite, newLength))) {
-      Report(HWindow, rewrite);
-    }
-    ShowCursor(IDC_ARROW);
-    InvalidateRect(HWindow, nullptr, FALSE);
-    start = 0;
-  }
+  if (loaded == 1) RewriteWholeDeck(HWindow, WriteTurnedOver);
   flip = 1;
 }
 
 void TTarnwickWindow::ShuffleCards() {
-  if (loaded == 1) {
-    endlength = 0;
-    ShowCursor(IDC_WAIT);
-    Rewrite rewrite;
-    LONG halves = 0;
-    bool counted = rewrite.Begin() && rewrite.Measure(SideFieldSize, halves);
-    endlength = Counter(halves);
-    LONG newLength = rewrite.wholeCards() * CardRecordSize + rewrite.trailing();
-    if (!(counted && WriteReversed(rewrite) && rewrite.KeepTrailing(newLength) &&
-          Complete(rewrite, newLength))) {
-      Report(HWindow, rewrite);
-    }
-    ShowCursor(IDC_ARROW);
-    InvalidateRect(HWindow, nullptr, FALSE);
-    start = 0;
-  }
+  if (loaded == 1) RewriteWholeDeck(HWindow, WriteReversed);
   shuffle = 1;
 }

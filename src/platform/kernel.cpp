@@ -97,11 +97,23 @@ Handle* Find(HFILE file) {
   return handles[static_cast<std::size_t>(file)].get();
 }
 
+// Opens `path` without waiting: a pipe or a device would otherwise hold
+// the open until another program comes to its other end.  Register refuses
+// anything but a regular file and turns the waiting back on.
+int OpenWithoutWaiting(const char* path, int flags) {
+  return ::open(FileSystemPath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+}
+
 // Registers a freshly opened descriptor; -1 (and the descriptor closed) when
 // it names something other than a regular file.
 HFILE Register(int fd, bool readable, bool writable) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return HFILE_ERROR;
+  }
+  int status = ::fcntl(fd, F_GETFL);
+  if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
     ::close(fd);
     return HFILE_ERROR;
   }
@@ -192,14 +204,14 @@ HFILE _lopen(const char* path, int mode) {
     case 2: flags = O_RDWR; break;
     default: return HFILE_ERROR;
   }
-  int fd = ::open(FileSystemPath(path).c_str(), flags | O_CLOEXEC);
+  int fd = OpenWithoutWaiting(path, flags);
   if (fd < 0) return HFILE_ERROR;
   return Register(fd, flags != O_WRONLY, flags != O_RDONLY);
 }
 
 HFILE _lcreat(const char* path, int /*attribute*/) {
   if (CountAndCheckFailure(FileCall::Create)) return HFILE_ERROR;
-  int fd = ::open(FileSystemPath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_TRUNC);
   if (fd < 0) return HFILE_ERROR;
   HFILE file = Register(fd, true, true);
   if (file != HFILE_ERROR) FileChanged(*Find(file), Change::Emptied);  // for every handle

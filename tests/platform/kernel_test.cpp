@@ -3,6 +3,7 @@
 #include "platform/kernel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -221,6 +222,17 @@ INSTANTIATE_TEST_SUITE_P(Table, FilePrimitives, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return "case" + std::to_string(info.index);
                          });
+
+// A pipe chosen as a card file: no other program is at its other end, so an
+// open that waited for one would never return.
+TEST(FilePrimitivesSpecialFiles, APipeIsRefusedAtOnceInEveryMode) {
+  ScratchDirectory dir;
+  std::string path = dir / "pipe.lxm";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  for (int mode : {0, 1, 2}) EXPECT_EQ(_lopen(path.c_str(), mode), HFILE_ERROR) << "mode " << mode;
+  EXPECT_EQ(_lcreat(path.c_str(), 0), HFILE_ERROR);
+  EXPECT_EQ(_lopen("/dev/null", 0), HFILE_ERROR);
+}
 
 // Random seeks, reads and writes through two handles of one file larger than
 // the read buffer, against a string that models the file.

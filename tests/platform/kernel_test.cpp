@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -232,6 +234,27 @@ TEST(FilePrimitivesSpecialFiles, APipeIsRefusedAtOnceInEveryMode) {
   for (int mode : {0, 1, 2}) EXPECT_EQ(_lopen(path.c_str(), mode), HFILE_ERROR) << "mode " << mode;
   EXPECT_EQ(_lcreat(path.c_str(), 0), HFILE_ERROR);
   EXPECT_EQ(_lopen("/dev/null", 0), HFILE_ERROR);
+}
+
+// The free-memory figure is the system's available memory in bytes, held
+// at the largest 32-bit value when there is more.
+TEST(FreeSpace, IsTheAvailableMemoryInBytesClampedTo32Bits) {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  unsigned long long kilobytes = 0;
+  std::string unit;
+  while (meminfo >> key >> kilobytes >> unit && key != "MemAvailable:") {
+  }
+  ASSERT_EQ(key, "MemAvailable:");
+  const double available = static_cast<double>(kilobytes) * 1024.0;
+  const double figure = GetFreeSpace(0);
+  constexpr double kLargest = 4294967295.0;
+  if (available * 0.9 > kLargest) {
+    EXPECT_EQ(figure, kLargest);
+  } else {
+    // The system's figure moves a little between the two readings.
+    EXPECT_NEAR(figure, std::min(available, kLargest), available * 0.1);
+  }
 }
 
 // Random seeks, reads and writes through two handles of one file larger than

@@ -1,5 +1,6 @@
 #include "platform/modal.h"
 
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
@@ -60,7 +61,12 @@ int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
       if (platform_testing::ModalWatcher* watcher = Watcher()) watcher->Shown(showing, dialog);
     });
   }
+  // A modal waits for the user: over it the pointer is the arrow, even when
+  // the program showed the wait cursor before it, which comes back after.
+  const bool busy = QGuiApplication::overrideCursor() != nullptr;
+  if (busy) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   int result = dialog.exec();
+  if (busy) QGuiApplication::restoreOverrideCursor();
   // A message box has one answer, whichever way it was closed.
   if (showing.kind == platform_testing::ModalKind::MessageBox) result = IDOK;
   if (platform_testing::ModalWatcher* watcher = Watcher()) watcher->Closed(result);

@@ -1,7 +1,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "platform/framework.h"
@@ -54,6 +56,21 @@ TEST(MessageBox, ClosingItAnswersOkToo) {
   user.PressCancel();
   EXPECT_EQ(MessageBox(0, "text", "caption", MB_OK), IDOK);
   EXPECT_FALSE(user.Log().at(0).exclamation);
+}
+
+TEST(MessageBox, ShowsTheArrowOverItWhileTheWaitCursorIsOn) {
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  support::ScriptedUser user;
+  user.Act([](QDialog&) {
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+      })
+      .PressOk();
+  MessageBox(0, "Card not found.", "Search for Card", MB_OK | MB_ICONEXCLAMATION);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor) << "the wait cursor is back";
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A window that counts the WM_TIMER messages its routing table delivers.

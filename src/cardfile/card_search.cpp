@@ -10,6 +10,7 @@
 // card once from card 0.
 #include "cardfile/card_search.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/tarnwick_window.h"
@@ -130,8 +131,10 @@ void TTarnwickWindow::Search() {
       if (length != -1 && _llseek(hfSrcFile, 0, 0) == 0) {
         loopforsearch = 0;
         const char* query = FileInputText;
-        result = ScanCards(query, static_cast<int>(std::strlen(query)),
-                           length / CardRecordSize);
+        // Cards past the last one a card index reaches (a file grown
+        // elsewhere) are not searched: the scan wraps before them.
+        LONG cards = std::min<LONG>(length / CardRecordSize, MaxCards);
+        result = ScanCards(query, static_cast<int>(std::strlen(query)), cards);
       }
       if (result == ScanResult::Found) {
         if (ReadCurrentCard()) {

@@ -310,4 +310,13 @@ TEST_F(CardSearch, ReachesEveryCardOfTheLargestFile) {
   ExpectShown(200, SideField("w200"), SideField("m200"));
 }
 
+// A card file grown elsewhere past the cards a card index can reach: the
+// scan wraps after the last reachable card, as at the end of the file.
+TEST_F(CardSearch, AFileGrownPastTheLargestWrapsAfterTheLastReachableCard) {
+  Load(support::NumberedDeck(MaxCards + 1), 5);
+  SearchFor("w0", true);
+  ASSERT_EQ(log_.size(), 1u);
+  ExpectShown(0, SideField("w0"), SideField("m0"));
+}
+
 }  // namespace

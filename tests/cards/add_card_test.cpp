@@ -139,6 +139,20 @@ TEST_F(Add, ReportsACardFileThatHasGoneWithoutAsking) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(Add, SaysSoBeforeAnyPromptWhenTheCurrentFileCannotBeWritten) {
+  std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 1, 1);
+  View before = Snapshot();
+  user_.PressOk();
+  // The open for reading and writing fails; the file can still be read.
+  platform_testing::FailFileCall(platform_testing::FileCall::Open, 1);
+  window_.Add();
+  ASSERT_EQ(user_.Log().size(), 1u);
+  ExpectMessage(user_.Log()[0], CannotWrite, "Add Card");
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test, 1);
+}
+
 TEST_F(Add, SaysSoWhenTheNamedFileCanBeNeitherOpenedNorCreated) {
   user_.ChoosePath(dir_ / "no-such-folder/german").PressOk();
   window_.Add();

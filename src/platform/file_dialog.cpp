@@ -28,6 +28,26 @@ bool HasWildcards(const QString& text) {
   return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
 }
 
+// An entry of the two lists, which sort by name without regard to case,
+// ".." ahead of every directory.
+class ListEntry : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  bool operator<(const QListWidgetItem& other) const override {
+    const QString parent = QStringLiteral("..");
+    if (text() == parent || other.text() == parent) return text() == parent && other.text() != parent;
+    const int order = text().compare(other.text(), Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : text() < other.text();
+  }
+};
+
+// Fills `list` with `names`; a list that sorts puts them in its order.
+void Fill(QListWidget& list, const QStringList& names) {
+  list.clear();
+  // Added once made whole, so that the list's sorting sees their order.
+  for (const QString& name : names) list.addItem(new ListEntry(name));
+}
+
 const char* ApplicationName() {
   const TApplication* application = GetApplicationObject();
   return application && application->Name ? application->Name : "";
@@ -152,15 +172,14 @@ void FileDialogBox::Refill() {
         directoryText_->fontMetrics().elidedText(shown, Qt::ElideLeft, directoryText_->width()));
   }
   if (files_) {
-    files_->clear();
     QStringList patterns = pattern_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    files_->addItems(directory_.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    Fill(*files_, directory_.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
   }
   if (directories_) {
-    directories_->clear();
-    if (!directory_.isRoot()) directories_->addItem(QStringLiteral(".."));
-    directories_->addItems(
-        directory_.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    QStringList names;
+    if (!directory_.isRoot()) names << QStringLiteral("..");
+    names << directory_.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    Fill(*directories_, names);
   }
 }
 

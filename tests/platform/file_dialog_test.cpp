@@ -73,6 +73,21 @@ TEST_F(FileDialogTest, ListsMatchingFilesAndDirectoriesAndReturnsTheFullPath) {
   EXPECT_EQ(user.Log().at(0).initial, "*.LXM");
 }
 
+TEST_F(FileDialogTest, ListsNamesAlphabeticallyWithoutRegardToCaseAndTheParentFirst) {
+  for (const char* name : {"Zoo.LXM", "c.lxm", "-old/x", "Sub2/x"}) {
+    fs::create_directories((scratch.Path() / name).parent_path());
+    support::WriteFileBytes(scratch.Path() / name, "");
+  }
+  FileNameBuffer buffer;
+  support::ScriptedUser user;
+  user.Act([&](QDialog& modal) {
+        EXPECT_EQ(Entries(modal, 4093), (QStringList{"A.LXM", "b.lxm", "c.lxm", "Zoo.LXM"}));
+        EXPECT_EQ(Entries(modal, 4092), (QStringList{"..", "-old", "sub", "Sub2"}));
+      })
+      .PressCancel();
+  EXPECT_EQ(RunFileDialog(buffer), IDCANCEL);
+}
+
 TEST_F(FileDialogTest, EnterOnADirectoryEntersItAndATypedPatternFilters) {
   FileNameBuffer buffer;
   support::ScriptedUser user;

@@ -88,7 +88,7 @@ TEST_F(FileDialogTest, ListsNamesAlphabeticallyWithoutRegardToCaseAndTheParentFi
   EXPECT_EQ(RunFileDialog(buffer), IDCANCEL);
 }
 
-TEST_F(FileDialogTest, EnterOnADirectoryEntersItAndATypedPatternFilters) {
+TEST_F(FileDialogTest, EnterOrADoubleClickOnADirectoryEntersItAndATypedPatternFilters) {
   FileNameBuffer buffer;
   support::ScriptedUser user;
   user.Act([&](QDialog& modal) {
@@ -106,6 +106,16 @@ TEST_F(FileDialogTest, EnterOnADirectoryEntersItAndATypedPatternFilters) {
       .Act([&](QDialog& modal) {
         EXPECT_EQ(DirectoryShown(modal), Here());
         EXPECT_EQ(Entries(modal, 4093), (QStringList{"notes.txt"}));
+        // A double-click on a directory enters it too.
+        auto* directories = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4092));
+        for (const char* name : {"sub", ".."}) {
+          QList<QListWidgetItem*> found = directories->findItems(name, Qt::MatchExactly);
+          ASSERT_EQ(found.size(), 1) << name;
+          emit directories->itemDoubleClicked(found.front());
+        }
+        EXPECT_TRUE(modal.isVisible());
+        EXPECT_EQ(DirectoryShown(modal), Here());
+        EXPECT_EQ(Entries(modal, 4092), (QStringList{"..", "sub"}));
       })
       .ChoosePath("new deck");
   EXPECT_EQ(RunFileDialog(buffer, 32513), IDOK);

@@ -118,9 +118,15 @@ HelpWindow* CurrentHelpWindow() { return helpWindow.data(); }
 
 QStringList HelpSearchPlaces(const QString& name) {
   if (name.contains(QLatin1Char('/'))) return {QFileInfo(name).absoluteFilePath()};
-  return {QDir::current().absoluteFilePath(name),
-          QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name),
-          QDir(QStringLiteral(LEXMORA_DATA_DIR)).absoluteFilePath(name)};
+  // The installed data directory: where the program was installed to, then
+  // where the build was configured to install it.
+  QDir program(QCoreApplication::applicationDirPath());
+  QStringList places = {QDir::current().absoluteFilePath(name), program.absoluteFilePath(name),
+                        program.absoluteFilePath(QStringLiteral("../share/lexmora/") + name),
+                        QDir(QStringLiteral(LEXMORA_DATA_DIR)).absoluteFilePath(name)};
+  for (QString& place : places) place = QDir::cleanPath(place);
+  places.removeDuplicates();
+  return places;
 }
 
 BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD) {

@@ -17,6 +17,9 @@ QString MenuText(const char* text) {
 
 QMenuBar* BuildMenuBar(const MenuTemplate& menu, HWND window, QWidget* parent) {
   auto* bar = new QMenuBar(parent);
+  // The bar belongs to the window, also on desktops with a shared menu bar:
+  // the window's size counts it.
+  bar->setNativeMenuBar(false);
   // A popup flagged MF_HELP, and every popup after it, sits at the right end
   // of the bar.  Qt's styles cannot push items of one bar to the right, so
   // those popups go into a second bar in the first one's right corner.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -18,6 +20,18 @@ TEST(Help, AMissingHelpFileIsReportedInTheHelpWindow) {
   EXPECT_TRUE(CurrentHelpWindow()->isVisible());
   EXPECT_TRUE(Shown().contains("\"nosuch.hlp\" could not be found")) << Shown().toStdString();
   EXPECT_TRUE(Shown().contains(QString::fromStdString(scratch.Path().string()))) << Shown().toStdString();
+}
+
+TEST(Help, LooksInTheCurrentDirectoryThenBesideTheProgramThenInTheDataDirectory) {
+  // The data directory is looked for where the program is installed, so an
+  // installation under another prefix still finds its help.
+  support::ScratchDirectory scratch;
+  QDir program(QCoreApplication::applicationDirPath());
+  QStringList places = HelpSearchPlaces("lxdeck.hlp");
+  ASSERT_GE(places.size(), 3);
+  EXPECT_EQ(places[0], QDir::current().absoluteFilePath("lxdeck.hlp"));
+  EXPECT_EQ(places[1], program.absoluteFilePath("lxdeck.hlp"));
+  EXPECT_EQ(places[2], QDir::cleanPath(program.absoluteFilePath("../share/lexmora/lxdeck.hlp")));
 }
 
 TEST(Help, OpensAtTheIndexTopicAndFollowsLinks) {

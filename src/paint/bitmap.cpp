@@ -4,7 +4,9 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 
-Bitmap::Bitmap(HINSTANCE hInstance, const char* name) : hBitmap(LoadBitmap(hInstance, name)) {}
+Bitmap::Bitmap(HINSTANCE hInstance, const char* name) : hBitmap(LoadBitmap(hInstance, name)) {
+  if (paint_testing::BitmapLoaded != nullptr) paint_testing::BitmapLoaded(*this, name);
+}
 
 Bitmap::~Bitmap() {
   if (paint_testing::BitmapReleased != nullptr) paint_testing::BitmapReleased(*this);

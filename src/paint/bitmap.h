@@ -18,8 +18,10 @@ class Bitmap {
   HANDLE hBitmap;
 };
 
-// A seam for tests, which the program never sets: when set, it is called
-// with each Bitmap just before the Bitmap releases its handle.
+// Seams for tests, which the program never sets: when set, BitmapLoaded is
+// called with each Bitmap and its resource name once the Bitmap has loaded
+// it, and BitmapReleased just before the Bitmap releases its handle.
 namespace paint_testing {
+inline void (*BitmapLoaded)(const Bitmap& bitmap, const char* name) = nullptr;
 inline void (*BitmapReleased)(const Bitmap& bitmap) = nullptr;
 }

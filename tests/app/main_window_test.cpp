@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tarnwick_app.h"
@@ -49,6 +51,41 @@ TEST(MainWindow, HoldsOneBitmapInEachOf125DistinctMembers) {
   LEXMORA_BITMAPS(LEXMORA_COLLECT)
 #undef LEXMORA_COLLECT
   EXPECT_EQ(bitmaps.size(), 125u);
+}
+
+// Loads Background, the Exit, Shuffle, Add, Search, Flip, Edit and Delete
+// frames (each group's numbered frames rising, its down frame last), then
+// TitleBar, each member from the resource that bears its name.
+TEST(MainWindow, LoadsEachBitmapFromItsOwnResourceInTheStartUpOrder) {
+  std::vector<std::string> expected{"Background_BMP"};
+  const std::pair<const char*, int> groups[] = {{"Exit", 31}, {"Shuffle", 11}, {"Test", 4},
+                                                {"Search", 6}, {"Flip", 13},   {"Edit", 27},
+                                                {"Delete", 24}};
+  for (const auto& [group, count] : groups) {
+    for (int n = 1; n <= count; ++n) expected.push_back(group + std::to_string(n) + "_BMP");
+    expected.push_back(std::string(group) + "Down_BMP");
+  }
+  expected.push_back("Titlebar_BMP");
+
+  static std::vector<std::pair<const Bitmap*, std::string>> loaded;
+  paint_testing::BitmapLoaded = [](const Bitmap& bitmap, const char* name) {
+    loaded.emplace_back(&bitmap, name);
+  };
+  auto window = QuietlyMadeWindow();
+  paint_testing::BitmapLoaded = nullptr;
+
+  std::vector<std::string> names;
+  std::map<const Bitmap*, std::string> nameOf;
+  for (const auto& [bitmap, name] : loaded) {
+    names.push_back(name);
+    nameOf[bitmap] = name;
+  }
+  EXPECT_EQ(names, expected);
+#define LEXMORA_CHECK_RESOURCE(member, resource)                                        \
+  EXPECT_EQ(nameOf[window->member],                                                     \
+            std::string(#member) == "TitleBar" ? "Titlebar_BMP" : #member "_BMP");
+  LEXMORA_BITMAPS(LEXMORA_CHECK_RESOURCE)
+#undef LEXMORA_CHECK_RESOURCE
 }
 
 // Releases in the order the members are declared: the order of their

@@ -2,6 +2,7 @@
 // paint, the text cut to 37 characters and the side label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,7 +16,6 @@
 #include "support/window_driver.h"
 
 namespace {
-
 
 struct Region {
   int left, top, right, bottom;  // right and bottom excluded
@@ -74,6 +74,20 @@ int CountOther(const support::Surface& s, Region r, std::uint32_t colour) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) count += s.At(x, y) != colour;
   return count;
+}
+
+// The smallest region holding every pixel of `r` that is not `colour`.
+Region Bounds(const support::Surface& s, Region r, std::uint32_t colour) {
+  Region bounds{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (s.At(x, y) != colour) {
+        bounds.left = std::min(bounds.left, x);
+        bounds.top = std::min(bounds.top, y);
+        bounds.right = std::max(bounds.right, x + 1);
+        bounds.bottom = std::max(bounds.bottom, y + 1);
+      }
+  return bounds;
 }
 
 bool Same(const support::Surface& a, const support::Surface& b, Region r) {
@@ -152,6 +166,20 @@ TEST_F(Painting, MinusOneDrawsExactlyWhatZeroDraws) {
   support::Surface fromMinusOne = PaintNow();
   EXPECT_EQ(start, 1);
   EXPECT_EQ(fromZero.pixels, fromMinusOne.pixels);
+}
+
+// With the default attributes each text's cell is filled in white from the
+// point it is written at, so the first changed pixel is that point.
+TEST_F(Painting, TheTextAndTheLabelAreWrittenAtTheirPlacesOnTheCard) {
+  const support::Surface s = Drawn("cat");
+  const std::uint32_t background = colourOf["Background"];
+  const Region text = Bounds(s, Region{0, 160, s.width, s.height}, background);
+  EXPECT_EQ(text.left, 66);
+  EXPECT_EQ(text.top, 190);
+  const Region label = Bounds(s, Region{0, 21, s.width, 160}, background);
+  EXPECT_EQ(label.left, 319);
+  EXPECT_EQ(label.top, 130);
+  EXPECT_LT(label.bottom, 160);
 }
 
 TEST_F(Painting, TheTextIsCutAfter37Characters) {

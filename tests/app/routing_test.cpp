@@ -2,13 +2,18 @@
 // handler and never the default handling; anything else does.
 #include <gtest/gtest.h>
 
+#include <QTextBrowser>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/command_ids.h"
 #include "buttonbar/recording_window.h"
+#include "cards/view_state.h"
 #include "paint/redraw.h"
+#include "platform/help_window.h"
+#include "support/card_fixtures.h"
 
 namespace {
 
@@ -78,13 +83,30 @@ TEST(Routing, EachCardMenuCommandStartsItsCommandAndNothingElse) {
   }
 }
 
-TEST(Routing, NewFileAndHelpAreHandledByTheWindow) {
-  for (int id : {CM_FILENEW, CM_HELP}) {
-    RoutedWindow window;
-    Deliver(window, WM_COMMAND, static_cast<WPARAM>(id));
-    EXPECT_EQ(window.defaulted, 0) << id;
-    EXPECT_TRUE(window.ran.empty()) << id;
-  }
+TEST(Routing, NewFileGivesUpTheCardFile) {
+  RoutedWindow window;
+  loaded = 1;
+  start = 1;
+  Deliver(window, WM_COMMAND, CM_FILENEW);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(window.defaulted, 0);
+  EXPECT_TRUE(window.ran.empty());
+}
+
+TEST(Routing, HelpOpensTheProgramsHelpFileAtItsIndex) {
+  support::ScratchDirectory scratch;
+  support::WriteFileBytes(scratch / "lxdeck.hlp",
+                          "#topic index Scratch help\nThe index topic.\n"
+                          "#topic other Other\nAnother topic.\n");
+  RoutedWindow window;
+  Deliver(window, WM_COMMAND, CM_HELP);
+  ASSERT_NE(CurrentHelpWindow(), nullptr);
+  const QString shown = CurrentHelpWindow()->Browser()->toPlainText();
+  EXPECT_TRUE(shown.contains("The index topic.")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("Another topic."));
+  EXPECT_EQ(window.defaulted, 0);
+  EXPECT_TRUE(window.ran.empty());
 }
 
 TEST(Routing, EverythingElseGoesToTheDefaultHandling) {

@@ -8,6 +8,7 @@
 #include "app/tarnwick_window.h"
 #include "paint/redraw.h"
 #include "platform/testing.h"
+#include "platform/user.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 
@@ -54,6 +55,8 @@ class Commands : public ::testing::Test {
 };
 
 TEST_F(Commands, AboutShowsItsDialogThenAsksForAFullRedraw) {
+  KillTimer(window.HWindow, 1);  // no tick asks for a paint meanwhile
+  support::FlushPaint(window);
   support::ScriptedUser user;
   user.PressOk();
   start = 1;
@@ -62,6 +65,7 @@ TEST_F(Commands, AboutShowsItsDialogThenAsksForAFullRedraw) {
   EXPECT_EQ(user.Log()[0].kind, support::ModalKind::Dialog);
   EXPECT_EQ(user.Log()[0].templateName, "ABOUT");
   EXPECT_EQ(start, -1);
+  EXPECT_TRUE(support::PaintPending(window));
 }
 
 TEST_F(Commands, AboutClosedByCancellingStillAsksForAFullRedraw) {

@@ -1,19 +1,25 @@
 // The main window's start-up and shut-down.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/tarnwick_app.h"
 #include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
 #include "cardfile/card_search.h"
 #include "paint/bitmap.h"
 #include "platform/testing.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -34,6 +40,31 @@ TEST(MainWindow, IsAFixedCaptionOnlyWindowWithTheMainMenu) {
   EXPECT_EQ(window->Attr.Style, WS_CAPTION);
   EXPECT_STREQ(window->Attr.Menu, "Main");
   EXPECT_STREQ(window->GetClassName(), "TTarnwickWindow");
+}
+
+// Once the window exists its timer ticks every 60 ms: each tick moves the
+// Exit button's counter on.  Load only ever lengthens an interval, so the
+// shortest of several is the timer's period.
+TEST(MainWindow, OnceCreatedItTicksEvery60Milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  auto window = QuietlyMadeWindow();
+  support::CreateWindowFor(*window);
+  std::vector<Clock::time_point> ticks;
+  std::int16_t last = myexit;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+  while (ticks.size() < 8 && Clock::now() < deadline) {
+    QCoreApplication::processEvents();
+    if (myexit != last) {
+      ticks.push_back(Clock::now());
+      last = myexit;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(ticks.size(), 8u) << "the window's timer does not tick";
+  auto shortest = Clock::duration::max();
+  for (std::size_t i = 1; i < ticks.size(); ++i) shortest = std::min(shortest, ticks[i] - ticks[i - 1]);
+  EXPECT_GE(shortest, std::chrono::milliseconds(50));
+  EXPECT_LE(shortest, std::chrono::milliseconds(100));
 }
 
 TEST(MainWindow, StartsWithAnEmptyLastSearch) {

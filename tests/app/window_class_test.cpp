@@ -8,6 +8,7 @@
 #include "paint/bitmap.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ TEST_F(WithArtwork, TheWindowClassCarriesTheProgramsIcon) {
   WNDCLASS windowClass{};
   window.GetWindowClass(windowClass);
   EXPECT_NE(windowClass.hIcon, nullptr);
+  EXPECT_EQ(windowClass.hIcon, LoadIcon(nullptr, "Lexmoras"));  // not one of the other two
   EXPECT_NE(windowClass.hCursor, nullptr);  // the framework's arrow stays
   EXPECT_STREQ(windowClass.lpszClassName, "TTarnwickWindow");
 }

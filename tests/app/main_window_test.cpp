@@ -1,7 +1,6 @@
 // The main window's start-up and shut-down.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -9,17 +8,16 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/tarnwick_app.h"
 #include "app/tarnwick_window.h"
-#include "buttonbar/button_bar.h"
+#include "buttonbar/recording_window.h"
 #include "cardfile/card_search.h"
 #include "paint/bitmap.h"
 #include "platform/testing.h"
-#include "support/window_driver.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -42,24 +40,47 @@ TEST(MainWindow, IsAFixedCaptionOnlyWindowWithTheMainMenu) {
   EXPECT_STREQ(window->GetClassName(), "TTarnwickWindow");
 }
 
-// Once the window exists its timer ticks every 60 ms: each tick moves the
-// Exit button's counter on.  Load only ever lengthens an interval, so the
-// shortest of several is the timer's period.
-TEST(MainWindow, OnceCreatedItTicksEvery60Milliseconds) {
-  using Clock = std::chrono::steady_clock;
-  auto window = QuietlyMadeWindow();
-  support::CreateWindowFor(*window);
-  std::vector<Clock::time_point> ticks;
-  std::int16_t last = myexit;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-  while (ticks.size() < 8 && Clock::now() < deadline) {
-    QCoreApplication::processEvents();
-    if (myexit != last) {
-      ticks.push_back(Clock::now());
-      last = myexit;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The main window, run by the application as the program runs it, noting
+// when timer 1 ticks.  It closes itself after eight ticks, or when a
+// watchdog timer of its own finds that they did not come.
+using Clock = std::chrono::steady_clock;
+std::vector<Clock::time_point> ticks;
+constexpr UINT Watchdog = 2;
+
+class TimedWindow : public support::RecordingWindow {
+ public:
+  void SetupWindow() override {
+    RecordingWindow::SetupWindow();
+    SetTimer(HWindow, Watchdog, 5000, nullptr);
   }
+
+ protected:
+  bool RouteMessage(UINT key, TMessage& Msg) override {
+    if (key != WM_TIMER || closing_) return RecordingWindow::RouteMessage(key, Msg);
+    if (Msg.WParam == 1) ticks.push_back(Clock::now());
+    const bool routed = Msg.WParam == Watchdog || RecordingWindow::RouteMessage(key, Msg);
+    if (Msg.WParam == Watchdog || ticks.size() == 8) {
+      closing_ = true;
+      TWindowsObject::CloseWindow();
+    }
+    return routed;
+  }
+
+ private:
+  bool closing_ = false;
+};
+
+class TimedApp : public TApplication {
+ public:
+  TimedApp() : TApplication("Lexmora", nullptr, nullptr, "", SW_SHOWNORMAL) {}
+  void InitMainWindow() override { MainWindow = new TimedWindow; }
+};
+
+// Load only ever lengthens an interval, so the shortest of several is the
+// timer's period.
+TEST(MainWindow, OnceSetUpItTicksEvery60Milliseconds) {
+  TimedApp app;
+  app.Run();
   ASSERT_EQ(ticks.size(), 8u) << "the window's timer does not tick";
   auto shortest = Clock::duration::max();
   for (std::size_t i = 1; i < ticks.size(); ++i) shortest = std::min(shortest, ticks[i] - ticks[i - 1]);

@@ -169,6 +169,15 @@ TEST_F(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
   EXPECT_EQ(status, 0);
 }
 
+// The help window takes its caption from the help file's index topic.
+TEST_F(Program, HelpFromTheMenuOpensLxdeckHlpFromTheCurrentDirectory) {
+  support::WriteFileBytes(directory / "lxdeck.hlp",
+                          "#topic index Scratch help index\nThe index topic.\n");
+  Menu("h", "h");
+  EXPECT_FALSE(session->FindWindow("Scratch help index", 5s).empty())
+      << "Help, Help did not open lxdeck.hlp";
+}
+
 TEST_F(Program, TheAddButtonCreatesACardFileAndShowsTheNewCard) {
   PressButton(70);
   Answer(directory / "words");  // the file dialog for a new card file

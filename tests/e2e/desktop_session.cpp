@@ -155,10 +155,17 @@ DesktopSession::~DesktopSession() {
   Stop(xvfb_);
 }
 
+pid_t DesktopSession::LaunchProgram(const std::string& program) {
+  Stop(program_);
+  program_ = Spawn({program}, ChildEnvironment(display_));
+  return program_;
+}
+
+void DesktopSession::StopProgram() { Stop(program_); }
+
 std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std::string& program) {
   const auto begun = std::chrono::steady_clock::now();
-  program_ = Spawn({program}, ChildEnvironment(display_));
-  if (program_ <= 0) return std::nullopt;
+  if (LaunchProgram(program) <= 0) return std::nullopt;
   const auto deadline = begun + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     if (!FindWindow("Lexmora", std::chrono::milliseconds(0)).empty()) {

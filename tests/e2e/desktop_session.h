@@ -46,6 +46,11 @@ class DesktopSession {
   // Starts `program` in the current directory; returns the time from the
   // start to the window's appearing, or nothing when it did not appear.
   std::optional<std::chrono::milliseconds> StartProgram(const std::string& program);
+  // Starts `program` in the current directory without waiting for its
+  // window; its process id, or -1.
+  pid_t LaunchProgram(const std::string& program);
+  // Stops the program if it still runs.
+  void StopProgram();
   // The program's top-level window, or "" when there is none.
   std::string FindWindow(const std::string& name, std::chrono::milliseconds within) const;
   std::optional<Geometry> GeometryOf(const std::string& window) const;

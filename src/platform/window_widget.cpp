@@ -64,7 +64,7 @@ ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), wind
 }
 
 void ClientWidget::PostPaintRequest() {
-  // Like the original paint message, a paint request waits behind the
+  // A paint request is the last message: it waits behind the
   // messages already queued.
   QCoreApplication::postEvent(this, new QEvent(PaintRequestEvent), Qt::LowEventPriority);
 }

@@ -1,5 +1,7 @@
 // The program's menu and dialog templates, as the tables the layer builds
 // menus and dialogs from.  Positions and sizes are in dialog units.
+#include <array>
+
 #include "app/command_ids.h"
 #include "platform/resource.h"
 
@@ -85,37 +87,36 @@ constexpr DialogItemTemplate AboutItems[] = {
 };
 
 // ---- 32512 and 32513, the file dialogs ------------------------------------
-// The two differ only in the place of their buttons and of their title.
+// The two differ only in the place of their buttons and of their framed
+// title.
 
-constexpr DialogItemTemplate LoadFileItems[] = {
-    {Static, Text, -1, "Filename:", 6, 21, 36, 10},
-    {Edit, FileNameEntry, ID_FNAME, "", 42, 19, 98, 12},
-    {Static, Text, -1, "Directory:", 6, 33, 36, 10},
-    {Static, Text, ID_FPATH, "", 42, 33, 98, 10},
-    {Static, Text, -1, "Files:", 6, 45, 64, 10},
-    {ListBox, FileList, ID_FLIST, "", 6, 57, 64, 82},
-    {Static, Text, -1, "Directories:", 76, 45, 64, 10},
-    {ListBox, FileList, ID_DLIST, "", 76, 57, 64, 82},
-    {Button, DefaultButton, IDOK, "OK", 146, 104, 50, 14},
-    {Button, PushButton, IDCANCEL, "Cancel", 146, 122, 50, 14},
-    {Static, Text, -1, "Load a Card File", 74, 3, 53, 8},
-    {Static, BlackFrame, -1, "", 73, 1, 56, 12},
+struct FileDialogLayout {
+  int okY;  // Cancel stands 18 units below OK
+  const char* title;
+  int titleX, titleY, titleCX, titleCY;
+  int frameX, frameY, frameCX, frameCY;
 };
 
-constexpr DialogItemTemplate SpecifyFileItems[] = {
-    {Static, Text, -1, "Filename:", 6, 21, 36, 10},
-    {Edit, FileNameEntry, ID_FNAME, "", 42, 19, 98, 12},
-    {Static, Text, -1, "Directory:", 6, 33, 36, 10},
-    {Static, Text, ID_FPATH, "", 42, 33, 98, 10},
-    {Static, Text, -1, "Files:", 6, 45, 64, 10},
-    {ListBox, FileList, ID_FLIST, "", 6, 57, 64, 82},
-    {Static, Text, -1, "Directories:", 76, 45, 64, 10},
-    {ListBox, FileList, ID_DLIST, "", 76, 57, 64, 82},
-    {Button, DefaultButton, IDOK, "OK", 146, 107, 50, 14},
-    {Button, PushButton, IDCANCEL, "Cancel", 146, 125, 50, 14},
-    {Static, Text, -1, "Specify Card File", 73, 3, 56, 8},
-    {Static, BlackFrame, -1, "", 71, 2, 59, 10},
-};
+constexpr std::array<DialogItemTemplate, 12> FileDialogItems(const FileDialogLayout& at) {
+  return {{
+      {Static, Text, -1, "Filename:", 6, 21, 36, 10},
+      {Edit, FileNameEntry, ID_FNAME, "", 42, 19, 98, 12},
+      {Static, Text, -1, "Directory:", 6, 33, 36, 10},
+      {Static, Text, ID_FPATH, "", 42, 33, 98, 10},
+      {Static, Text, -1, "Files:", 6, 45, 64, 10},
+      {ListBox, FileList, ID_FLIST, "", 6, 57, 64, 82},
+      {Static, Text, -1, "Directories:", 76, 45, 64, 10},
+      {ListBox, FileList, ID_DLIST, "", 76, 57, 64, 82},
+      {Button, DefaultButton, IDOK, "OK", 146, at.okY, 50, 14},
+      {Button, PushButton, IDCANCEL, "Cancel", 146, at.okY + 18, 50, 14},
+      {Static, Text, -1, at.title, at.titleX, at.titleY, at.titleCX, at.titleCY},
+      {Static, BlackFrame, -1, "", at.frameX, at.frameY, at.frameCX, at.frameCY},
+  }};
+}
+
+constexpr auto LoadFileItems = FileDialogItems({104, "Load a Card File", 74, 3, 53, 8, 73, 1, 56, 12});
+constexpr auto SpecifyFileItems =
+    FileDialogItems({107, "Specify Card File", 73, 3, 56, 8, 71, 2, 59, 10});
 
 // ---- 32514, the input dialog ----------------------------------------------
 

@@ -35,16 +35,17 @@ class LoadedDeck {
   support::ScratchDirectory dir_;
 };
 
-// The scan of a search for a text no card holds, begun on card 1, so that
-// every other card is examined once, as by every search after the first.
-void SearchThatFindsNothing(benchmark::State& state) {
+// Times the scan of a search for a text no card holds, begun on card
+// `from`; `numtimessearched` is set back to 0 before each when `firstRun`.
+void TimeScanThatFindsNothing(benchmark::State& state, std::int16_t from, bool firstRun) {
   int cards = static_cast<int>(state.range(0));
   LoadedDeck deck(cards);
   const char query[] = "zebra";
   for (auto _ : state) {
-    previousplaceseek = 1;
-    placeseek = 2;
+    previousplaceseek = from;
+    placeseek = static_cast<std::int16_t>(from + 1);
     loopforsearch = 0;
+    if (firstRun) numtimessearched = 0;
     hfSrcFile = _lopen(ProtectedFileName, 0);
     ScanResult result = ScanCards(query, 5, cards);
     _lclose(hfSrcFile);
@@ -52,25 +53,15 @@ void SearchThatFindsNothing(benchmark::State& state) {
   }
   state.counters["cards"] = cards;
 }
+
+// Begun on card 1, so that every other card is examined once, as by every
+// search after the first.
+void SearchThatFindsNothing(benchmark::State& state) { TimeScanThatFindsNothing(state, 1, false); }
 BENCHMARK(SearchThatFindsNothing)->Arg(172)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // The first unsuccessful search of a run that begins on card 0 examines
 // every card twice.
-void FirstSearchFromCardZero(benchmark::State& state) {
-  int cards = static_cast<int>(state.range(0));
-  LoadedDeck deck(cards);
-  const char query[] = "zebra";
-  for (auto _ : state) {
-    previousplaceseek = 0;
-    placeseek = 1;
-    loopforsearch = 0;
-    numtimessearched = 0;
-    hfSrcFile = _lopen(ProtectedFileName, 0);
-    ScanResult result = ScanCards(query, 5, cards);
-    _lclose(hfSrcFile);
-    if (result != ScanResult::NotFound) state.SkipWithError("the scan found a card");
-  }
-}
+void FirstSearchFromCardZero(benchmark::State& state) { TimeScanThatFindsNothing(state, 0, true); }
 BENCHMARK(FirstSearchFromCardZero)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 TTarnwickWindow* window = nullptr;

@@ -14,11 +14,19 @@
 // device and inode), so no read ever returns bytes older than the last
 // write, and keeps their idea of the file's length, which a seek from the
 // end uses.
+//
+// Each handle knows the absolute path it was opened by, so that a
+// replacement can be renamed over its file and a watcher can be told where
+// every change happened.
 #include "platform/kernel.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <array>
@@ -32,33 +40,79 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_events.h"
 #include "platform/testing.h"
 #include "platform/text.h"
 
 namespace {
 
-using platform_testing::FileCall;
+using platform_file_events::Call;
+using platform_file_events::Change;
+using platform_file_events::Fault;
 
-constexpr std::size_t kCallKinds = 8;
-std::array<long, kCallKinds> callCounts{};
-std::array<long, kCallKinds> failAt{};  // count value at which a call fails, 0 for none
-long partialWriteAt = 0;                 // write count value that stops partway, 0 for none
-UINT partialWriteBytes = 0;
+platform_file_events::Watcher* watcher = nullptr;
+int lastError = 0;
 bool freeSpaceSet = false;
 DWORD freeSpaceFigure = 0;
 
-// Counts the call and says whether the seam wants it to fail.
-bool CountAndCheckFailure(FileCall call) {
-  std::size_t kind = static_cast<std::size_t>(call);
-  ++callCounts[kind];
-  if (failAt[kind] != 0 && callCounts[kind] == failAt[kind]) {
-    failAt[kind] = 0;
-    return true;
-  }
-  return false;
+// What the watcher wants of this call; a failure it asks for is reported
+// by _llasterror like a real one.
+Fault Before(Call call) {
+  if (watcher == nullptr) return {};
+  Fault fault = watcher->Before(call);
+  if (fault.fail) lastError = fault.error != 0 ? fault.error : EIO;
+  return fault;
+}
+
+// Records why a system call failed; returns -1 for the caller to pass on.
+int Failed() {
+  lastError = errno;
+  return -1;
+}
+
+// Tells the watcher of a change that reached the file system.
+void Tell(Change::Kind kind, const std::string& path, std::uint64_t file = 0, std::int64_t offset = 0,
+          std::int64_t length = 0, std::string bytes = {}, std::string target = {}) {
+  if (watcher == nullptr) return;
+  Change change;
+  change.kind = kind;
+  change.path = path;
+  change.target = std::move(target);
+  change.file = file;
+  change.offset = offset;
+  change.length = length;
+  change.bytes = std::move(bytes);
+  watcher->Changed(change);
 }
 
 std::string FileSystemPath(const char* path) { return platform_text::Cp1252ToUtf8(path); }
+
+// `path` made absolute against the current directory, without resolving
+// links; what a watcher is told.
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Makes the names in the directory of `path` durable.
+bool SyncDirectory(const std::string& path) {
+  std::string directory = DirectoryOf(path);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failed(), false;
+  bool synced = ::fsync(fd) == 0;
+  if (!synced) Failed();
+  ::close(fd);
+  if (synced) Tell(Change::SyncDirectory, directory);
+  return synced;
+}
 
 constexpr std::size_t kStretchSize = 64 * 1024;
 
@@ -87,6 +141,13 @@ struct Handle {
   std::int64_t length = -1;
   std::array<Stretch, 2> stretches;
   unsigned long uses = 0;
+  // The absolute path the file was opened by, in the file system's encoding.
+  std::string path;
+  // Created by this handle: its name is made durable with its contents.
+  bool created = false;
+  // A replacement not yet put in place: the real path of the file it
+  // replaces; closing it unput removes it.
+  std::string replaces;
 };
 
 // Open handles, indexed by descriptor.
@@ -106,9 +167,10 @@ int OpenWithoutWaiting(const char* path, int flags) {
 
 // Registers a freshly opened descriptor; -1 (and the descriptor closed) when
 // it names something other than a regular file.
-HFILE Register(int fd, bool readable, bool writable) {
+HFILE Register(int fd, bool readable, bool writable, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    lastError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     return HFILE_ERROR;
   }
@@ -124,28 +186,29 @@ HFILE Register(int fd, bool readable, bool writable) {
   handle->device = info.st_dev;
   handle->inode = info.st_ino;
   handle->length = info.st_size;
+  handle->path = AbsolutePath(path);
   if (static_cast<std::size_t>(fd) >= handles.size()) handles.resize(static_cast<std::size_t>(fd) + 1);
   handles[static_cast<std::size_t>(fd)] = std::move(handle);
   return fd;
 }
 
 // What happened to a file through one of its handles.
-enum class Change { Written, Emptied, Resized, LengthUnknown };
+enum class Effect { Written, Emptied, Resized, LengthUnknown };
 
 // Tells every handle open on the same file as `changed` of a change: their
 // read buffers are dropped, and their idea of the file's length follows
 // (a write reaching up to byte `end` - 1 extends it).
-void FileChanged(const Handle& changed, Change change, std::int64_t end = 0) {
+void FileChanged(const Handle& changed, Effect change, std::int64_t end = 0) {
   for (auto& handle : handles) {
     if (!handle || handle->device != changed.device || handle->inode != changed.inode) continue;
     for (Stretch& stretch : handle->stretches) stretch.length = 0;
     switch (change) {
-      case Change::Written:
+      case Effect::Written:
         if (handle->length >= 0) handle->length = std::max(handle->length, end);
         break;
-      case Change::Emptied: handle->length = 0; break;
-      case Change::Resized: handle->length = end; break;
-      case Change::LengthUnknown: handle->length = -1; break;
+      case Effect::Emptied: handle->length = 0; break;
+      case Effect::Resized: handle->length = end; break;
+      case Effect::LengthUnknown: handle->length = -1; break;
     }
   }
 }
@@ -166,27 +229,27 @@ long ReadAt(int fd, char* target, std::size_t count, std::int64_t offset) {
   return static_cast<long>(done);
 }
 
+// The file's identity for a watcher.
+std::uint64_t FileId(const Handle& handle) { return static_cast<std::uint64_t>(handle.inode); }
+
+// Opens `path` (Windows-1252) with `flags` for a new handle.
+HFILE OpenHandle(const char* path, int flags, bool readable, bool writable) {
+  int fd = OpenWithoutWaiting(path, flags);
+  if (fd < 0) return Failed();
+  return Register(fd, readable, writable, FileSystemPath(path));
+}
+
 }  // namespace
 
+namespace platform_file_events {
+Watcher* SetWatcher(Watcher* installed) {
+  Watcher* previous = watcher;
+  watcher = installed;
+  return previous;
+}
+}  // namespace platform_file_events
+
 namespace platform_testing {
-
-long FileCallCount(FileCall call) { return callCounts[static_cast<std::size_t>(call)]; }
-
-void ResetFileCallCounts() {
-  callCounts.fill(0);
-  failAt.fill(0);
-  partialWriteAt = 0;
-}
-
-void FailFileCall(FileCall call, long nth) {
-  std::size_t kind = static_cast<std::size_t>(call);
-  failAt[kind] = nth == 0 ? 0 : callCounts[kind] + nth;
-}
-
-void FailWritePartway(long nth, UINT written) {
-  partialWriteAt = nth == 0 ? 0 : callCounts[static_cast<std::size_t>(FileCall::Write)] + nth;
-  partialWriteBytes = written;
-}
 
 void SetFreeSpace(DWORD figure) {
   freeSpaceSet = true;
@@ -196,32 +259,55 @@ void SetFreeSpace(DWORD figure) {
 }  // namespace platform_testing
 
 HFILE _lopen(const char* path, int mode) {
-  if (CountAndCheckFailure(FileCall::Open)) return HFILE_ERROR;
+  if (Before(Call::Open).fail) return HFILE_ERROR;
   int flags = 0;
   switch (mode & 3) {
     case 0: flags = O_RDONLY; break;
     case 1: flags = O_WRONLY; break;
     case 2: flags = O_RDWR; break;
-    default: return HFILE_ERROR;
+    default: lastError = EINVAL; return HFILE_ERROR;
   }
-  int fd = OpenWithoutWaiting(path, flags);
-  if (fd < 0) return HFILE_ERROR;
-  return Register(fd, flags != O_WRONLY, flags != O_RDONLY);
+  return OpenHandle(path, flags, flags != O_WRONLY, flags != O_RDONLY);
 }
 
 HFILE _lcreat(const char* path, int /*attribute*/) {
-  if (CountAndCheckFailure(FileCall::Create)) return HFILE_ERROR;
-  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_TRUNC);
-  if (fd < 0) return HFILE_ERROR;
-  HFILE file = Register(fd, true, true);
-  if (file != HFILE_ERROR) FileChanged(*Find(file), Change::Emptied);  // for every handle
+  if (Before(Call::Create).fail) return HFILE_ERROR;
+  // A file that did not exist is made with O_EXCL, so that the handle
+  // knows its name still has to be made durable.
+  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL);
+  bool created = fd >= 0;
+  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_TRUNC);
+  if (fd < 0) return Failed();
+  HFILE file = Register(fd, true, true, FileSystemPath(path));
+  if (file == HFILE_ERROR) return HFILE_ERROR;
+  Handle& handle = *Find(file);
+  handle.created = created;
+  FileChanged(handle, Effect::Emptied);  // for every handle
+  Tell(Change::Create, handle.path, FileId(handle));
+  return file;
+}
+
+HFILE _lopenalways(const char* path) {
+  if (Before(Call::Open).fail) return HFILE_ERROR;
+  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL);
+  bool created = fd >= 0;
+  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, O_RDWR);
+  if (fd < 0) return Failed();
+  HFILE file = Register(fd, true, true, FileSystemPath(path));
+  if (file == HFILE_ERROR) return HFILE_ERROR;
+  Handle& handle = *Find(file);
+  handle.created = created;
+  if (created) Tell(Change::Create, handle.path, FileId(handle));
   return file;
 }
 
 int _lread(HFILE file, void* buffer, UINT count) {
-  if (CountAndCheckFailure(FileCall::Read)) return -1;
+  if (Before(Call::Read).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || !handle->readable || count > static_cast<UINT>(INT_MAX)) return -1;
+  if (handle == nullptr || !handle->readable || count > static_cast<UINT>(INT_MAX)) {
+    lastError = EBADF;
+    return -1;
+  }
   char* target = static_cast<char*>(buffer);
   std::int64_t position = handle->position;
   ++handle->uses;
@@ -236,7 +322,8 @@ int _lread(HFILE file, void* buffer, UINT count) {
   }
   if (count > kStretchSize) {
     long got = ReadAt(handle->fd, target, count, position);
-    if (got > 0) handle->position += got;
+    if (got < 0) return Failed();
+    handle->position += got;
     return static_cast<int>(got);
   }
 
@@ -256,7 +343,7 @@ int _lread(HFILE file, void* buffer, UINT count) {
   long got = ReadAt(handle->fd, refill.bytes.data(), kStretchSize, fillStart);
   if (got < 0) {
     refill.length = 0;
-    return -1;
+    return Failed();
   }
   refill.start = fillStart;
   refill.length = static_cast<std::size_t>(got);
@@ -269,38 +356,47 @@ int _lread(HFILE file, void* buffer, UINT count) {
 }
 
 int _lwrite(HFILE file, const void* buffer, UINT count) {
-  if (CountAndCheckFailure(FileCall::Write)) return -1;
+  Fault fault = Before(Call::Write);
+  if (fault.fail && fault.keep == 0) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || !handle->writable || count > static_cast<UINT>(INT_MAX)) return -1;
+  if (handle == nullptr || !handle->writable || count > static_cast<UINT>(INT_MAX)) {
+    lastError = EBADF;
+    return -1;
+  }
   const char* source = static_cast<const char*>(buffer);
   std::int64_t from = handle->position;
+  // A write the watcher cuts short puts its first bytes into the file and
+  // fails, as a write that runs out of disk space does.
+  UINT wanted = fault.fail ? std::min<UINT>(count, static_cast<UINT>(fault.keep)) : count;
   std::size_t done = 0;
-  bool stopPartway = partialWriteAt != 0 &&
-                     callCounts[static_cast<std::size_t>(FileCall::Write)] == partialWriteAt;
-  if (stopPartway) {
-    partialWriteAt = 0;
-    count = std::min(count, partialWriteBytes);
-  }
-  while (done < count) {
-    ssize_t put = ::pwrite(handle->fd, source + done, count - done,
+  while (done < wanted) {
+    ssize_t put = ::pwrite(handle->fd, source + done, wanted - done,
                            static_cast<off_t>(from + static_cast<std::int64_t>(done)));
     if (put < 0) {
       if (errno == EINTR) continue;
-      FileChanged(*handle, Change::LengthUnknown);
-      return -1;
+      Failed();
+      break;
     }
     done += static_cast<std::size_t>(put);
   }
-  FileChanged(*handle, Change::Written, from + static_cast<std::int64_t>(count));
-  if (stopPartway) return -1;
+  if (done > 0) {
+    Tell(Change::Write, handle->path, FileId(*handle), from, 0, std::string(source, done));
+    FileChanged(*handle, Effect::Written, from + static_cast<std::int64_t>(done));
+  } else if (done < wanted) {
+    FileChanged(*handle, Effect::LengthUnknown);
+  }
+  if (done < count) return -1;
   handle->position += static_cast<std::int64_t>(count);
   return static_cast<int>(count);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-  if (CountAndCheckFailure(FileCall::Seek)) return -1;
+  if (Before(Call::Seek).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr) return -1;
+  if (handle == nullptr) {
+    lastError = EBADF;
+    return -1;
+  }
   std::int64_t base = 0;
   switch (origin) {
     case 0: base = 0; break;
@@ -308,47 +404,182 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     case 2: {
       if (handle->length < 0) {
         struct stat info {};
-        if (::fstat(handle->fd, &info) != 0) return -1;
+        if (::fstat(handle->fd, &info) != 0) return Failed();
         handle->length = info.st_size;
       }
       base = handle->length;
       break;
     }
-    default: return -1;
+    default: lastError = EINVAL; return -1;
   }
   std::int64_t position = base + offset;
-  if (position < 0 || position > std::numeric_limits<LONG>::max()) return -1;
+  if (position < 0 || position > std::numeric_limits<LONG>::max()) {
+    lastError = EINVAL;
+    return -1;
+  }
   handle->position = position;
   return static_cast<LONG>(position);
 }
 
 HFILE _lclose(HFILE file) {
-  if (CountAndCheckFailure(FileCall::Close)) return HFILE_ERROR;
+  if (Before(Call::Close).fail) return HFILE_ERROR;
   Handle* handle = Find(file);
-  if (handle == nullptr) return HFILE_ERROR;
+  if (handle == nullptr) {
+    lastError = EBADF;
+    return HFILE_ERROR;
+  }
   int fd = handle->fd;
+  // A replacement that was never put in place is thrown away.
+  if (!handle->replaces.empty() && ::unlink(handle->path.c_str()) == 0) {
+    Tell(Change::Remove, handle->path, FileId(*handle));
+  }
   handles[static_cast<std::size_t>(file)].reset();
   // The descriptor is released even when close reports an error.
-  return ::close(fd) == 0 ? 0 : HFILE_ERROR;
+  return ::close(fd) == 0 ? 0 : Failed();
 }
 
 int _lflush(HFILE file) {
-  if (CountAndCheckFailure(FileCall::Flush)) return -1;
+  if (Before(Call::Flush).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr) return -1;
-  return ::fsync(handle->fd) == 0 ? 0 : -1;
+  if (handle == nullptr) {
+    lastError = EBADF;
+    return -1;
+  }
+  if (::fsync(handle->fd) != 0) return Failed();
+  Tell(Change::Sync, handle->path, FileId(*handle));
+  if (handle->created) {
+    if (!SyncDirectory(handle->path)) return -1;
+    handle->created = false;
+  }
+  return 0;
 }
 
 int _ltruncate(HFILE file, LONG length) {
-  if (CountAndCheckFailure(FileCall::Truncate)) return -1;
+  if (Before(Call::Truncate).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || !handle->writable || length < 0) return -1;
-  if (::ftruncate(handle->fd, static_cast<off_t>(length)) != 0) {
-    FileChanged(*handle, Change::LengthUnknown);
+  if (handle == nullptr || !handle->writable || length < 0) {
+    lastError = EBADF;
     return -1;
   }
-  FileChanged(*handle, Change::Resized, length);
+  if (::ftruncate(handle->fd, static_cast<off_t>(length)) != 0) {
+    Failed();
+    FileChanged(*handle, Effect::LengthUnknown);
+    return -1;
+  }
+  Tell(Change::Truncate, handle->path, FileId(*handle), 0, length);
+  FileChanged(*handle, Effect::Resized, length);
   return 0;
+}
+
+int _llock(HFILE file, UINT waitMilliseconds) {
+  if (Before(Call::Lock).fail) return -1;
+  Handle* handle = Find(file);
+  if (handle == nullptr) {
+    lastError = EBADF;
+    return -1;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    if (::flock(handle->fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return Failed();
+    if (std::chrono::steady_clock::now() >= deadline) return Failed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+BOOL _lsamefile(HFILE file, const char* path) {
+  Handle* handle = Find(file);
+  struct stat info {};
+  if (handle == nullptr || ::stat(FileSystemPath(path).c_str(), &info) != 0) return FALSE;
+  return info.st_dev == handle->device && info.st_ino == handle->inode ? TRUE : FALSE;
+}
+
+HFILE _lcreatreplacement(const char* path) {
+  if (Before(Call::Create).fail) return HFILE_ERROR;
+  char real[PATH_MAX];
+  if (::realpath(FileSystemPath(path).c_str(), real) == nullptr) return Failed();
+  struct stat info {};
+  if (::stat(real, &info) != 0) return Failed();
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    lastError = EMLINK;
+    return HFILE_ERROR;
+  }
+  std::string target = real;
+  std::size_t slash = target.find_last_of('/');
+  std::string name = "." + target.substr(slash + 1) + ".lxmnew";
+  std::string replacement = target.substr(0, slash + 1) + name;
+  int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Failed();
+  HFILE file = Register(fd, true, true, replacement);
+  if (file == HFILE_ERROR) return HFILE_ERROR;
+  Handle& handle = *Find(file);
+  handle.replaces = target;
+  Tell(Change::Create, handle.path, FileId(handle));
+  // The card file's owner and permissions: the owner only where the
+  // process may give it (as root); the permissions always.
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    // Another owner cannot be given; the file stays the user's own.
+  }
+  mode_t mode = info.st_mode & 07777;
+  if (::fchmod(fd, mode) != 0) {
+    Failed();
+    _lclose(file);
+    return HFILE_ERROR;
+  }
+  Tell(Change::SetMode, handle.path, FileId(handle), 0, mode);
+  return file;
+}
+
+int _lreplace(HFILE file) {
+  if (Before(Call::Replace).fail) return -1;
+  Handle* handle = Find(file);
+  if (handle == nullptr || handle->replaces.empty()) {
+    lastError = EBADF;
+    return -1;
+  }
+  if (::fsync(handle->fd) != 0) return Failed();
+  Tell(Change::Sync, handle->path, FileId(*handle));
+  if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) return Failed();
+  Tell(Change::Rename, handle->path, FileId(*handle), 0, 0, {}, handle->replaces);
+  handle->path = handle->replaces;
+  handle->replaces.clear();
+  // Every other handle on the replaced file now reads a file nobody names.
+  return SyncDirectory(handle->path) ? 0 : -1;
+}
+
+int _lgetmode(HFILE file) {
+  Handle* handle = Find(file);
+  struct stat info {};
+  if (handle == nullptr) {
+    lastError = EBADF;
+    return -1;
+  }
+  if (::fstat(handle->fd, &info) != 0) return Failed();
+  return static_cast<int>(info.st_mode & 07777);
+}
+
+int _lsetmode(HFILE file, int mode) {
+  if (Before(Call::SetMode).fail) return -1;
+  Handle* handle = Find(file);
+  if (handle == nullptr || mode < 0) {
+    lastError = EBADF;
+    return -1;
+  }
+  if (::fchmod(handle->fd, static_cast<mode_t>(mode & 07777)) != 0) return Failed();
+  Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode & 07777);
+  return 0;
+}
+
+FileError _llasterror() {
+  switch (lastError) {
+    case 0: return FILE_ERROR_NONE;
+    case ENOSPC:
+    case EDQUOT: return FILE_ERROR_DISK_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FILE_ERROR_DENIED;
+    default: return FILE_ERROR_OTHER;
+  }
 }
 
 char* lstrcat(char* target, const char* source) { return std::strcat(target, source); }

@@ -18,6 +18,30 @@
 // _ltruncate(h, length): cuts the handle's file to `length` bytes (or
 //   extends it with zeros); the position stays.  Returns 0, or -1.
 //
+// Safe changes to card files, which a kill or a power cut at any moment
+// must not leave half done:
+// _lflush(h) also makes the file's name durable when this handle created it.
+// _lopenalways(path): opens for reading and writing, creating an empty file
+//   when there is none; never empties a file.  Returns a handle, or -1.
+// _llock(h, wait): an exclusive lock on the handle's file against other
+//   processes, waiting at most `wait` milliseconds for one that holds it;
+//   closing the handle releases it.  Returns 0, or -1 when still held
+//   elsewhere (or on failure).  Locks are advisory: only other lockers wait.
+// _lsamefile(h, path): TRUE when `path` still names the handle's file
+//   (it may have been replaced since the handle was opened).
+// _lcreatreplacement(path): creates an empty file, open for reading and
+//   writing, beside the real file that `path` names (a symbolic link is
+//   followed), with its permissions, to be put in its place by _lreplace.
+//   -1 when the directory cannot be written, when the file has other names
+//   (hard links, which a replacement would part from it), or on failure.
+//   Closing a replacement that was not put in place removes it.
+// _lreplace(h): makes the replacement durable and renames it over the file
+//   it was made for, then makes the directory durable.  Afterwards the
+//   handle is the file's.  Returns 0, or -1 with the old file untouched.
+// _lgetmode(h) / _lsetmode(h, mode): the file's permission bits (0777 and
+//   the special bits); _lgetmode gives -1 on failure, _lsetmode 0 or -1.
+// _llasterror(): why the last primitive that failed did so.
+//
 // Paths are Windows-1252 text; the layer converts them to the file system's
 // encoding.  A write through any handle is seen by every later read, through
 // any handle of the same file.  Each handle keeps a read buffer, so that many
@@ -35,6 +59,16 @@ LONG _llseek(HFILE file, LONG offset, int origin);
 HFILE _lclose(HFILE file);
 int _lflush(HFILE file);
 int _ltruncate(HFILE file, LONG length);
+HFILE _lopenalways(const char* path);
+int _llock(HFILE file, UINT waitMilliseconds);
+BOOL _lsamefile(HFILE file, const char* path);
+HFILE _lcreatreplacement(const char* path);
+int _lreplace(HFILE file);
+int _lgetmode(HFILE file);
+int _lsetmode(HFILE file, int mode);
+
+enum FileError { FILE_ERROR_NONE, FILE_ERROR_DISK_FULL, FILE_ERROR_DENIED, FILE_ERROR_OTHER };
+FileError _llasterror();
 
 // Appends `source` to the text in `target`; returns `target`.
 char* lstrcat(char* target, const char* source);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -379,6 +383,115 @@ TEST(FilePrimitivesSeam, FailsTheNthCallWithNothingDone) {
   EXPECT_EQ(FileCallCount(FileCall::Create), 1);
   EXPECT_EQ(FileCallCount(FileCall::Close), 3);
   EXPECT_EQ(ReadFileBytes(path), "AB23456789");
+}
+
+// A replacement takes the card file's place only once it is complete: until
+// then the card file is untouched, and a replacement closed unput is gone.
+// It keeps the card file's permissions and replaces the real file behind a
+// symbolic link, not the link.
+TEST(FileReplacement, TakesThePlaceOfTheRealFileWithItsPermissions) {
+  ScratchDirectory dir;
+  WriteFileBytes(dir / "real.lxm", "old");
+  ::chmod((dir / "real.lxm").c_str(), 0640);
+  std::filesystem::create_symlink("real.lxm", dir / "link.lxm");
+
+  HFILE abandoned = _lcreatreplacement("link.lxm");
+  ASSERT_NE(abandoned, HFILE_ERROR);
+  ASSERT_EQ(_lwrite(abandoned, "half", 4), 4);
+  ASSERT_EQ(_lclose(abandoned), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "real.lxm"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "nothing left over";
+
+  HFILE reader = _lopen("real.lxm", 0);
+  HFILE replacement = _lcreatreplacement("link.lxm");
+  ASSERT_NE(replacement, HFILE_ERROR);
+  ASSERT_EQ(_lwrite(replacement, "new deck", 8), 8);
+  EXPECT_EQ(ReadFileBytes(dir / "real.lxm"), "old");
+  EXPECT_TRUE(_lsamefile(reader, "real.lxm"));
+  ASSERT_EQ(_lreplace(replacement), 0);
+  EXPECT_FALSE(_lsamefile(reader, "real.lxm")) << "the name now belongs to the replacement";
+  EXPECT_TRUE(_lsamefile(replacement, "link.lxm"));
+  EXPECT_EQ(ReadFileBytes(dir / "real.lxm"), "new deck");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.lxm"));
+  struct stat info {};
+  ::stat((dir / "real.lxm").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(_lclose(replacement), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "real.lxm"), "new deck") << "closing a replacement in place keeps it";
+  _lclose(reader);
+}
+
+// Where a replacement would lose something, there is none: a file with a
+// second name (a hard link would be parted from it), one that is missing.
+TEST(FileReplacement, IsRefusedWhereItWouldPartAFileFromItsOtherNames) {
+  ScratchDirectory dir;
+  WriteFileBytes(dir / "card.lxm", "cards");
+  std::filesystem::create_hard_link(dir / "card.lxm", dir / "other.lxm");
+  EXPECT_EQ(_lcreatreplacement("card.lxm"), HFILE_ERROR);
+  EXPECT_EQ(_lcreatreplacement("missing.lxm"), HFILE_ERROR);
+  EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), "cards");
+}
+
+// Opening always creates a missing file and never empties one; the mode
+// calls read and set the permission bits through a handle.
+TEST(FileModes, OpenAlwaysKeepsContentAndModesRoundTrip) {
+  ScratchDirectory dir;
+  HFILE fresh = _lopenalways("scratch.bac");
+  ASSERT_NE(fresh, HFILE_ERROR);
+  ASSERT_EQ(_lwrite(fresh, "cards", 5), 5);
+  ASSERT_EQ(_lflush(fresh), 0);
+  ASSERT_EQ(_lsetmode(fresh, 0444), 0);
+  EXPECT_EQ(_lgetmode(fresh), 0444);
+  _lclose(fresh);
+  ::chmod((dir / "scratch.bac").c_str(), 0644);
+  HFILE again = _lopenalways("scratch.bac");
+  ASSERT_NE(again, HFILE_ERROR);
+  EXPECT_EQ(_llseek(again, 0, 2), 5);
+  _lclose(again);
+}
+
+// One lock per file across processes: a second process waits for it, and
+// gives up once its wait is over; closing the handle releases the lock.
+TEST(FileLock, IsExclusiveAcrossProcessesAndReleasedByClose) {
+  ScratchDirectory dir;
+  WriteFileBytes(dir / "card.lxm", "cards");
+  HFILE held = _lopen("card.lxm", 0);
+  ASSERT_EQ(_llock(held, 0), 0);
+
+  auto lockInChild = [](UINT wait) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      HFILE file = _lopen("card.lxm", 0);
+      ::_exit(_llock(file, wait) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(lockInChild(50), 1) << "held elsewhere";
+  _lclose(held);
+  EXPECT_EQ(lockInChild(50), 0) << "released by the close";
+}
+
+// Why a call failed: the disk being full is told apart from a refusal.
+TEST(FileErrors, TellAFullDiskFromARefusal) {
+  ScratchDirectory dir;
+  HFILE file = _lcreat("card.lxm", 0);
+  platform_testing::FailWritePartway(1, 3);
+  EXPECT_EQ(_lwrite(file, "abcdef", 6), -1);
+  EXPECT_EQ(_llasterror(), FILE_ERROR_DISK_FULL);
+  EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), "abc");
+  _lclose(file);
+  if (::geteuid() != 0) {
+    ::chmod((dir / "card.lxm").c_str(), 0444);
+    EXPECT_EQ(_lopen("card.lxm", 2), HFILE_ERROR);
+    EXPECT_EQ(_llasterror(), FILE_ERROR_DENIED);
+  }
+  FailFileCall(FileCall::Flush, 1, ENOSPC);
+  HFILE reader = _lopen("card.lxm", 0);
+  EXPECT_EQ(_lflush(reader), -1);
+  EXPECT_EQ(_llasterror(), FILE_ERROR_DISK_FULL);
+  _lclose(reader);
 }
 
 }  // namespace

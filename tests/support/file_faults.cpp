@@ -1,0 +1,78 @@
+// The file-call seams of platform/testing.h: a watcher on the file
+// primitives, installed when the process starts, that counts every call and
+// fails the ones a test arms.
+#include <array>
+#include <cerrno>
+
+#include "platform/file_events.h"
+#include "platform/testing.h"
+
+namespace {
+
+using platform_file_events::Call;
+using platform_file_events::Change;
+using platform_file_events::Fault;
+
+constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::SetMode) + 1;
+
+class CallFaults : public platform_file_events::Watcher {
+ public:
+  CallFaults() { platform_file_events::SetWatcher(this); }
+
+  Fault Before(Call call) override {
+    std::size_t kind = static_cast<std::size_t>(call);
+    long count = ++counts[kind];
+    if (failAt[kind] != 0 && count == failAt[kind]) {
+      failAt[kind] = 0;
+      return {.fail = true, .error = errors[kind] != 0 ? errors[kind] : EIO};
+    }
+    if (call == Call::Write && partialAt != 0 && count == partialAt) {
+      partialAt = 0;
+      return {.fail = true, .error = ENOSPC, .keep = partialBytes};
+    }
+    return {};
+  }
+  void Changed(const Change&) override {}
+
+  std::array<long, kCallKinds> counts{};
+  std::array<long, kCallKinds> failAt{};  // count at which a call fails, 0 for none
+  std::array<int, kCallKinds> errors{};
+  long partialAt = 0;  // write count that stops partway, 0 for none
+  std::size_t partialBytes = 0;
+};
+
+CallFaults& Faults() {
+  static CallFaults faults;
+  return faults;
+}
+
+// Installed as the process starts, so that counts start there too.
+[[maybe_unused]] CallFaults& installed = Faults();
+
+}  // namespace
+
+namespace platform_testing {
+
+long FileCallCount(FileCall call) { return Faults().counts[static_cast<std::size_t>(call)]; }
+
+void ResetFileCallCounts() {
+  CallFaults& faults = Faults();
+  faults.counts.fill(0);
+  faults.failAt.fill(0);
+  faults.partialAt = 0;
+}
+
+void FailFileCall(FileCall call, long nth, int error) {
+  CallFaults& faults = Faults();
+  std::size_t kind = static_cast<std::size_t>(call);
+  faults.failAt[kind] = nth == 0 ? 0 : faults.counts[kind] + nth;
+  faults.errors[kind] = error;
+}
+
+void FailWritePartway(long nth, UINT written) {
+  CallFaults& faults = Faults();
+  faults.partialAt = nth == 0 ? 0 : faults.counts[static_cast<std::size_t>(Call::Write)] + nth;
+  faults.partialBytes = written;
+}
+
+}  // namespace platform_testing

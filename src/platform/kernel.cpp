@@ -55,9 +55,11 @@ int lastError = 0;
 bool freeSpaceSet = false;
 DWORD freeSpaceFigure = 0;
 
-// What the watcher wants of this call; a failure it asks for is reported
-// by _llasterror like a real one.
+// Starts a primitive: what the watcher wants of this call.  A failure it
+// asks for is reported by _llasterror like a real one; _llasterror tells of
+// the latest primitive only.
 Fault Before(Call call) {
+  lastError = 0;
   if (watcher == nullptr) return {};
   Fault fault = watcher->Before(call);
   if (fault.fail) lastError = fault.error != 0 ? fault.error : EIO;

@@ -2,10 +2,11 @@
 // on either side of which the query occurs, ASCII letters compared without
 // regard to case, at any of the first 38 byte positions of a side field.
 //
-// The scan reads 40-byte windows straight from the card file, two seeks and
-// two reads for each of the 38 window offsets of a card; the file layer's
-// read buffer keeps that from costing a system call each.  It always ends:
-// it examines at most twice the number of cards in the file, and a current
+// The scan reads each card once, only the bytes its 76 windows cover
+// (bytes 0 to 76 of the side-1 field and 0 to 76 of the side-2 field), and
+// compares the windows in memory, offset by offset, side 1 before side 2,
+// as if each 40-byte window had been read on its own.  It always ends: it
+// examines at most twice the number of cards in the file, and a current
 // card beyond the end of a file shortened elsewhere makes it examine every
 // card once from card 0.
 #include "cardfile/card_search.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr char kCaption[] = "Search for Card";
 constexpr UINT kWindowSize = 40;
 constexpr int kWindowOffsets = 38;
-// From the end of a side-1 window to the same offset in the side-2 field.
-constexpr LONG kToSideTwo = SideFieldSize - kWindowSize;
 
 // A verbatim copy of a text and its NUL, nothing behind it.
 void CopyText(char* target, const char* source) { std::memcpy(target, source, std::strlen(source) + 1); }
@@ -50,23 +49,52 @@ bool WindowMatches(const char* window, int got, const char* query, int n) {
   return true;
 }
 
-// Reads the two windows at offset loopforsearch of card placeseek, moving
-// on to card 0 when the card lies past the last of the file's `cards` whole
-// cards, and compares them.
-ScanResult ExamineWindow(const char* query, int n, LONG cards) {
-  if (_llseek(hfSrcFile, CardOffset(placeseek) + loopforsearch, 0) == -1) return ScanResult::Unreadable;
-  int got = _lread(hfSrcFile, Word, kWindowSize);
-  if (got == 0 || (got > 0 && placeseek >= cards)) {
-    placeseek = 0;
-    if (_llseek(hfSrcFile, loopforsearch, 0) == -1) return ScanResult::Unreadable;
-    got = _lread(hfSrcFile, Word, kWindowSize);
+// The bytes of a card the windows cover: from the start of the record to
+// the end of the side-2 window at the last offset.
+constexpr UINT kCoveredBytes = SideFieldSize + (kWindowOffsets - 1) + kWindowSize;
+
+// One card as the scan read it: `got` bytes from the start of its record.
+struct CardBytes {
+  char bytes[kCoveredBytes];
+  int got = 0;
+
+  // The number of bytes of the window at `start` that the read reached.
+  int WindowLength(int start) const { return std::clamp(got - start, 0, static_cast<int>(kWindowSize)); }
+
+  // Leaves in Word and Meaning the two windows at `offset`, as reading them
+  // into those buffers would.
+  void CopyWindowsToView(int offset) const {
+    std::memcpy(Word, bytes + offset, static_cast<std::size_t>(WindowLength(offset)));
+    std::memcpy(Meaning, bytes + SideFieldSize + offset,
+                static_cast<std::size_t>(WindowLength(SideFieldSize + offset)));
   }
-  if (got < 0 || _llseek(hfSrcFile, kToSideTwo, 1) == -1) return ScanResult::Unreadable;
-  int gotSideTwo = _lread(hfSrcFile, Meaning, kWindowSize);
-  if (gotSideTwo < 0) return ScanResult::Unreadable;
-  return WindowMatches(Word, got, query, n) || WindowMatches(Meaning, gotSideTwo, query, n)
-             ? ScanResult::Found
-             : ScanResult::NotFound;
+};
+
+// Reads card placeseek, moving on to card 0 when the card lies past the
+// last of the file's `cards` whole cards or the file ends before it.
+bool ReadCard(CardBytes& card, LONG cards) {
+  if (placeseek >= cards) placeseek = 0;
+  for (;;) {
+    if (_llseek(hfSrcFile, CardOffset(placeseek), 0) == -1) return false;
+    card.got = _lread(hfSrcFile, card.bytes, kCoveredBytes);
+    if (card.got < 0) return false;
+    if (card.got > 0 || placeseek == 0) return true;
+    placeseek = 0;  // the file was shortened since it was measured
+  }
+}
+
+// Compares the windows of the card at offsets loopforsearch to 37; a match
+// leaves loopforsearch at its offset.
+bool CardMatches(const CardBytes& card, const char* query, int n) {
+  for (; loopforsearch < kWindowOffsets; ++loopforsearch) {
+    int offset = loopforsearch;
+    int sideTwo = SideFieldSize + offset;
+    if (WindowMatches(card.bytes + offset, card.WindowLength(offset), query, n) ||
+        WindowMatches(card.bytes + sideTwo, card.WindowLength(sideTwo), query, n)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -77,18 +105,28 @@ ScanResult ScanCards(const char* query, int n, LONG cards) {
   if (fromOutside) placeseek = 0;
   LONG mostCards = fromOutside ? cards : 2 * cards;
   LONG examined = 0;
+  CardBytes card;
   for (;;) {
-    ScanResult window = ExamineWindow(query, n, cards);
-    if (window != ScanResult::NotFound) return window;
-    if (++loopforsearch < kWindowOffsets) continue;
+    if (!ReadCard(card, cards)) return ScanResult::Unreadable;
+    if (CardMatches(card, query, n)) {
+      card.CopyWindowsToView(loopforsearch);
+      return ScanResult::Found;
+    }
     loopforsearch = 0;
     ++examined;
+    bool ends = false;
     if (previousplaceseek == 0 && placeseek == 0) {
-      if (numtimessearched == 1) return ScanResult::NotFound;
+      ends = numtimessearched == 1;
       numtimessearched = 1;
     }
-    ++placeseek;
-    if (placeseek == previousplaceseek || examined >= mostCards) return ScanResult::NotFound;
+    if (!ends) {
+      ++placeseek;
+      ends = placeseek == previousplaceseek || examined >= mostCards;
+    }
+    if (ends) {
+      card.CopyWindowsToView(kWindowOffsets - 1);
+      return ScanResult::NotFound;
+    }
   }
 }
 

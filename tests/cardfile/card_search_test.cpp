@@ -1,10 +1,13 @@
 // The card search: what it finds, in which order, how it compares, what it
-// costs in reads, and how it ends when the file is not what the view says.
+// costs in reads, how it ends when the file is not what the view says, and
+// that it finds what a scan reading every 40-byte window on its own finds.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "cards/view_state.h"
 #include "paint/redraw.h"
 #include "platform/framework.h"
+#include "platform/kernel.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
 #include "support/scripted_user.h"
@@ -222,24 +226,23 @@ TEST_F(CardSearch, CancelShowsThePromptAgainWithTheSameText) {
   EXPECT_EQ(placeseek, 2);
 }
 
-// Each card examined costs 76 reads of 40 bytes, and meeting the end of
-// the file one more; a search that finds nothing then reads the starting
-// card back, 2 reads.
+// Each card examined costs one read; a search that finds nothing then
+// reads the starting card back, 2 reads.
 TEST_F(CardSearch, TheFirstUnsuccessfulSearchFromCardZeroExaminesEveryCardTwice) {
   Load(support::NumberedDeck(4));
   platform_testing::ResetFileCallCounts();
   SearchFor("none", false);
-  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 2 * (4 * 76 + 1) + 2);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 2 * 4 + 2);
   EXPECT_EQ(numtimessearched, 1);
 
   platform_testing::ResetFileCallCounts();
   SearchFor("none", false);
-  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 4 * 76 + 1 + 2);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 4 + 2);
 
   placeseek = 2;
   platform_testing::ResetFileCallCounts();
   SearchFor("none", false);
-  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 3 * 76 + 1 + 2);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 3 + 2);
   EXPECT_EQ(placeseek, 2);
 }
 
@@ -249,7 +252,7 @@ TEST_F(CardSearch, ACurrentCardPastTheEndExaminesEveryCardOnce) {
   Load(support::NumberedDeck(3), 7, 1, "m7", "w7");
   platform_testing::ResetFileCallCounts();
   SearchFor("none", false);
-  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 3 * 76 + 1);
+  EXPECT_EQ(platform_testing::FileCallCount(FileCall::Read), 3 + 1);  // and card 7, not there
   EXPECT_EQ(placeseek, 7);
   EXPECT_EQ(side, 1);
   EXPECT_STREQ(Word, "m7");
@@ -287,18 +290,20 @@ TEST_F(CardSearch, AGoneOrUnreadableFileIsReportedAndTheViewStays) {
   EXPECT_STREQ(Word, "m1");
   EXPECT_EQ(search, 1);
 
-  // A read that fails half-way is never taken for data.
-  Load(support::NumberedDeck(3), 1, 1, "m1", "w1");
-  platform_testing::FailFileCall(FileCall::Read, 50);  // while card 2 is examined
-  {
+  // A read that fails is never taken for data: the read of card 2, of
+  // card 0, or of the found card 0 back into the view.
+  for (long failing : {1, 2, 3}) {
+    SCOPED_TRACE(failing);
+    Load(support::NumberedDeck(3), 1, 1, "m1", "w1");
+    platform_testing::FailFileCall(FileCall::Read, failing);
     ScriptedUser user;
     user.TypeAndOk("w0").PressOk();
     window_->Search();
     EXPECT_EQ(user.Log().at(1).text, gone);
+    EXPECT_EQ(placeseek, 1);
+    EXPECT_STREQ(Word, "m1");
+    EXPECT_STREQ(Meaning, "w1");
   }
-  EXPECT_EQ(placeseek, 1);
-  EXPECT_STREQ(Word, "m1");
-  EXPECT_STREQ(Meaning, "w1");
 }
 
 TEST_F(CardSearch, ReachesEveryCardOfTheLargestFile) {
@@ -317,6 +322,159 @@ TEST_F(CardSearch, AFileGrownPastTheLargestWrapsAfterTheLastReachableCard) {
   SearchFor("w0", true);
   ASSERT_EQ(log_.size(), 1u);
   ExpectShown(0, SideField("w0"), SideField("m0"));
+}
+
+// The scan as it once was: two seeks and two 40-byte reads for each of the
+// 38 window offsets of a card.  What the scan finds must not differ from it.
+namespace reference {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+
+bool WindowMatches(const char* window, int got, const char* query, int n) {
+  for (int j = 0; j < n; ++j) {
+    if (j >= got || window[j] == '\0') return false;
+    if (window[j] != query[j] && UpperAscii(window[j]) != UpperAscii(query[j])) return false;
+  }
+  return true;
+}
+
+ScanResult ExamineWindow(const char* query, int n, LONG cards) {
+  if (_llseek(hfSrcFile, CardOffset(placeseek) + loopforsearch, 0) == -1) return ScanResult::Unreadable;
+  int got = _lread(hfSrcFile, Word, 40);
+  if (got == 0 || (got > 0 && placeseek >= cards)) {
+    placeseek = 0;
+    if (_llseek(hfSrcFile, loopforsearch, 0) == -1) return ScanResult::Unreadable;
+    got = _lread(hfSrcFile, Word, 40);
+  }
+  if (got < 0 || _llseek(hfSrcFile, 55, 1) == -1) return ScanResult::Unreadable;
+  int gotSideTwo = _lread(hfSrcFile, Meaning, 40);
+  if (gotSideTwo < 0) return ScanResult::Unreadable;
+  return WindowMatches(Word, got, query, n) || WindowMatches(Meaning, gotSideTwo, query, n)
+             ? ScanResult::Found
+             : ScanResult::NotFound;
+}
+
+ScanResult ScanCards(const char* query, int n, LONG cards) {
+  if (cards == 0) return ScanResult::NotFound;
+  bool fromOutside = previousplaceseek < 0 || previousplaceseek >= cards;
+  if (fromOutside) placeseek = 0;
+  LONG mostCards = fromOutside ? cards : 2 * cards;
+  LONG examined = 0;
+  for (;;) {
+    ScanResult window = ExamineWindow(query, n, cards);
+    if (window != ScanResult::NotFound) return window;
+    if (++loopforsearch < 38) continue;
+    loopforsearch = 0;
+    ++examined;
+    if (previousplaceseek == 0 && placeseek == 0) {
+      if (numtimessearched == 1) return ScanResult::NotFound;
+      numtimessearched = 1;
+    }
+    ++placeseek;
+    if (placeseek == previousplaceseek || examined >= mostCards) return ScanResult::NotFound;
+  }
+}
+
+}  // namespace reference
+
+// The globals a scan reads and leaves behind.
+struct ScanState {
+  ScanResult result = ScanResult::NotFound;
+  std::int16_t placeseek = 0, previousplaceseek = 0, loopforsearch = 0, numtimessearched = 0;
+  std::string word, meaning;
+
+  static ScanState Now(ScanResult result) {
+    return {result, ::placeseek, ::previousplaceseek, ::loopforsearch, ::numtimessearched,
+            std::string(Word, sizeof Word), std::string(Meaning, sizeof Meaning)};
+  }
+  void Set() const {
+    ::placeseek = placeseek;
+    ::previousplaceseek = previousplaceseek;
+    ::loopforsearch = loopforsearch;
+    ::numtimessearched = numtimessearched;
+    word.copy(Word, sizeof Word);
+    meaning.copy(Meaning, sizeof Meaning);
+  }
+};
+
+// Runs `scan` on the file at `path` from `before`, as Search does: the file
+// opened, its whole cards counted, the scan, the file closed.
+ScanState RunScan(ScanResult (*scan)(const char*, int, LONG), const std::string& path,
+                  const ScanState& before, const std::string& query) {
+  before.Set();
+  hfSrcFile = _lopen(path.c_str(), 0);
+  LONG length = _llseek(hfSrcFile, 0, 2);
+  _llseek(hfSrcFile, 0, 0);
+  ScanResult result = scan(query.c_str(), static_cast<int>(query.size()), length / CardRecordSize);
+  _lclose(hfSrcFile);
+  return ScanState::Now(result);
+}
+
+// Random decks of few distinct byte values, so that partial and folded
+// matches, NULs inside windows and matches in leftover bytes are common;
+// stray bytes behind the last card; queries cut from the file with their
+// case changed, or made up.  Each deck is searched three times, the file
+// rewritten, grown or cut between the searches, each search beginning
+// where the last one left the view.
+TEST(CardSearchScan, FindsWhatTheWindowByWindowScanFinds) {
+  support::ScratchDirectory dir;
+  std::string path = dir / "deck.LXM";
+  std::mt19937 random(10);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string alphabet("aAbB \0\0\xE1\xC1", 9);
+  auto bytes = [&](int count) {
+    std::string made(static_cast<std::size_t>(count), 'a');
+    for (char& byte : made) byte = below(4) == 0 ? static_cast<char>(random()) : alphabet[below(9)];
+    return made;
+  };
+  auto deck = [&] { return bytes(below(12) * CardRecordSize + (below(3) == 0 ? below(CardRecordSize) : 0)); };
+
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string file = deck();
+    ScanState state;
+    state.word = bytes(sizeof Word);
+    state.meaning = bytes(sizeof Meaning);
+    state.numtimessearched = static_cast<std::int16_t>(below(2));
+    std::int16_t current = static_cast<std::int16_t>(below(file.size() / CardRecordSize + 3) - 1);
+    for (int search = 0; search < 3; ++search) {
+      switch (search == 0 ? 0 : below(4)) {
+        case 0: break;
+        case 1: file = deck(); break;
+        case 2: file += bytes(below(3 * CardRecordSize)); break;
+        case 3: file.resize(static_cast<std::size_t>(below(static_cast<int>(file.size()) + 1))); break;
+      }
+      WriteFileBytes(path, file);
+      std::string query;
+      if (below(3) != 0 && !file.empty()) {
+        std::size_t at = static_cast<std::size_t>(below(static_cast<int>(file.size())));
+        query = file.substr(at, static_cast<std::size_t>(below(below(6) == 0 ? 37 : 5)));
+        query.resize(std::min(query.find('\0'), query.size()));
+        for (char& c : query) {
+          if (below(2) == 0 && std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
+        }
+      } else {
+        query = bytes(below(4));
+        query.resize(std::min(query.find('\0'), query.size()));
+      }
+      state.previousplaceseek = current;
+      state.placeseek = static_cast<std::int16_t>(current + 1);
+      state.loopforsearch = static_cast<std::int16_t>(below(4) == 0 ? below(38) : 0);
+
+      SCOPED_TRACE(testing::Message() << "trial " << trial << ", search " << search << ", " << file.size()
+                                      << " bytes, from card " << current << ", query \"" << query << "\"");
+      ScanState expected = RunScan(reference::ScanCards, path, state, query);
+      ScanState got = RunScan(ScanCards, path, state, query);
+      ASSERT_EQ(static_cast<int>(got.result), static_cast<int>(expected.result));
+      ASSERT_EQ(got.placeseek, expected.placeseek);
+      ASSERT_EQ(got.loopforsearch, expected.loopforsearch);
+      ASSERT_EQ(got.numtimessearched, expected.numtimessearched);
+      ASSERT_EQ(got.word, expected.word);
+      ASSERT_EQ(got.meaning, expected.meaning);
+
+      state = got;
+      if (got.result == ScanResult::Found) current = got.placeseek;
+    }
+  }
 }
 
 }  // namespace

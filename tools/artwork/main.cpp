@@ -4,12 +4,14 @@
 //   lexmora_artwork RESOURCES_DIR [CONTACT_SHEET.png]
 //
 // writes RESOURCES_DIR/bitmaps/NAME.BMP for every bitmap resource,
-// RESOURCES_DIR/icons/NAME.ICO for every icon and RESOURCES_DIR/icons/
-// lexmora.png (the desktop's icon), and the contact sheet when asked.
+// RESOURCES_DIR/icons/NAME.ICO for every icon, RESOURCES_DIR/icons/
+// lexmora.png (the desktop's icon) with its 64 and 128 pixel enlargements
+// lexmora-64.png and lexmora-128.png, and the contact sheet when asked.
 // The same program on the same system writes the same bytes.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstdio>
 #include <map>
@@ -87,7 +89,13 @@ int main(int argc, char** argv) {
     ok = Write(out.filePath(QStringLiteral("icons/") + QString::fromStdString(icon.Name) +
                             QStringLiteral(".ICO")),
                artwork::IconFile(icon)) && ok;
-  ok = icons.front().Picture.save(out.filePath(QStringLiteral("icons/lexmora.png")), "PNG") && ok;
+  const QImage& desktopIcon = icons.front().Picture;
+  ok = desktopIcon.save(out.filePath(QStringLiteral("icons/lexmora.png")), "PNG") && ok;
+  // Larger sizes for desktops and software centres: every pixel of the
+  // icon becomes a square block, so the drawing stays sharp.
+  for (int size : {64, 128})
+    ok = desktopIcon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+             .save(out.filePath(QStringLiteral("icons/lexmora-%1.png").arg(size)), "PNG") && ok;
 
   if (argc > 2) {
     // The buttons in the order they stand on the bar.

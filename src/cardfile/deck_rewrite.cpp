@@ -1,13 +1,18 @@
 // Deleting a card, turning every card over and reversing the deck.
 //
 // Each rewrite writes the new card file into the scratch file "lxmtemp.bac"
-// in the current directory, flushes it to disk, and only then empties the
-// card file and copies the scratch file back into it; the scratch file is
-// emptied once the copy is complete and on disk.  At every moment either
-// the card file holds its whole old content or the scratch file holds the
-// whole new content, so nothing is lost whichever file call fails.  Every
-// open, seek, read, write and flush is checked; a failure stops the rewrite
-// and tells the user where the cards are.
+// in the current directory and then copies it back.  The copy goes into a
+// replacement beside the card file, which takes the card file's place in
+// one rename once it is complete and on disk: a kill or a power cut at any
+// moment leaves the card file with its whole old or its whole new deck.
+// Where no replacement can be made (the card file's directory cannot be
+// written, or the card file has other names), the card file is emptied and
+// refilled in place; the scratch file is then on disk and made read-only
+// first, and while it is read-only and not empty it holds the only whole
+// copy of a deck: no rewrite empties it, and the user is told where it is.
+//
+// One rewrite at a time per card file and per scratch file, across all
+// Lexmora windows: each is locked for the whole rewrite.
 //
 // The rewrites work on whole 190-byte records; bytes behind the last whole
 // record (never written by the program) stay unchanged at the end.
@@ -15,12 +20,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
+#include "cardfile/card_file_lock.h"
 #include "cards/view_state.h"
 #include "paint/redraw.h"
 #include "platform/kernel.h"
@@ -36,46 +44,61 @@ namespace {
 constexpr char kScratchFile[] = "lxmtemp.bac";
 constexpr char kCaption[] = "Lexmora";
 constexpr UINT kStyle = MB_OK | MB_ICONEXCLAMATION;
+// The copy back moves this many whole records at a time.
+constexpr UINT kCopyBlock = 345 * CardRecordSize;
+constexpr int kWriteBits = 0222;
 
 enum class Failure {
   None,
-  CardFileGone,  // the card file cannot be opened: nothing touched
-  ScratchFile,   // the new content could not be made: the card file untouched
-  CopyBack,      // the card file could not be rewritten: the scratch file holds the cards
+  CardFileGone,   // the card file cannot be opened: nothing touched
+  CardFileBusy,   // another window rewrites it: nothing touched
+  ScratchBusy,    // another window rewrites through the scratch file
+  ScratchRescue,  // the scratch file holds an unfinished rewrite's deck
+  Unchanged,      // the new content could not be put in place; the card file untouched
+  ReadOnly,       // the card file cannot be written; untouched
+  CopyBack,       // the card file could not be refilled: the scratch file holds the cards
 };
 
 // A 16-bit counter that shows a count of any size as far as it reaches.
 std::int16_t Counter(LONG count) { return static_cast<std::int16_t>(std::min<LONG>(count, 32767)); }
 
-// One rewrite in progress: its handles, what it found and what went wrong,
-// and the view's texts as they were, since Word and Meaning carry the
-// records.
+bool ReadOnlyMode(int mode) { return mode >= 0 && (mode & kWriteBits) == 0; }
+
+// One rewrite in progress: its locks and handles, what it found and what
+// went wrong, and the view's texts as they were, since Word and Meaning
+// carry the records.
 class Rewrite {
  public:
   Rewrite() {
     hfSrcFile = HFILE_ERROR;
     Temp = HFILE_ERROR;
   }
+  ~Rewrite() { CloseFiles(); }
 
   // Gives the view back its texts after a rewrite that did not happen.
   void RestoreView() const { shown_.Restore(); }
 
   Failure failure() const { return failure_; }
+  bool diskFull() const { return diskFull_; }
   LONG wholeCards() const { return wholeCards_; }
   LONG trailing() const { return trailing_; }
 
-  // Opens the card file for reading and creates the scratch file, unless
-  // the card file is the scratch file itself, which creating would empty.
+  // Locks the card file and the scratch file, opens the card file for
+  // reading and empties the scratch file, unless the card file is the
+  // scratch file itself or the scratch file holds a deck to rescue.
   bool Begin() {
+    switch (cardLock_.Lock(ProtectedFileName)) {
+      case FileLock::Result::Locked: break;
+      case FileLock::Result::Busy: return Fail(Failure::CardFileBusy);
+      case FileLock::Result::Missing: return Fail(Failure::CardFileGone);
+    }
     hfSrcFile = _lopen(ProtectedFileName, 0);
     if (hfSrcFile == HFILE_ERROR) return Fail(Failure::CardFileGone);
     std::error_code error;
     if (std::filesystem::equivalent(platform_text::Cp1252ToUtf8(ProtectedFileName), kScratchFile, error)) {
-      return Fail(Failure::ScratchFile);
+      return Fail(Failure::Unchanged);
     }
-    Temp = _lcreat(kScratchFile, 0);
-    if (Temp == HFILE_ERROR) return Fail(Failure::ScratchFile);
-    return true;
+    return (OpenScratch() && _ltruncate(Temp, 0) == 0 && _llseek(Temp, 0, 0) == 0) || Fail(Failure::Unchanged);
   }
 
   // Reads the card file to its end in `chunk`-byte reads into Word; the
@@ -85,7 +108,7 @@ class Rewrite {
     reads = 0;
     for (;;) {
       int got = _lread(hfSrcFile, Word, chunk);
-      if (got < 0) return Fail(Failure::ScratchFile);
+      if (got < 0) return Fail(Failure::Unchanged);
       if (got == 0) break;
       ++reads;
       total += got;
@@ -99,10 +122,10 @@ class Rewrite {
   bool SeekSource(LONG offset, int origin) { return Seek(hfSrcFile, offset, origin); }
   bool SeekScratch(LONG offset, int origin) { return Seek(Temp, offset, origin); }
   bool ReadSource(char* buffer, UINT count) {
-    return _lread(hfSrcFile, buffer, count) == static_cast<int>(count) || Fail(Failure::ScratchFile);
+    return _lread(hfSrcFile, buffer, count) == static_cast<int>(count) || Fail(Failure::Unchanged);
   }
   bool WriteScratch(const char* buffer, UINT count) {
-    return _lwrite(Temp, buffer, count) == static_cast<int>(count) || Fail(Failure::ScratchFile);
+    return _lwrite(Temp, buffer, count) == static_cast<int>(count) || Fail(Failure::Unchanged);
   }
 
   // Copies the bytes behind the last whole record to the end of the new
@@ -114,41 +137,37 @@ class Rewrite {
            SeekScratch(newLength - trailing_, 0) && WriteScratch(Word, static_cast<UINT>(trailing_));
   }
 
-  // Makes sure the scratch file holds exactly `newLength` bytes on disk,
-  // then closes both files.
-  bool SealScratch(LONG newLength) {
-    if (_lflush(Temp) != 0 || _llseek(Temp, 0, 2) != newLength) return Fail(Failure::ScratchFile);
-    CloseFiles();
-    return true;
-  }
-
-  // Empties the card file and copies the scratch file into it, checking
-  // that all `newLength` bytes arrived and are on disk.  The card file stays
-  // open for reading card 0 back.
+  // Puts the scratch file's `newLength` bytes in the card file's place: as
+  // a replacement where one can be made, otherwise in place.  The card file
+  // stays open in hfSrcFile for reading card 0 back.
   bool CopyBack(LONG newLength) {
-    Temp = _lopen(kScratchFile, 0);
-    if (Temp == HFILE_ERROR) return Fail(Failure::ScratchFile);
-    hfSrcFile = _lcreat(ProtectedFileName, 0);
-    if (hfSrcFile == HFILE_ERROR) return Fail(Failure::CopyBack);
-    LONG copied = 0;
-    for (;;) {
-      int got = _lread(Temp, Word, CardRecordSize);
-      if (got < 0) return Fail(Failure::CopyBack);
-      endlength = static_cast<std::int16_t>(got);
-      if (got == 0) break;
-      if (_lwrite(hfSrcFile, Word, static_cast<UINT>(got)) != got) return Fail(Failure::CopyBack);
-      copied += got;
+    if (_llseek(Temp, 0, 2) != newLength) return Fail(Failure::Unchanged);
+    Close(hfSrcFile);
+    // A card file the user cannot write keeps its cards as they are.
+    HFILE writer = _lopen(ProtectedFileName, 2);
+    if (writer == HFILE_ERROR) {
+      return Fail(_llasterror() == FILE_ERROR_DENIED ? Failure::ReadOnly : Failure::CardFileGone);
     }
-    if (copied != newLength || _lflush(hfSrcFile) != 0 || _llseek(hfSrcFile, 0, 2) != newLength) {
-      return Fail(Failure::CopyBack);
+    hfSrcFile = _lcreatreplacement(ProtectedFileName);
+    if (hfSrcFile != HFILE_ERROR) {
+      _lclose(writer);
+      if (!CopyScratchInto(hfSrcFile, newLength) || _lreplace(hfSrcFile) != 0) return Fail(Failure::Unchanged);
+      return true;
     }
-    return true;
+    if (_llasterror() == FILE_ERROR_DISK_FULL) {
+      Fail(Failure::Unchanged);
+      _lclose(writer);
+      return false;
+    }
+    hfSrcFile = writer;
+    return CopyBackInPlace(newLength);
   }
 
-  // Loads Word and Meaning with card 0 of the rewritten file and closes it;
-  // a file without a whole card shows an empty card.
-  void ReadCardZeroBack(LONG newCards) {
-    bool whole = newCards > 0 && _llseek(hfSrcFile, 0, 0) == 0 &&
+  // Loads Word and Meaning with card 0 of the card file as it now is, and
+  // closes it; a file without a whole card shows an empty card.
+  void ReadCardZeroBack() {
+    LONG length = hfSrcFile == HFILE_ERROR ? -1 : _llseek(hfSrcFile, 0, 2);
+    bool whole = length >= CardRecordSize && _llseek(hfSrcFile, 0, 0) == 0 &&
                  _lread(hfSrcFile, Word, SideFieldSize) == SideFieldSize &&
                  _lread(hfSrcFile, Meaning, SideFieldSize) == SideFieldSize;
     if (!whole) {
@@ -158,12 +177,21 @@ class Rewrite {
     Close(hfSrcFile);
   }
 
-  // Leaves the scratch file on disk with length 0.  The card file already
-  // holds the new content, so a failure here loses nothing.
+  // Leaves the scratch file on disk with length 0 and as writable as it
+  // was.  Whoever calls this knows the card file holds every card, so a
+  // failure here loses nothing.
   void EmptyScratch() {
-    Close(Temp);
-    HFILE emptied = _lcreat(kScratchFile, 0);
-    if (emptied != HFILE_ERROR) _lclose(emptied);
+    if (Temp == HFILE_ERROR) return;
+    _ltruncate(Temp, 0);
+    if (marked_) _lsetmode(Temp, scratchMode_);
+    marked_ = false;
+  }
+
+  // Opens the card file again after a failed copy back, for the view to
+  // show what it now holds.
+  void ReopenCardFile() {
+    Close(hfSrcFile);
+    hfSrcFile = _lopen(ProtectedFileName, 0);
   }
 
   // Closes whatever is still open.  Data that matters has been flushed
@@ -175,20 +203,98 @@ class Rewrite {
 
  private:
   bool Fail(Failure failure) {
-    failure_ = failure;
+    if (failure_ == Failure::None) {
+      failure_ = failure;
+      diskFull_ = _llasterror() == FILE_ERROR_DISK_FULL;
+    }
     return false;
   }
   bool Seek(HFILE file, LONG offset, int origin) {
     LONG position = _llseek(file, offset, origin);
-    return (position != -1 && (origin != 0 || position == offset)) || Fail(Failure::ScratchFile);
+    return (position != -1 && (origin != 0 || position == offset)) || Fail(Failure::Unchanged);
   }
   static void Close(HFILE& file) {
     if (file != HFILE_ERROR) _lclose(file);
     file = HFILE_ERROR;
   }
 
+  // Opens and locks the scratch file.  A read-only one that is not empty
+  // holds a deck to rescue; an empty one was left read-only by a rewrite
+  // that stopped as it finished, and is made writable again.
+  bool OpenScratch() {
+    HFILE probe = _lopen(kScratchFile, 0);
+    if (probe != HFILE_ERROR) {
+      int mode = _lgetmode(probe);
+      if (_llock(probe, LockWait) != 0) {
+        _lclose(probe);
+        return Fail(Failure::ScratchBusy);
+      }
+      LONG length = _llseek(probe, 0, 2);
+      if (ReadOnlyMode(mode) && length != 0) {
+        _lclose(probe);
+        return Fail(Failure::ScratchRescue);
+      }
+      if (ReadOnlyMode(mode)) _lsetmode(probe, mode | 0600);
+      _lclose(probe);
+    }
+    Temp = _lopenalways(kScratchFile);
+    if (Temp == HFILE_ERROR) return Fail(Failure::Unchanged);
+    if (_llock(Temp, LockWait) != 0) {
+      Close(Temp);
+      return Fail(Failure::ScratchBusy);
+    }
+    scratchMode_ = _lgetmode(Temp);
+    return true;
+  }
+
+  // Copies the scratch file into `target` in large blocks and makes it
+  // durable, checking that all `newLength` bytes arrived.
+  bool CopyScratchInto(HFILE target, LONG newLength) {
+    if (_llseek(Temp, 0, 0) != 0 || _llseek(target, 0, 0) != 0) return false;
+    std::vector<char> block(kCopyBlock);
+    LONG copied = 0;
+    for (;;) {
+      int got = _lread(Temp, block.data(), kCopyBlock);
+      if (got < 0) return false;
+      endlength = static_cast<std::int16_t>(got % CardRecordSize);
+      if (got == 0) break;
+      if (_lwrite(target, block.data(), static_cast<UINT>(got)) != got) return false;
+      copied += got;
+    }
+    return copied == newLength && _lflush(target) == 0 && _llseek(target, 0, 2) == newLength;
+  }
+
+  // Refills the card file where it is: the scratch file is made durable and
+  // read-only first, so that from the moment the card file is emptied
+  // until it holds every card again the scratch file is the whole deck's
+  // marked copy.
+  bool CopyBackInPlace(LONG newLength) {
+    if (_lflush(Temp) != 0 || scratchMode_ < 0) return Fail(Failure::Unchanged);
+    if (_lsetmode(Temp, scratchMode_ & ~kWriteBits) != 0) return Fail(Failure::Unchanged);
+    marked_ = true;
+    if (_lflush(Temp) != 0) {
+      Unmark();
+      return Fail(Failure::Unchanged);
+    }
+    if (_ltruncate(hfSrcFile, 0) != 0) {
+      Unmark();
+      return Fail(Failure::Unchanged);
+    }
+    if (!CopyScratchInto(hfSrcFile, newLength)) return Fail(Failure::CopyBack);
+    return true;
+  }
+
+  void Unmark() {
+    _lsetmode(Temp, scratchMode_);
+    marked_ = false;
+  }
+
   SavedTexts shown_;
+  FileLock cardLock_;
   Failure failure_ = Failure::None;
+  bool diskFull_ = false;
+  bool marked_ = false;
+  int scratchMode_ = -1;
   LONG wholeCards_ = 0;
   LONG trailing_ = 0;
 };
@@ -201,37 +307,64 @@ std::string ScratchFilePath() {
   return platform_text::Utf8ToCp1252(path);
 }
 
-// Tells the user why the rewrite stopped, closes what it left open and
-// leaves the view as it was.
+void Tell(HWND owner, const std::string& text) { MessageBox(owner, text.c_str(), kCaption, kStyle); }
+
+// Tells the user why the rewrite stopped and what became of the cards.  A
+// card file left untouched keeps the view as it was and the scratch file
+// is emptied; after a failed copy back the view shows what the card file
+// now holds.
 void Report(HWND owner, Rewrite& rewrite) {
+  Failure failure = rewrite.failure();
+  if (failure == Failure::CopyBack) {
+    rewrite.ReopenCardFile();
+    rewrite.ReadCardZeroBack();
+    placeseek = 0;
+    side = 0;
+  } else {
+    rewrite.EmptyScratch();
+    rewrite.RestoreView();
+  }
   rewrite.CloseFiles();
-  rewrite.RestoreView();
-  switch (rewrite.failure()) {
+  switch (failure) {
     case Failure::None:
       break;
     case Failure::CardFileGone:
       ReportCardFileGone(owner);
       break;
-    case Failure::ScratchFile:
-      MessageBox(owner,
-                 "The cards could not be rewritten: the scratch file lxmtemp.bac could not be "
-                 "written in the current directory.",
-                 kCaption, kStyle);
+    case Failure::CardFileBusy:
+      Tell(owner, CardFileBusy);
       break;
-    case Failure::CopyBack: {
-      std::string text = "The card file could not be rewritten.  Its cards are safe in " + ScratchFilePath();
-      MessageBox(owner, text.c_str(), kCaption, kStyle);
+    case Failure::ScratchBusy:
+      Tell(owner, "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.");
       break;
-    }
+    case Failure::ScratchRescue:
+      Tell(owner, "lxmtemp.bac holds the cards of a rewrite that did not finish: " + ScratchFilePath() +
+                      ".  Move it away before rewriting a card file.");
+      break;
+    case Failure::Unchanged:
+      Tell(owner, rewrite.diskFull()
+                      ? "The cards could not be rewritten: the disk is full.  The card file is unchanged."
+                      : "The cards could not be rewritten: the scratch file lxmtemp.bac could not be written "
+                        "in the current folder.  The card file is unchanged.");
+      break;
+    case Failure::ReadOnly:
+      Tell(owner, "The card file could not be rewritten: it cannot be written.  It is unchanged.");
+      break;
+    case Failure::CopyBack:
+      Tell(owner, std::string("The card file could not be rewritten") +
+                      (rewrite.diskFull() ? ": the disk is full." : ".") + "  Its cards are safe in " +
+                      ScratchFilePath());
+      break;
   }
 }
 
 // The closing phases shared by the rewrites, once the scratch file holds
 // the new content: copy back, card 0 into the view, the scratch emptied.
 bool Complete(Rewrite& rewrite, LONG newLength) {
-  if (!rewrite.SealScratch(newLength) || !rewrite.CopyBack(newLength)) return false;
-  rewrite.ReadCardZeroBack(newLength / CardRecordSize);
+  if (!rewrite.CopyBack(newLength)) return false;
+  rewrite.ReadCardZeroBack();
   rewrite.EmptyScratch();
+  rewrite.CloseFiles();
   endlength = 0;
   placeseek = 0;
   side = 0;
@@ -353,4 +486,36 @@ void TTarnwickWindow::Flip() {
 void TTarnwickWindow::ShuffleCards() {
   if (loaded == 1) RewriteWholeDeck(HWindow, WriteReversed);
   shuffle = 1;
+}
+
+namespace {
+
+// The whole content of the file open in `file`, or nothing on a failure.
+std::optional<std::string> ReadWhole(HFILE file) {
+  std::string content;
+  std::vector<char> block(kCopyBlock);
+  if (file == HFILE_ERROR || _llseek(file, 0, 0) != 0) return std::nullopt;
+  for (;;) {
+    int got = _lread(file, block.data(), kCopyBlock);
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    content.append(block.data(), static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+void ReportUnfinishedRewrite(HWND owner, const char* cardFile) {
+  HFILE scratch = _lopen(kScratchFile, 0);
+  if (scratch == HFILE_ERROR) return;
+  std::optional<std::string> deck;
+  if (ReadOnlyMode(_lgetmode(scratch)) && _llseek(scratch, 0, 2) > 0) deck = ReadWhole(scratch);
+  _lclose(scratch);
+  if (!deck) return;
+  HFILE card = _lopen(cardFile, 0);
+  std::optional<std::string> shortened = ReadWhole(card);
+  if (card != HFILE_ERROR) _lclose(card);
+  if (shortened && shortened->size() < deck->size() && deck->compare(0, shortened->size(), *shortened) == 0) {
+    Tell(owner, "This card file was not completely rewritten.  All its cards are safe in " + ScratchFilePath());
+  }
 }

@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/types.h"
+
 extern std::int16_t lengthoffiletodelete;
 extern std::int16_t testplace;
 extern std::int16_t endlength;
+
+// Called when a card file has been loaded: a rewrite of it that stopped
+// while the card file was being refilled left the card file short and its
+// whole deck in the read-only scratch file.  Tells the user where the cards
+// are; says nothing otherwise.
+void ReportUnfinishedRewrite(HWND owner, const char* cardFile);

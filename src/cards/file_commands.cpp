@@ -4,6 +4,7 @@
 
 #include "app/tarnwick_window.h"
 #include "cardfile/card_file.h"
+#include "cardfile/deck_rewrite.h"
 #include "cards/card_editor.h"
 #include "cards/view_state.h"
 #include "paint/redraw.h"
@@ -55,6 +56,7 @@ void LoadChosenCardFile(TTarnwickWindow& window) {
   loaded = 1;
   placeseek = 0;
   side = 0;
+  ReportUnfinishedRewrite(window.HWindow, ProtectedFileName);
 }
 
 }  // namespace

@@ -387,7 +387,7 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
   } else if (done < wanted) {
     FileChanged(*handle, Effect::LengthUnknown);
   }
-  if (done < count) return -1;
+  if (done < count || fault.fail) return -1;
   handle->position += static_cast<std::int64_t>(count);
   return static_cast<int>(count);
 }
@@ -545,8 +545,10 @@ int _lreplace(HFILE file) {
   Tell(Change::Rename, handle->path, FileId(*handle), 0, 0, {}, handle->replaces);
   handle->path = handle->replaces;
   handle->replaces.clear();
-  // Every other handle on the replaced file now reads a file nobody names.
-  return SyncDirectory(handle->path) ? 0 : -1;
+  // The replacement is in place and whole; the rename that put it there
+  // is made durable too, as far as the system lets it.
+  SyncDirectory(handle->path);
+  return 0;
 }
 
 int _lgetmode(HFILE file) {

@@ -2,7 +2,10 @@
 // bytes of the card file and the scratch file afterwards, the view, and what
 // the user is told.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "cardfile/deck_rewrite.h"
 #include "cards/view_state.h"
 #include "paint/redraw.h"
+#include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
 #include "support/scripted_user.h"
@@ -33,7 +37,11 @@ const char kOnlyCard[] = "To delete a card, you must have more than one card in 
 const char kNoCardFile[] = "To delete a card, you must be viewing the card you wish to delete.";
 const char kScratchFailed[] =
     "The cards could not be rewritten: the scratch file lxmtemp.bac could not be written in the "
-    "current directory.";
+    "current folder.  The card file is unchanged.";
+const char kDiskFull[] = "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
+const char kReadOnly[] = "The card file could not be rewritten: it cannot be written.  It is unchanged.";
+const char kCardFileBusy[] = "Another Lexmora window is changing this card file.  Try again when it has finished.";
+const char kScratchBusy[] = "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.";
 const char kCopyBackFailed[] = "The card file could not be rewritten.  Its cards are safe in ";
 const char kGone[] = "The card file could not be opened.  It may have been moved or deleted.";
 
@@ -99,6 +107,7 @@ class Rewrites : public ::testing::Test {
 
   support::ScratchDirectory dir_;
   std::string path_ = dir_ / "deck.LXM";
+  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};  // runs the file dialog of Load File
   std::unique_ptr<TTarnwickWindow> window_;
 };
 
@@ -290,87 +299,204 @@ TEST_F(Rewrites, TheLargestDeckIsRewrittenWhole) {
   ExpectCardZeroShown(Card(cards - 1));
 }
 
-// Each file call of each rewrite fails in turn.  Afterwards the card file
-// holds its old content or its new content, whole, or, once it had been
-// emptied, the scratch file holds the new content whole and the user has
-// been told where.  Whenever the new content is not in place the user has
-// been told, and the view is left as it was.
+// A card file the user cannot write is left as it is, and said to be.  As
+// root, whom permissions do not stop, the file is made read-only by a
+// read-only mount of it on itself.
+class ReadOnlyCardFile {
+ public:
+  explicit ReadOnlyCardFile(const std::string& path) : path_(path) {
+    if (::geteuid() != 0) {
+      ready_ = ::chmod(path.c_str(), 0444) == 0;
+      return;
+    }
+    mounted_ = std::system(("mount --bind '" + path + "' '" + path + "' 2>/dev/null").c_str()) == 0;
+    ready_ = mounted_ &&
+             std::system(("mount -o remount,ro,bind '" + path + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~ReadOnlyCardFile() {
+    if (mounted_) std::system(("umount '" + path_ + "' 2>/dev/null").c_str());
+  }
+  bool Ready() const { return ready_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  bool ready_ = false;
+};
+
+TEST_F(Rewrites, AReadOnlyCardFileIsSaidToBeUnchanged) {
+  for (Command command : {Command::Delete, Command::Flip, Command::Shuffle}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    Load(Deck({0, 1, 2}), 1, 1);
+    ReadOnlyCardFile readOnly(path_);
+    if (!readOnly.Ready()) GTEST_SKIP() << "no way to make a file read-only here";
+    ScriptedUser user;
+    user.PressOk();
+    Run(command);
+    EXPECT_EQ(user.Log().at(0).text, kReadOnly);
+    EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+    EXPECT_EQ(ScratchFile(), "") << "the scratch file is emptied";
+    EXPECT_EQ(placeseek, 1);
+    EXPECT_STREQ(Word, "view word");
+  }
+}
+
+// A rewrite that stopped while refilling the card file in place leaves the
+// whole deck in the read-only scratch file: loading the short card file says
+// where the cards are, and no later rewrite empties that scratch file until
+// the user has moved it away.
+TEST_F(Rewrites, AnUnfinishedRefillKeepsItsRescueFromTheNextRewrite) {
+  Load(Deck({0, 1, 2}), 1, 1);
+  std::filesystem::create_hard_link(path_, dir_ / "second name");  // refilled in place
+  {
+    ScriptedUser user;
+    user.PressOk();
+    platform_testing::FailWritePartway(7, 100);  // six halves to the scratch file, then the refill
+    window_->Flip();
+    ASSERT_EQ(user.Log().at(0).text,
+              "The card file could not be rewritten: the disk is full.  Its cards are safe in " + ScratchPath());
+  }
+  EXPECT_EQ(CardFile(), Turned({0, 1, 2}).substr(0, 100));
+  EXPECT_EQ(placeseek, 0);
+
+  for (Command command : {Command::Flip, Command::Delete, Command::Shuffle}) {
+    ScriptedUser user;
+    user.PressOk();
+    Run(command);
+    EXPECT_EQ(user.Log().at(0).text, "lxmtemp.bac holds the cards of a rewrite that did not finish: " +
+                                         ScratchPath() + ".  Move it away before rewriting a card file.");
+    EXPECT_EQ(ScratchFile(), Turned({0, 1, 2}));
+    EXPECT_EQ(CardFile(), Turned({0, 1, 2}).substr(0, 100));
+  }
+
+  ScriptedUser user;
+  user.ChoosePath(path_).PressOk();
+  TMessage message{};
+  window_->CMFileOpen(message);
+  EXPECT_EQ(user.Log().at(1).text, "This card file was not completely rewritten.  All its cards are safe in " +
+                                       ScratchPath());
+
+  // Once the user has put the cards back, rewrites go on as before.
+  std::filesystem::copy_file(ScratchPath(), dir_ / "rescued.LXM");
+  std::filesystem::remove(ScratchPath());
+  Load(ReadFileBytes(dir_ / "rescued.LXM"));
+  window_->Flip();
+  EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+}
+
+// Each file call of each rewrite fails in turn, with each reason a call can
+// give.  Afterwards the card file holds its old content or its new content,
+// whole; whenever the new content is not in place the user has been told
+// why and that the card file is unchanged, the view is left as it was and
+// the scratch file is empty.  Failures once the new content is in place
+// (reading card 0 back, emptying the scratch file, closes) lose nothing and
+// are not reported.  Where the card file is refilled in place (it has a
+// second name), a failure while it is refilled leaves the whole new deck in
+// the read-only scratch file, and the user is told where.
 struct FaultCase {
   Command command;
   std::string before;
   int card;
   std::string after;
+  bool inPlace = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
   const char* names[] = {"DeleteCard", "Flip", "ShuffleCards"};
-  *out << names[static_cast<int>(c.command)];
+  *out << names[static_cast<int>(c.command)] << (c.inPlace ? " in place" : "");
 }
 
 class RewriteFaults : public Rewrites, public ::testing::WithParamInterface<FaultCase> {};
 
 using platform_testing::FileCall;
-const FileCall kCalls[] = {FileCall::Open, FileCall::Create, FileCall::Read, FileCall::Write,
-                           FileCall::Seek, FileCall::Close, FileCall::Flush};
+const FileCall kCalls[] = {FileCall::Open,  FileCall::Create,   FileCall::Read,    FileCall::Write,
+                           FileCall::Seek,  FileCall::Close,    FileCall::Flush,   FileCall::Truncate,
+                           FileCall::Lock,  FileCall::Replace,  FileCall::SetMode};
+
+bool ScratchReadOnly(const std::string& path) {
+  std::error_code error;
+  auto permissions = std::filesystem::status(path, error).permissions();
+  return !error && (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
 
 TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
   const FaultCase& c = GetParam();
-  Load(c.before, c.card, 1);
+  auto prepare = [&] {
+    Load(c.before, c.card, 1);
+    std::filesystem::remove(ScratchPath());
+    std::filesystem::remove(dir_ / "second name");
+    if (c.inPlace) std::filesystem::create_hard_link(path_, dir_ / "second name");
+  };
+  prepare();
   platform_testing::ResetFileCallCounts();
   Run(c.command);
   ASSERT_EQ(CardFile(), c.after);
   long calls[std::size(kCalls)];
   for (std::size_t k = 0; k < std::size(kCalls); ++k) calls[k] = platform_testing::FileCallCount(kCalls[k]);
 
+  int told = 0, rescued = 0, quiet = 0;
   for (std::size_t k = 0; k < std::size(kCalls); ++k) {
-    FileCall call = kCalls[k];
-    for (long nth = 1; nth <= calls[k]; ++nth) {
-      SCOPED_TRACE("call kind " + std::to_string(k) + ", call " + std::to_string(nth));
-      Load(c.before, c.card, 1);
-      std::filesystem::remove(ScratchPath());
-      // Once the new content is complete and on disk, only the view's
-      // reading of card 0, the emptying of the scratch file and the
-      // closes are left: their failures lose nothing and are not reported.
-      bool lateCall = call == FileCall::Close ||
-                      (call == FileCall::Create && nth == calls[k]) ||
-                      (call == FileCall::Seek && nth == calls[k]) ||
-                      (call == FileCall::Read && nth > calls[k] - 2);
-      platform_testing::ResetFileCallCounts();
-      platform_testing::FailFileCall(call, nth);
-      ScriptedUser user;
-      if (!lateCall) user.PressOk();
-      Run(c.command);
+    for (int error : {EIO, ENOSPC}) {
+      for (long nth = 1; nth <= calls[k]; ++nth) {
+        SCOPED_TRACE("call kind " + std::to_string(k) + ", call " + std::to_string(nth) + ", error " +
+                     std::to_string(error));
+        prepare();
+        platform_testing::ResetFileCallCounts();
+        platform_testing::FailFileCall(kCalls[k], nth, error);
+        ScriptedUser user;
+        user.PressOk();
+        Run(c.command);
 
-      std::string card = CardFile();
-      if (card != c.after) {
-        ASSERT_EQ(user.Log().size(), 1u) << "the user must be told";
-      }
-      if (call == FileCall::Flush && nth == 1) {
-        EXPECT_TRUE(card == c.before) << "the scratch file is flushed before the card file is emptied";
-      }
-      if (lateCall) continue;
-      EXPECT_EQ(placeseek, c.card);
-      EXPECT_EQ(side, 1);
-      EXPECT_STREQ(Word, "view word");
-      EXPECT_STREQ(Meaning, "view meaning");
-      const std::string& text = user.Log().at(0).text;
-      EXPECT_EQ(user.Log().at(0).caption, "Lexmora");
-      if (text.rfind(kCopyBackFailed, 0) == 0) {
-        EXPECT_EQ(text, kCopyBackFailed + ScratchPath());
-        EXPECT_TRUE(ScratchFile() == c.after) << "the scratch file holds the new content";
-      } else {
-        EXPECT_TRUE(text == kScratchFailed || text == kGone) << text;
-        EXPECT_TRUE(card == c.before) << "the card file is untouched";
+        std::string card = CardFile();
+        if (user.Log().empty()) {
+          user.DropPending();
+          ++quiet;
+          EXPECT_EQ(card, c.after) << "a rewrite that says nothing is complete";
+          EXPECT_TRUE(ScratchFile() == "" || ScratchFile() == c.after) << "nothing but a copy is left behind";
+          EXPECT_FALSE(ScratchReadOnly(ScratchPath()));
+          continue;
+        }
+        ASSERT_EQ(user.Log().size(), 1u);
+        const std::string& text = user.Log()[0].text;
+        EXPECT_EQ(user.Log()[0].caption, "Lexmora");
+        if (text.find("Its cards are safe in ") != std::string::npos) {
+          ++rescued;
+          EXPECT_TRUE(c.inPlace) << "a replacement never leaves the card file half done";
+          EXPECT_EQ(text, std::string(error == ENOSPC ? "The card file could not be rewritten: the disk is full."
+                                                      : "The card file could not be rewritten.") +
+                              "  Its cards are safe in " + ScratchPath());
+          EXPECT_TRUE(ScratchFile() == c.after) << "the scratch file holds the new content";
+          EXPECT_TRUE(ScratchReadOnly(ScratchPath())) << "and is kept from the next rewrite";
+          EXPECT_EQ(placeseek, 0) << "the view shows what the card file now holds";
+          continue;
+        }
+        ++told;
+        EXPECT_TRUE(text == (error == ENOSPC ? kDiskFull : kScratchFailed) || text == kGone ||
+                    text == kCardFileBusy || text == kScratchBusy)
+            << text;
+        EXPECT_TRUE(card == c.before) << "the card file is untouched: " << text;
+        if (ScratchExists()) {
+          EXPECT_EQ(ScratchFile(), "") << "the scratch file is emptied";
+          EXPECT_FALSE(ScratchReadOnly(ScratchPath()));
+        }
+        EXPECT_EQ(placeseek, c.card);
+        EXPECT_EQ(side, 1);
+        EXPECT_STREQ(Word, "view word");
+        EXPECT_STREQ(Meaning, "view meaning");
       }
     }
   }
+  EXPECT_GT(told, 0);
+  EXPECT_GT(quiet, 0);
+  if (c.inPlace) EXPECT_GT(rescued, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachRewrite, RewriteFaults,
     ::testing::Values(FaultCase{Command::Delete, Deck({0, 1, 2}) + "tail", 1, Deck({0, 2}) + "tail"},
                       FaultCase{Command::Flip, Deck({0, 1, 2}), 1, Turned({0, 1, 2})},
-                      FaultCase{Command::Shuffle, Deck({0, 1, 2}) + "tail", 1,
-                                Deck({2, 1, 0}) + "tail"}));
+                      FaultCase{Command::Shuffle, Deck({0, 1, 2}) + "tail", 1, Deck({2, 1, 0}) + "tail"},
+                      FaultCase{Command::Flip, Deck({0, 1, 2}), 1, Turned({0, 1, 2}), true},
+                      FaultCase{Command::Delete, Deck({0, 1, 2}), 2, Deck({0, 1}), true}));
 
 }  // namespace

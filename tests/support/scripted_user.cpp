@@ -215,4 +215,6 @@ ScriptedUser& ScriptedUser::Act(std::function<void(QDialog&)> action) {
 const std::vector<ModalRecord>& ScriptedUser::Log() const { return watcher_->log; }
 std::size_t ScriptedUser::Pending() const { return watcher_->answers.size(); }
 
+void ScriptedUser::DropPending() { watcher_->answers.clear(); }
+
 }  // namespace support

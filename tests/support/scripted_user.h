@@ -62,6 +62,9 @@ class ScriptedUser {
   const std::vector<ModalRecord>& Log() const;
   // Answers not yet used.
   std::size_t Pending() const;
+  // Forgets the answers not yet used, for a test that offers an answer to a
+  // modal that may not come.
+  void DropPending();
 
  private:
   class Watcher;

@@ -90,6 +90,20 @@ int TTarnwickWindow::SearchString() {
   return yesnofindstring;
 }
 
+LONG CopyFileContent(HFILE from, HFILE to) {
+  constexpr UINT kBlock = 345 * CardRecordSize;
+  if (_llseek(from, 0, 0) != 0 || _llseek(to, 0, 0) != 0) return -1;
+  std::vector<char> block(kBlock);
+  LONG copied = 0;
+  for (;;) {
+    int got = _lread(from, block.data(), kBlock);
+    if (got < 0) return -1;
+    if (got == 0) return copied;
+    if (_lwrite(to, block.data(), static_cast<UINT>(got)) != got) return -1;
+    copied += got;
+  }
+}
+
 void ReportCardFileGone(HWND owner) {
   MessageBox(owner, "The card file could not be opened.  It may have been moved or deleted.",
              "Lexmora", MB_OK | MB_ICONEXCLAMATION);

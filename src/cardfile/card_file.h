@@ -38,6 +38,11 @@ void CopySideText(char (&target)[N], const char* source) {
   CopySideText(target, N, source);
 }
 
+// Copies the whole content of the file open in `from` into the one open in
+// `to`, from the start of each, in large blocks; the number of bytes
+// copied, or -1 when a read or a write failed.
+LONG CopyFileContent(HFILE from, HFILE to);
+
 // The card file's handle while a command has it open.
 extern HFILE hfSrcFile;
 // The scratch file's handle during a deck rewrite.

@@ -247,21 +247,11 @@ class Rewrite {
     return true;
   }
 
-  // Copies the scratch file into `target` in large blocks and makes it
-  // durable, checking that all `newLength` bytes arrived.
+  // Copies the scratch file into `target` and makes it durable, checking
+  // that all `newLength` bytes arrived.
   bool CopyScratchInto(HFILE target, LONG newLength) {
-    if (_llseek(Temp, 0, 0) != 0 || _llseek(target, 0, 0) != 0) return false;
-    std::vector<char> block(kCopyBlock);
-    LONG copied = 0;
-    for (;;) {
-      int got = _lread(Temp, block.data(), kCopyBlock);
-      if (got < 0) return false;
-      endlength = static_cast<std::int16_t>(got % CardRecordSize);
-      if (got == 0) break;
-      if (_lwrite(target, block.data(), static_cast<UINT>(got)) != got) return false;
-      copied += got;
-    }
-    return copied == newLength && _lflush(target) == 0 && _llseek(target, 0, 2) == newLength;
+    return CopyFileContent(Temp, target) == newLength && _lflush(target) == 0 &&
+           _llseek(target, 0, 2) == newLength;
   }
 
   // Refills the card file where it is: the scratch file is made durable and

@@ -1,10 +1,14 @@
 // Adding a card: to the current card file, or to one named in the file
-// dialog and created when it does not exist yet.
+// dialog and created when it does not exist yet.  The card file is only
+// checked before the prompts; it is opened again for the write itself,
+// under its lock, since another window may have rewritten it meanwhile.
 #include <cstring>
+#include <string>
 
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
+#include "cardfile/card_file_lock.h"
 #include "cards/card_editor.h"
 #include "cards/view_state.h"
 #include "paint/redraw.h"
@@ -29,23 +33,62 @@ void AskUntilConfirmed(TTarnwickWindow& window, const char* prompt) {
   }
 }
 
-// Asks for the two sides of a new card and appends it to the card file open
-// in hfSrcFile, then closes it.  A full card file is refused before any
-// prompt; the record is written in one piece once both sides are known, so
-// a failed write adds nothing.  Returns whether the card was added.
-bool AppendCard(TTarnwickWindow& window) {
-  LONG length = _llseek(hfSrcFile, 0, 2);
+// Whether a card can go into the card file open in `file`, which is
+// closed: refused with a message when the file is full or unreadable.
+bool RoomForACard(HWND owner, HFILE file) {
+  LONG length = _llseek(file, 0, 2);
+  _lclose(file);
   if (length < 0) {
-    _lclose(hfSrcFile);
-    ShowCannotWrite(window.HWindow);
+    ShowCannotWrite(owner);
     return false;
   }
   if (CardsInLength(length) >= MaxCards) {
-    _lclose(hfSrcFile);
-    ShowAddError(window.HWindow, "The card file is full: it cannot hold more than 32767 cards.");
+    ShowAddError(owner, "The card file is full: it cannot hold more than 32767 cards.");
     return false;
   }
+  return true;
+}
 
+// Appends `record` to the card file `path` while no other window changes
+// it.  A partial record at the end (bytes of a card that never came whole)
+// is completed with NULs first, so the new card starts on a record
+// boundary and the stray bytes stay as a card of their own.  The file is
+// then flushed; a write that stopped partway is cut back off.
+bool AppendRecord(HWND owner, const char* path, const char (&record)[CardRecordSize]) {
+  FileLock lock;
+  switch (lock.Lock(path)) {
+    case FileLock::Result::Locked: break;
+    case FileLock::Result::Busy: ShowAddError(owner, CardFileBusy); return false;
+    case FileLock::Result::Missing: ReportCardFileGone(owner); return false;
+  }
+  HFILE file = _lopen(path, 1);
+  if (file == HFILE_ERROR) {
+    ShowCannotWrite(owner);
+    return false;
+  }
+  LONG length = _llseek(file, 0, 2);
+  std::string bytes;
+  if (length >= 0) {
+    bytes.assign(static_cast<std::size_t>((CardRecordSize - length % CardRecordSize) % CardRecordSize), '\0');
+    bytes.append(record, CardRecordSize);
+  }
+  bool written = length >= 0 && _lwrite(file, bytes.data(), static_cast<UINT>(bytes.size())) ==
+                                    static_cast<int>(bytes.size());
+  written = written && _lflush(file) == 0;
+  bool full = _llasterror() == FILE_ERROR_DISK_FULL;
+  if (!written && length >= 0) _ltruncate(file, length);
+  _lclose(file);
+  if (!written) {
+    ShowAddError(owner, full ? "The card could not be added: the disk is full."
+                             : "The card could not be added: the card file could not be written.");
+  }
+  return written;
+}
+
+// Asks for the two sides of a new card and appends it to the card file
+// `path`.  The record is written in one piece once both sides are known,
+// so a failed write adds nothing.  Returns whether the card was added.
+bool AskAndAppend(TTarnwickWindow& window, const char* path) {
   char record[CardRecordSize];
   AskUntilConfirmed(window, "Type the first side of your card:");
   std::memcpy(record, FileInputText, SideFieldSize);
@@ -53,14 +96,7 @@ bool AppendCard(TTarnwickWindow& window) {
   AskUntilConfirmed(window, "Type the second side of your card:");
   std::memcpy(record + SideFieldSize, FileInputText, SideFieldSize);
   window.ClearInputText();
-
-  bool written = _lwrite(hfSrcFile, record, CardRecordSize) == CardRecordSize;
-  // A write that stopped partway (a full disk) is cut back off, so that the
-  // file never ends in half a card.
-  if (!written) _ltruncate(hfSrcFile, length);
-  _lclose(hfSrcFile);
-  if (!written) ShowCannotWrite(window.HWindow);
-  return written;
+  return AppendRecord(window.HWindow, path, record);
 }
 
 // No card file is loaded: the user names one, which is opened for writing
@@ -88,7 +124,8 @@ bool AddToChosenFile(TTarnwickWindow& window) {
     ShowCannotWrite(window.HWindow);
     return false;
   }
-  if (!AppendCard(window)) return false;
+  if (!RoomForACard(window.HWindow, hfSrcFile)) return false;
+  if (!AskAndAppend(window, window.FileName)) return false;
   std::strcpy(ProtectedFileName, window.FileName);
   loaded = 1;
   return true;
@@ -108,8 +145,9 @@ bool AddToCurrentFile(TTarnwickWindow& window) {
     }
     return false;
   }
+  if (!RoomForACard(window.HWindow, hfSrcFile)) return false;
   window.ClearInputText();
-  return AppendCard(window);
+  return AskAndAppend(window, ProtectedFileName);
 }
 
 // Reads the current card again, so that the view keeps its card and side.

@@ -1,10 +1,11 @@
 // Editing the current card: both sides are revised through the input
-// dialog and the record is written back in place.
+// dialog and the card file then holds the revised card in its place.
 #include <cstring>
 
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
+#include "cardfile/card_file_lock.h"
 #include "cards/card_editor.h"
 #include "cards/view_state.h"
 #include "paint/redraw.h"
@@ -54,6 +55,87 @@ void ReviseSides(TTarnwickWindow& window, char* side1, char* side2) {
   lstrcat(side2, FortySpaces);
 }
 
+void Tell(HWND owner, const char* text) { ShowEditError(owner, text, EditCaption); }
+
+// Reports a write that failed, naming a full disk.
+void ReportFailedWrite(HWND owner, bool diskFull) {
+  Tell(owner, diskFull ? "The card could not be changed: the disk is full."
+                       : "The card could not be changed: the card file could not be written.");
+}
+
+// Puts the revised `record` at `offset` of the card file `path`, while no
+// other window changes it, provided the card there is still `original`
+// (for a card file that was empty: provided it still is).  The card file
+// is replaced whole by a copy holding the new card, so that it holds the
+// old card or the new one whatever happens; where no replacement can be
+// made, the card is written in place, flushed, and put back as it was when
+// the write fails.
+bool StoreRecord(HWND owner, LONG offset, const char* record, const char* original) {
+  FileLock lock;
+  switch (lock.Lock(ProtectedFileName)) {
+    case FileLock::Result::Locked: break;
+    case FileLock::Result::Busy: Tell(owner, CardFileBusy); return false;
+    case FileLock::Result::Missing: ReportCardFileGone(owner); return false;
+  }
+  HFILE reader = _lopen(ProtectedFileName, 0);
+  if (reader == HFILE_ERROR) {
+    ReportCardFileGone(owner);
+    return false;
+  }
+  char found[CardRecordSize];
+  LONG length = _llseek(reader, 0, 2);
+  bool same = original == nullptr
+                  ? length == 0
+                  : length >= offset + CardRecordSize && _llseek(reader, offset, 0) == offset &&
+                        _lread(reader, found, CardRecordSize) == CardRecordSize &&
+                        std::memcmp(found, original, CardRecordSize) == 0;
+  if (!same) {
+    _lclose(reader);
+    Tell(owner, "The card file has changed since this card was read.  The revision was not stored.");
+    return false;
+  }
+
+  HFILE replacement = _lcreatreplacement(ProtectedFileName);
+  if (replacement != HFILE_ERROR) {
+    bool stored = CopyFileContent(reader, replacement) == length &&
+                  _llseek(replacement, offset, 0) == offset &&
+                  _lwrite(replacement, record, CardRecordSize) == CardRecordSize && _lreplace(replacement) == 0;
+    bool full = _llasterror() == FILE_ERROR_DISK_FULL;
+    _lclose(replacement);
+    _lclose(reader);
+    if (!stored) ReportFailedWrite(owner, full);
+    return stored;
+  }
+  bool full = _llasterror() == FILE_ERROR_DISK_FULL;
+  _lclose(reader);
+  if (full) {
+    ReportFailedWrite(owner, true);
+    return false;
+  }
+
+  HFILE writer = _lopen(ProtectedFileName, 2);
+  if (writer == HFILE_ERROR) {
+    Tell(owner, "The card file could not be opened for writing.");
+    return false;
+  }
+  bool stored = _llseek(writer, offset, 0) == offset &&
+                _lwrite(writer, record, CardRecordSize) == CardRecordSize && _lflush(writer) == 0;
+  full = _llasterror() == FILE_ERROR_DISK_FULL;
+  if (!stored) {
+    // The old card goes back, whole; a card file that was empty is again.
+    if (original != nullptr) {
+      _llseek(writer, offset, 0);
+      _lwrite(writer, original, CardRecordSize);
+    } else {
+      _ltruncate(writer, 0);
+    }
+    _lflush(writer);
+  }
+  _lclose(writer);
+  if (!stored) ReportFailedWrite(owner, full);
+  return stored;
+}
+
 }  // namespace
 
 void TTarnwickWindow::EditCard() {
@@ -61,14 +143,25 @@ void TTarnwickWindow::EditCard() {
     ShowEditError(HWindow, "To edit a card, you must be viewing the card you wish to edit.", "Lexmora");
   } else if (OpenCurrentForRevision(HWindow)) {
     SavedTexts before;
-    _llseek(hfSrcFile, CardOffset(placeseek), 0);
-    int got = _lread(hfSrcFile, Word, SideFieldSize);
-    if (got >= 0) got = _lread(hfSrcFile, Meaning, SideFieldSize);
-    if (got < 0) {
-      _lclose(hfSrcFile);
+    LONG offset = CardOffset(placeseek);
+    LONG length = _llseek(hfSrcFile, 0, 2);
+    // A card file without cards is edited as its card 0, from the view's texts.
+    bool emptyFile = length == 0 && placeseek == 0;
+    _llseek(hfSrcFile, offset, 0);
+    int got = length < 0 ? -1 : _lread(hfSrcFile, Word, SideFieldSize);
+    int second = got < 0 ? -1 : _lread(hfSrcFile, Meaning, SideFieldSize);
+    _lclose(hfSrcFile);
+    if (got < 0 || second < 0) {
       before.Restore();
       ReportCardFileGone(HWindow);
+    } else if (!emptyFile && (got != SideFieldSize || second != SideFieldSize)) {
+      // Shortened by another program since it was loaded.
+      before.Restore();
+      Tell(HWindow, "The card file has changed: this card is no longer in it.");
     } else {
+      char original[CardRecordSize];
+      std::memcpy(original, Word, SideFieldSize);
+      std::memcpy(original + SideFieldSize, Meaning, SideFieldSize);
       if (side == 1) TurnTextsOver();
       char* side1 = side == 1 ? Meaning : Word;
       char* side2 = side == 1 ? Word : Meaning;
@@ -77,13 +170,7 @@ void TTarnwickWindow::EditCard() {
       char record[CardRecordSize];
       std::memcpy(record, side1, SideFieldSize);
       std::memcpy(record + SideFieldSize, side2, SideFieldSize);
-      _llseek(hfSrcFile, CardOffset(placeseek), 0);
-      bool written = _lwrite(hfSrcFile, record, CardRecordSize) == CardRecordSize;
-      _lclose(hfSrcFile);
-      if (!written) {
-        before.Restore();
-        ShowEditError(HWindow, "The card file could not be opened for writing.", EditCaption);
-      }
+      if (!StoreRecord(HWindow, offset, record, emptyFile ? nullptr : original)) before.Restore();
     }
     ClearInputText();
   }

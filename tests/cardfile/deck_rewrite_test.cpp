@@ -488,7 +488,9 @@ TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
   }
   EXPECT_GT(told, 0);
   EXPECT_GT(quiet, 0);
-  if (c.inPlace) EXPECT_GT(rescued, 0);
+  if (c.inPlace) {
+    EXPECT_GT(rescued, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

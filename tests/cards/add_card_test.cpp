@@ -1,11 +1,16 @@
 // Adding cards: to the current card file, or to one named in the file
 // dialog and created when needed.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "card_command_fixture.h"
+#include "cardfile/card_file_lock.h"
+#include "platform/kernel.h"
 
 namespace {
 
@@ -23,6 +28,7 @@ using Add = CardCommandTest;
 constexpr char FirstPrompt[] = "Type the first side of your card:";
 constexpr char SecondPrompt[] = "Type the second side of your card:";
 constexpr char CannotWrite[] = "The card file could not be opened for writing.";
+constexpr char WriteFailed[] = "The card could not be added: the card file could not be written.";
 
 TEST_F(Add, CancellingTheFileDialogTouchesNoFile) {
   start = 1;
@@ -60,7 +66,9 @@ TEST_F(Add, AppendsToAChosenExistingFileAndShowsItsFirstCard) {
   support::WriteFileBytes(dir_ / "deck.LXM", old);
   user_.ChoosePath(dir_ / "deck.LXM").TypeAndOk("new").TypeAndOk("card");
   window_.Add();
-  EXPECT_EQ(ReadFileBytes(dir_ / "deck.LXM"), old + CardRecord("new", "card"));
+  // The stray bytes become a card of their own, completed with NULs, and
+  // the new card starts on a record boundary.
+  EXPECT_EQ(ReadFileBytes(dir_ / "deck.LXM"), old + std::string(185, '\0') + CardRecord("new", "card"));
   EXPECT_STREQ(Word, "w0");
   EXPECT_STREQ(Meaning, "m0");
 }
@@ -180,7 +188,7 @@ TEST_F(Add, AFailedWriteAddsNothingAndIsReported) {
   user_.ChoosePath(dir_ / "deck.LXM").TypeAndOk("a").TypeAndOk("b").PressOk();
   platform_testing::FailFileCall(platform_testing::FileCall::Write, 1);
   window_.Add();
-  ExpectMessage(user_.Log().back(), CannotWrite, "Add Card");
+  ExpectMessage(user_.Log().back(), WriteFailed, "Add Card");
   EXPECT_EQ(ReadFileBytes(dir_ / "deck.LXM"), NumberedDeck(2));
   EXPECT_EQ(loaded, 0);
   EXPECT_STREQ(ProtectedFileName, "");
@@ -191,7 +199,7 @@ TEST_F(Add, AFailedWriteAddsNothingAndIsReported) {
   user_.TypeAndOk("a").TypeAndOk("b").PressOk();
   platform_testing::FailFileCall(platform_testing::FileCall::Write, 1);
   window_.Add();
-  ExpectMessage(user_.Log().back(), CannotWrite, "Add Card");
+  ExpectMessage(user_.Log().back(), WriteFailed, "Add Card");
   EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
   EXPECT_EQ(Snapshot(), before);
 }
@@ -203,8 +211,32 @@ TEST_F(Add, AWriteThatStopsPartwayIsCutBackOff) {
   user_.TypeAndOk("a").TypeAndOk("b").PressOk();
   platform_testing::FailWritePartway(1, 100);
   window_.Add();
-  ExpectMessage(user_.Log().back(), CannotWrite, "Add Card");
+  ExpectMessage(user_.Log().back(), "The card could not be added: the disk is full.", "Add Card");
   EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
+}
+
+// Another window's command on the same card file: Add waits for it, and
+// says so when it does not finish in time; the card file is not mixed.
+TEST_F(Add, WaitsForAnotherWindowOnTheSameCardFile) {
+  std::string path = LoadDeck("current.LXM", NumberedDeck(2));
+  HFILE other = _lopen(path.c_str(), 0);
+  ASSERT_EQ(_llock(other, 0), 0);
+  pid_t child = ::fork();
+  if (child == 0) {  // a second window holding the card file for 3 s
+    ::sleep(3);
+    ::_exit(0);
+  }
+  _lclose(other);  // the child's copy of the descriptor keeps the lock
+  user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+  window_.Add();
+  ExpectMessage(user_.Log().back(), CardFileBusy, "Add Card");
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  user_.TypeAndOk("c").TypeAndOk("d");
+  window_.Add();
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2) + CardRecord("c", "d"));
 }
 
 TEST_F(Add, RefusesANameWithNoRoomForTheExtension) {

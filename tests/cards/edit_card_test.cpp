@@ -166,15 +166,70 @@ TEST_F(EditCard, ReportsACardFileThatHasGoneAndChangesNothing) {
   EXPECT_EQ(edit, 1);
 }
 
-TEST_F(EditCard, AFailedWriteIsReportedAndLeavesTheView) {
-  std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 1, 1);
+// A write that fails, at once or partway, leaves the old card whole and
+// the view as it was; a full disk is named.  The card file is replaced
+// whole, or, where it has a second name, written in place and put back.
+TEST_F(EditCard, AFailedWriteLeavesTheOldCardWholeAndIsReported) {
+  struct Row {
+    const char* what;
+    bool inPlace;
+    bool partway;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"replaced, write fails", false, false, "The card could not be changed: the card file could not be written."},
+      {"replaced, disk full partway", false, true, "The card could not be changed: the disk is full."},
+      {"in place, write fails", true, false, "The card could not be changed: the card file could not be written."},
+      {"in place, disk full partway", true, true, "The card could not be changed: the disk is full."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 1, 1);
+    std::filesystem::remove(dir_ / "second name");
+    if (row.inPlace) std::filesystem::create_hard_link(path, dir_ / "second name");
+    View before = Snapshot();
+    user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+    // The replacement is written in one copy and then the card; in place,
+    // the card is the only write.
+    long nth = row.inPlace ? 1 : 2;
+    if (row.partway) {
+      platform_testing::FailWritePartway(nth, 100);
+    } else {
+      platform_testing::FailFileCall(platform_testing::FileCall::Write, nth);
+    }
+    window_.EditCard();
+    ExpectMessage(user_.Log().back(), row.message, "Edit Card");
+    EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), row.inPlace ? 2 : 1)
+        << "no replacement is left behind";
+  }
+}
+
+// A card file shortened by another program since it was loaded: the card
+// shown is no longer in it, which Edit says instead of writing past the end.
+// A card changed by another window while the prompts were open is not
+// overwritten either.
+TEST_F(EditCard, RefusesACardFileChangedBehindItsBack) {
+  std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 2, 0);
+  support::WriteFileBytes(path, NumberedDeck(2));
   View before = Snapshot();
-  user_.TypeAndOk("a").TypeAndOk("b").PressOk();
-  platform_testing::FailFileCall(platform_testing::FileCall::Write, 1);
+  user_.PressOk();
   window_.EditCard();
-  ExpectMessage(user_.Log().back(), "The card file could not be opened for writing.", "Edit Card");
-  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3));
+  ASSERT_EQ(user_.Log().size(), 1u);
+  ExpectMessage(user_.Log()[0], "The card file has changed: this card is no longer in it.", "Edit Card");
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
   EXPECT_EQ(Snapshot(), before);
+
+  LoadDeck("deck.LXM", NumberedDeck(3), 1, 0);
+  user_.Act([&](QDialog&) { support::WriteFileBytes(path, NumberedDeck(3).substr(190) + NumberedDeck(1)); })
+      .TypeAndOk("a")
+      .TypeAndOk("b")
+      .PressOk();
+  window_.EditCard();
+  ExpectMessage(user_.Log().back(),
+                "The card file has changed since this card was read.  The revision was not stored.", "Edit Card");
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3).substr(190) + NumberedDeck(1));
 }
 
 }  // namespace

@@ -1,0 +1,286 @@
+// A power cut at any moment of a command that changes a card file.
+//
+// The file layer tells a watcher every change that reaches the file system
+// (writes, truncations, creations, renames, permission changes) and every
+// flush.  For every point of that sequence, the files are rebuilt as a
+// power cut there could leave them: what was flushed stays, and what was
+// not may be lost, in order or file by file.  In every such state every
+// card of the old or the new deck must be recoverable: in the card file,
+// or in a read-only scratch file, which the program tells the user about.
+// Once the command has returned, its change must survive any power cut.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
+#include "cardfile/card_file.h"
+#include "cards/view_state.h"
+#include "platform/file_events.h"
+#include "platform/framework.h"
+#include "platform/testing.h"
+#include "support/card_fixtures.h"
+#include "support/scripted_user.h"
+
+namespace {
+
+using platform_file_events::Change;
+using support::CardRecord;
+using support::NumberedDeck;
+using support::ReadFileBytes;
+using support::ScriptedUser;
+using support::WriteFileBytes;
+
+// Records every change while it lives, passing the calls on to the watcher
+// it takes over from (the test library's fault seam).
+class Recorder : public platform_file_events::Watcher {
+ public:
+  Recorder() : previous_(platform_file_events::SetWatcher(this)) {}
+  ~Recorder() override { platform_file_events::SetWatcher(previous_); }
+  platform_file_events::Fault Before(platform_file_events::Call call) override {
+    return previous_ != nullptr ? previous_->Before(call) : platform_file_events::Fault{};
+  }
+  void Changed(const Change& change) override {
+    changes.push_back(change);
+    if (previous_ != nullptr) previous_->Changed(change);
+  }
+  std::vector<Change> changes;
+
+ private:
+  platform_file_events::Watcher* previous_;
+};
+
+// The files of one directory: names to files, files to their bytes and
+// permission bits.
+struct FileSystem {
+  struct File {
+    std::string bytes;
+    std::int64_t mode = 0644;
+  };
+  std::map<std::string, std::uint64_t> names;
+  std::map<std::uint64_t, File> files;
+
+  static FileSystem Read(const std::filesystem::path& directory) {
+    FileSystem system;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      struct stat info {};
+      if (::stat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      system.names[entry.path().string()] = info.st_ino;
+      system.files[info.st_ino] = {ReadFileBytes(entry.path()), info.st_mode & 07777};
+    }
+    return system;
+  }
+
+  void Apply(const Change& change) {
+    File& file = files[change.file];
+    switch (change.kind) {
+      case Change::Create:
+        if (names.count(change.path) && names[change.path] == change.file) file.bytes.clear();
+        names[change.path] = change.file;
+        break;
+      case Change::Write: {
+        std::size_t end = static_cast<std::size_t>(change.offset) + change.bytes.size();
+        if (file.bytes.size() < end) file.bytes.resize(end, '\0');
+        file.bytes.replace(static_cast<std::size_t>(change.offset), change.bytes.size(), change.bytes);
+        break;
+      }
+      case Change::Truncate: file.bytes.resize(static_cast<std::size_t>(change.length), '\0'); break;
+      case Change::SetMode: file.mode = change.length; break;
+      case Change::Rename:
+        names.erase(change.path);
+        names[change.target] = change.file;
+        break;
+      case Change::Remove: names.erase(change.path); break;
+      case Change::Sync:
+      case Change::SyncDirectory: break;
+    }
+  }
+
+  std::optional<File> At(const std::string& path) const {
+    auto name = names.find(path);
+    if (name == names.end()) return std::nullopt;
+    auto file = files.find(name->second);
+    return file == files.end() ? File{} : file->second;
+  }
+};
+
+bool IsNameChange(const Change& change) {
+  return change.kind == Change::Create || change.kind == Change::Rename || change.kind == Change::Remove;
+}
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+// Whether change `i` is on disk at a power cut before change `cut`: a
+// flush of its file, or of its directory for a change of names, came
+// between.
+bool Durable(const std::vector<Change>& changes, std::size_t i, std::size_t cut) {
+  const Change& change = changes[i];
+  for (std::size_t s = i + 1; s < cut; ++s) {
+    const Change& sync = changes[s];
+    if (IsNameChange(change)) {
+      std::string directory = DirectoryOf(change.kind == Change::Rename ? change.target : change.path);
+      if (sync.kind == Change::SyncDirectory && sync.path == directory) return true;
+    } else if (sync.kind == Change::Sync && sync.file == change.file) {
+      return true;
+    }
+  }
+  return change.kind == Change::Sync || change.kind == Change::SyncDirectory;
+}
+
+// The states a power cut before change `cut` can leave: the changes that
+// are on disk, and of the others all, an initial run, all but those of one
+// file, or all but the changes of names.
+std::vector<FileSystem> StatesAtCut(const FileSystem& before, const std::vector<Change>& changes,
+                                    std::size_t cut) {
+  std::vector<bool> durable(cut);
+  std::set<std::uint64_t> files;
+  for (std::size_t i = 0; i < cut; ++i) {
+    durable[i] = Durable(changes, i, cut);
+    if (!durable[i]) files.insert(changes[i].file);
+  }
+  std::vector<std::function<bool(std::size_t)>> keeps;
+  for (std::size_t run = 0; run <= cut; ++run) keeps.push_back([run](std::size_t i) { return i < run; });
+  for (std::uint64_t file : files) {
+    keeps.push_back([&changes, file](std::size_t i) { return changes[i].file != file; });
+  }
+  keeps.push_back([&changes](std::size_t i) { return !IsNameChange(changes[i]); });
+
+  std::vector<FileSystem> states;
+  for (const auto& keep : keeps) {
+    FileSystem state = before;
+    for (std::size_t i = 0; i < cut; ++i) {
+      if (durable[i] || keep(i)) state.Apply(changes[i]);
+    }
+    states.push_back(std::move(state));
+  }
+  return states;
+}
+
+enum class Command { Delete, Flip, Shuffle, Add, Edit };
+
+struct Case {
+  const char* name;
+  Command command;
+  bool inPlace;  // the card file has a second name, so it is refilled in place
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class PowerCut : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    platform_testing::SetFreeSpace(64u << 20);
+    window_ = std::make_unique<TTarnwickWindow>(nullptr, "Lexmora");
+  }
+
+  support::ScratchDirectory dir_;
+  std::string path_ = dir_ / "deck.LXM";
+  std::string scratch_ = dir_ / "lxmtemp.bac";
+  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};
+  std::unique_ptr<TTarnwickWindow> window_;
+};
+
+std::string Turned(const std::string& deck) {
+  std::string turned;
+  for (std::size_t at = 0; at < deck.size(); at += 190) turned += deck.substr(at + 95, 95) + deck.substr(at, 95);
+  return turned;
+}
+
+std::string Reversed(const std::string& deck) {
+  std::string reversed;
+  for (std::size_t at = deck.size(); at > 0; at -= 190) reversed += deck.substr(at - 190, 190);
+  return reversed;
+}
+
+TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
+  const Case& c = GetParam();
+  const std::string old = NumberedDeck(5);
+  WriteFileBytes(path_, old);
+  WriteFileBytes(scratch_, "");
+  if (c.inPlace) std::filesystem::create_hard_link(path_, dir_ / "second name");
+  std::strcpy(ProtectedFileName, path_.c_str());
+  loaded = 1;
+  placeseek = 2;
+  side = 0;
+
+  std::string expected;
+  ScriptedUser user;
+  switch (c.command) {
+    case Command::Delete: expected = old.substr(0, 380) + old.substr(570); break;
+    case Command::Flip: expected = Turned(old); break;
+    case Command::Shuffle: expected = Reversed(old); break;
+    case Command::Add:
+      expected = old + CardRecord("new", "card");
+      user.TypeAndOk("new").TypeAndOk("card");
+      break;
+    case Command::Edit:
+      // Edit keeps the bytes behind each side's text; the file after the
+      // command is what it wrote.
+      user.TypeAndOk("new").TypeAndOk("card");
+      break;
+  }
+
+  FileSystem before = FileSystem::Read(dir_.Path());
+  Recorder recorder;
+  switch (c.command) {
+    case Command::Delete: window_->DeleteCard(); break;
+    case Command::Flip: window_->Flip(); break;
+    case Command::Shuffle: window_->ShuffleCards(); break;
+    case Command::Add: window_->Add(); break;
+    case Command::Edit: window_->EditCard(); break;
+  }
+  if (c.command == Command::Edit) {
+    expected = ReadFileBytes(path_);
+    ASSERT_EQ(expected.substr(380, 4), std::string("new", 4));
+  }
+  ASSERT_EQ(ReadFileBytes(path_), expected) << "the command itself succeeds";
+  const std::vector<Change>& changes = recorder.changes;
+  ASSERT_FALSE(changes.empty());
+
+  int states = 0, rescued = 0;
+  for (std::size_t cut = 0; cut <= changes.size(); ++cut) {
+    for (const FileSystem& state : StatesAtCut(before, changes, cut)) {
+      ++states;
+      std::optional<FileSystem::File> card = state.At(path_);
+      std::optional<FileSystem::File> scratch = state.At(scratch_);
+      std::string bytes = card ? card->bytes : "(no card file)";
+      SCOPED_TRACE("power cut before change " + std::to_string(cut) + " of " + std::to_string(changes.size()));
+      if (cut == changes.size()) {
+        EXPECT_EQ(bytes, expected) << "a command that has returned is on disk";
+        continue;
+      }
+      if (bytes == old || bytes == expected) continue;
+      if (c.command == Command::Add && bytes.compare(0, old.size(), old) == 0) continue;  // a partial card behind the old ones
+      bool inReadOnlyScratch = scratch && scratch->bytes == expected && (scratch->mode & 0222) == 0;
+      EXPECT_TRUE(inReadOnlyScratch) << "cards lost: the card file holds " << bytes.size() << " bytes";
+      ++rescued;
+    }
+  }
+  EXPECT_GT(states, static_cast<int>(changes.size()));
+  if (!c.inPlace) {
+    EXPECT_EQ(rescued, 0) << "a replaced card file is always whole";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, PowerCut,
+                         ::testing::Values(Case{"Delete", Command::Delete, false},
+                                           Case{"Flip", Command::Flip, false},
+                                           Case{"Shuffle", Command::Shuffle, false},
+                                           Case{"Add", Command::Add, false},
+                                           Case{"Edit", Command::Edit, false},
+                                           Case{"DeleteInPlace", Command::Delete, true},
+                                           Case{"FlipInPlace", Command::Flip, true},
+                                           Case{"ShuffleInPlace", Command::Shuffle, true},
+                                           Case{"EditInPlace", Command::Edit, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -265,6 +266,8 @@ TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
       ++rescued;
     }
   }
+  std::printf("%zu changes, %d power-cut states checked, %d rescued by the scratch file\n", changes.size(), states,
+              rescued);
   EXPECT_GT(states, static_cast<int>(changes.size()));
   if (!c.inPlace) {
     EXPECT_EQ(rescued, 0) << "a replaced card file is always whole";

@@ -1,6 +1,7 @@
 // Everything the program uses of the layer.
 #pragma once
 
+#include "platform/accessible.h"
 #include "platform/dialogs.h"
 #include "platform/framework.h"
 #include "platform/gdi.h"

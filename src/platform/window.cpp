@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/accessible_parts.h"
 #include "platform/framework.h"
 #include "platform/gdi_objects.h"
 #include "platform/menu_bar.h"
@@ -55,6 +56,7 @@ HWND CreateWindowHandle(TWindowsObject* object, const WindowSpec& spec) {
   window->surface = QImage(spec.clientWidth, spec.clientHeight, QImage::Format_RGB32);
   window->surface.fill(Qt::white);
 
+  platform_accessible::InstallClientInterfaces();
   auto* top = new TopLevelWidget(window);
   window->top = top;
   top->setWindowFlags(WindowFlagsFor(spec.style));
@@ -102,6 +104,7 @@ void DestroyWindowHandle(HWND window, bool notify) {
   for (const WindowTimer& timer : window->timers) window->client->killTimer(timer.qtTimerId);
   window->timers.clear();
   liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
+  platform_accessible::Withdraw(window);
 
   TWindowsObject* object = window->object;
   object->HWindow = 0;
@@ -124,6 +127,13 @@ void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TMessage msg{window, message, wParam, lParam, 0};
   ++deliveryDepth;
   window->object->Dispatch(msg);
+  --deliveryDepth;
+}
+
+void RunAsDelivery(HWND window, const std::function<void()>& action) {
+  if (!IsLiveWindow(window)) return;
+  ++deliveryDepth;
+  action();
   --deliveryDepth;
 }
 

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/framework.h"
@@ -18,6 +20,16 @@ struct WindowTimer {
   UINT id;
   int qtTimerId;
   TIMERPROC callback;
+};
+
+// A part of the client area that assistive tools are told of (see
+// platform/accessible.h).
+struct ExposedPart {
+  int id;
+  QRect area;        // client coordinates
+  QString text;      // a button's name, or what a text reads
+  std::function<void()> press;  // set for a button only
+  unsigned accessibleId = 0;    // its interface among Qt's accessible ones
 };
 
 struct HWND__ {
@@ -42,6 +54,9 @@ struct HWND__ {
   std::vector<QRect> lastFlushed;
 
   std::vector<WindowTimer> timers;
+
+  // Sorted by id.
+  std::vector<ExposedPart> parts;
 };
 
 namespace platform_window {
@@ -70,6 +85,10 @@ bool IsLiveWindow(HWND window);
 
 // Dispatches one message to the window's object through its routing table.
 void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs `action` as if it were a message delivered to the window: the window
+// may be destroyed inside it.  Nothing runs when the window is gone.
+void RunAsDelivery(HWND window, const std::function<void()>& action);
 
 // Runs the pending paint now, if there is one: WM_PAINT to the window.
 void RunPendingPaint(HWND window);

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "buttonbar/button_bar.h"
 #include "cardfile/card_search.h"
 #include "paint/bitmap.h"
 #include "platform/entry.h"
@@ -57,8 +58,12 @@ TTarnwickWindow::~TTarnwickWindow() {
 #undef LEXMORA_RELEASE_BITMAP
 }
 
-// The tick that drives the button bar: timer 1, every 60 ms.
-void TTarnwickWindow::SetupWindow() { SetTimer(HWindow, 1, 60, nullptr); }
+// The tick that drives the button bar: timer 1, every 60 ms.  The bar's
+// buttons are made known to assistive tools.
+void TTarnwickWindow::SetupWindow() {
+  SetTimer(HWindow, 1, 60, nullptr);
+  ExposeBarButtons(*this);
+}
 
 const char* TTarnwickWindow::GetClassName() { return "TTarnwickWindow"; }
 

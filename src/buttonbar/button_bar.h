@@ -41,6 +41,7 @@ using BitmapMember = Bitmap* TTarnwickWindow::*;
 // shows numbered frame v up to `peak`, and frame `mirror` - v beyond it;
 // every other value but `down` shows nothing.
 struct BarButton {
+  const char* name;  // what assistive tools call it
   std::int16_t* counter;
   int left;  // left edge x; every button is 19 x 17 at y 2
   std::int16_t reset;
@@ -68,3 +69,10 @@ constexpr int CardAreaBottom = 269;
 
 // The bitmap member that `value` of `button`'s counter shows, or null.
 BitmapMember FrameFor(const BarButton& button, int value);
+
+// Exposes the seven buttons of `window` to assistive tools, under their
+// names and at their places; a tool's press is PressBarButton.
+void ExposeBarButtons(TTarnwickWindow& window);
+// What a release of the mouse button over `button` does once the tick has
+// seen it held there: the press is used up and the button's command runs.
+void PressBarButton(TTarnwickWindow& window, const BarButton& button);

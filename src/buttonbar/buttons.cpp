@@ -1,7 +1,8 @@
-// The bar's one table: each button's counter, place, cycle, pressed value,
-// frames and command.
+// The bar's one table: each button's name, counter, place, cycle, pressed
+// value, frames and command; and the buttons as assistive tools see them.
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
+#include "platform/accessible.h"
 
 namespace {
 
@@ -24,21 +25,31 @@ constexpr std::span<const BitmapMember> Numbered(const BitmapMember (&group)[N])
 
 }  // namespace
 
-// counter, left, reset, down, peak, mirror, numbered frames, down frame, command
+// name, counter, left, reset, down, peak, mirror, numbered frames, down frame, command
 const std::array<BarButton, 7> BarButtons{{
-    {&test, 70, 7, 8, 4, 8, Numbered(TestGroup), &TTarnwickWindow::TestDown, &TTarnwickWindow::Add},
-    {&shuffle, 99, 12, 12, 11, 0, Numbered(ShuffleGroup), &TTarnwickWindow::ShuffleDown,
+    {"Add", &test, 70, 7, 8, 4, 8, Numbered(TestGroup), &TTarnwickWindow::TestDown,
+     &TTarnwickWindow::Add},
+    {"Shuffle", &shuffle, 99, 12, 12, 11, 0, Numbered(ShuffleGroup), &TTarnwickWindow::ShuffleDown,
      &TTarnwickWindow::ShuffleCards},
-    {&search, 128, 11, 12, 6, 12, Numbered(SearchGroup), &TTarnwickWindow::SearchDown,
+    {"Search", &search, 128, 11, 12, 6, 12, Numbered(SearchGroup), &TTarnwickWindow::SearchDown,
      &TTarnwickWindow::Search},
-    {&flip, 157, 25, 26, 13, 26, Numbered(FlipGroup), &TTarnwickWindow::FlipDown, &TTarnwickWindow::Flip},
-    {&edit, 186, 38, 38, 27, 38, Numbered(EditGroup), &TTarnwickWindow::EditDown,
+    {"Flip", &flip, 157, 25, 26, 13, 26, Numbered(FlipGroup), &TTarnwickWindow::FlipDown,
+     &TTarnwickWindow::Flip},
+    {"Edit", &edit, 186, 38, 38, 27, 38, Numbered(EditGroup), &TTarnwickWindow::EditDown,
      &TTarnwickWindow::EditCard},
-    {&deletecard, 215, 25, 25, 24, 0, Numbered(DeleteGroup), &TTarnwickWindow::DeleteDown,
+    {"Delete", &deletecard, 215, 25, 25, 24, 0, Numbered(DeleteGroup), &TTarnwickWindow::DeleteDown,
      &TTarnwickWindow::DeleteCard},
-    {&myexit, 244, 32, 32, 31, 0, Numbered(ExitGroup), &TTarnwickWindow::ExitDown,
+    {"Exit", &myexit, 244, 32, 32, 31, 0, Numbered(ExitGroup), &TTarnwickWindow::ExitDown,
      &TTarnwickWindow::CloseWindow},
 }};
+
+void ExposeBarButtons(TTarnwickWindow& window) {
+  for (const BarButton& button : BarButtons) {
+    const RECT area{button.left, ButtonTop, button.left + ButtonWidth, ButtonTop + ButtonHeight};
+    ExposeButton(window.HWindow, static_cast<int>(&button - BarButtons.data()), area, button.name,
+                 [&window, &button] { PressBarButton(window, button); });
+  }
+}
 
 BitmapMember FrameFor(const BarButton& button, int value) {
   if (value == button.down) return button.downFrame;

@@ -87,6 +87,11 @@ void TTarnwickWindow::WMLButtonUp(TMessage&) {
   }
 }
 
+void PressBarButton(TTarnwickWindow& window, const BarButton& button) {
+  buttondown = 0;
+  (window.*button.command)();
+}
+
 // The menu rule: the first pointer movement after a menu popup opened drops
 // a press in progress.  A button left standing pressed would no longer be
 // followed and would drop out of its cycle, so it goes back to its first

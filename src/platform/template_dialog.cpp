@@ -22,7 +22,8 @@ constexpr int kSystemFontPointSize = 10;
 // Icons are drawn at the window system's icon size.
 constexpr int kIconSize = 32;
 
-// A static control drawn as a black rectangle outline.
+// A static control drawn as a rectangle outline in the text colour: black
+// on a light theme, and as plain as the text on a dark one.
 class BlackFrame : public QWidget {
  public:
   using QWidget::QWidget;
@@ -30,7 +31,7 @@ class BlackFrame : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setPen(Qt::black);
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 };
@@ -94,6 +95,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
   move(origin + frame.topLeft());
 
   QWidget* previousStop = nullptr;
+  QString label;  // the text of the last static text made
   for (const DialogItemTemplate& item : layout.Items) {
     QWidget* control = MakeControl(item);
     QRect place = DialogUnitsToPixels(baseUnits_, item.X, item.Y, item.CX, item.CY);
@@ -117,6 +119,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
       control->setFocusPolicy(Qt::ClickFocus);
     }
     items_.push_back(Item{item.Id, control});
+    NameAfterLabel(item, control, label);
   }
   // The first tab stop has the focus when the dialog comes up.
   for (const DialogItemTemplate& item : layout.Items) {
@@ -177,6 +180,19 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
   }
 }
 
+void TemplateDialog::NameAfterLabel(const DialogItemTemplate& item, QWidget* control, QString& label) {
+  if (item.Class == ControlClass::Static) {
+    const DWORD kind = item.Style & 0x0F;
+    if (kind != SS_ICON && kind != SS_BLACKFRAME && item.Text != nullptr && *item.Text != '\0') {
+      label = platform_text::ToQString(item.Text).remove(QLatin1Char('&'));
+    }
+    return;
+  }
+  if (item.Class == ControlClass::Button || label.isEmpty()) return;
+  control->setAccessibleName(label);
+  label.clear();
+}
+
 QWidget* TemplateDialog::Control(int id) const {
   for (const Item& item : items_) {
     if (item.id == id) return item.widget;
@@ -194,9 +210,9 @@ void TemplateDialog::reject() { Command(IDCANCEL); }
 void TemplateDialog::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
   if (!drawsFrame_) return;
-  // A dialog frame: a dark outline with a lighter one inside.
+  // A dialog frame: an outline in the text colour with a lighter one inside.
   QPainter painter(this);
-  painter.setPen(Qt::black);
+  painter.setPen(palette().color(QPalette::WindowText));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(rect().adjusted(1, 1, -2, -2));

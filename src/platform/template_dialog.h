@@ -4,7 +4,8 @@
 // font's character size: a horizontal unit is a quarter of the font's
 // average character width, a vertical unit an eighth of its height.  The
 // controls are made in template order, which is also the tab order, and
-// keep their template ids.
+// keep their template ids.  An entry field or a list takes the text of the
+// static text before it as its name for assistive tools.
 #pragma once
 
 #include <QDialog>
@@ -49,6 +50,9 @@ class TemplateDialog : public QDialog {
 
  private:
   QWidget* MakeControl(const DialogItemTemplate& item);
+  // Names `control` after `label`, the last static text's, when it is a
+  // field; a static text becomes the label for the next field.
+  static void NameAfterLabel(const DialogItemTemplate& item, QWidget* control, QString& label);
 
   HINSTANCE instance_;
   std::vector<Item> items_;

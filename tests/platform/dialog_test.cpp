@@ -124,6 +124,30 @@ TEST(TemplateDialog, HonoursTheTemplatesFrame) {
   }
 }
 
+TEST(TemplateDialog, AFieldIsNamedAfterTheTextBeforeItAndNoTextNamesTwo) {
+  DialogTemplate layout = Probe(WS_POPUP | WS_CAPTION);
+  TemplateDialog dialog(layout, nullptr);
+  EXPECT_EQ(dialog.Control(10)->accessibleName(), "Name:");
+  EXPECT_EQ(dialog.Control(11)->accessibleName(), "");
+}
+
+TEST(TemplateDialog, FramesAreDrawnInThePalettesTextColour) {
+  for (QColor text : {QColor(Qt::black), QColor(Qt::white), QColor(200, 30, 30)}) {
+    SCOPED_TRACE(text.name().toStdString());
+    DialogTemplate layout = Probe(WS_POPUP | WS_DLGFRAME | DS_MODALFRAME);
+    TemplateDialog dialog(layout, nullptr);
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, text == Qt::white ? QColor(40, 40, 40) : QColor(Qt::white));
+    dialog.setPalette(palette);
+    const QImage shown = dialog.grab().toImage();
+    // The dialog's own outline, and the static frame's top-left corner.
+    EXPECT_EQ(shown.pixelColor(0, 0), text);
+    const QPoint corner = dialog.Items()[3].widget->geometry().topLeft();
+    EXPECT_EQ(shown.pixelColor(corner + QPoint(5, 0)), text);
+  }
+}
+
 TEST(TemplateDialog, UsesTheSystemFontWhenTheTemplateNamesNone) {
   DialogTemplate system = Probe(WS_POPUP | WS_CAPTION, nullptr, 0);
   DialogTemplate large = Probe(WS_POPUP | WS_CAPTION, "Helv", 16);

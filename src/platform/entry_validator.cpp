@@ -1,17 +1,38 @@
 #include "platform/entry_validator.h"
 
+#include <algorithm>
+
 #include "platform/qt_text.h"
 
-EntryValidator::EntryValidator(QLineEdit* entry, int limit)
-    : QValidator(entry), limit_(limit), previous_(entry->text()) {
+EntryValidator::EntryValidator(QLineEdit* entry, int limit, Refusal refuse)
+    : QValidator(entry), limit_(limit), refuse_(std::move(refuse)), previous_(entry->text()) {
   connect(entry, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
 }
 
-QValidator::State EntryValidator::validate(QString& input, int&) const {
+QValidator::State EntryValidator::validate(QString& input, int& position) const {
   if (input == previous_) return Acceptable;
-  for (QChar c : input) {
-    if (!platform_text::HasCp1252Byte(c)) return Invalid;
+  if (refuse_) {
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      if (platform_text::HasCp1252Byte(input[i])) continue;
+      const bool pair = input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+      refuse_(input.mid(i, pair ? 2 : 1));
+      return Invalid;
+    }
   }
-  if (input.size() > limit_ && input.size() > previous_.size()) return Invalid;
+  const qsizetype allowed = std::max<qsizetype>(limit_, previous_.size());
+  if (input.size() <= allowed) return Acceptable;
+
+  // The change put new text before the cursor; what follows the cursor and
+  // what precedes the new text are the entry's old text.
+  const qsizetype cursor = std::clamp<qsizetype>(position, 0, input.size());
+  const qsizetype tail = std::min(input.size() - cursor, previous_.size());
+  qsizetype head = 0;
+  const qsizetype headLimit = std::min(cursor, previous_.size() - tail);
+  while (head < headLimit && input[head] == previous_[head]) ++head;
+  qsizetype room = allowed - head - tail;
+  if (room > 0 && input[head + room - 1].isHighSurrogate()) --room;  // no half character
+  if (room <= 0) return Invalid;
+  input = input.left(head + room) + input.right(tail);
+  position = static_cast<int>(head + room);
   return Acceptable;
 }

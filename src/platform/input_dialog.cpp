@@ -38,9 +38,23 @@ int TInputDialog::Execute() {
   if (auto* label = qobject_cast<QLabel*>(dialog.Control(kPromptId))) label->setText(ToQString(prompt));
   auto* entry = qobject_cast<QLineEdit*>(dialog.Control(kEntryId));
   if (entry) {
+    // The prompt names the entry for assistive tools.
+    entry->setAccessibleName(ToQString(prompt));
     entry->setText(ToQString(initial));
     entry->selectAll();
-    entry->setValidator(new EntryValidator(entry, limit));
+    // A character the buffer cannot hold is refused with a note, in the
+    // free line under the entry, that says which and why; the note goes
+    // with the next change of the entry.
+    auto* note = new QLabel(&dialog);
+    note->setTextFormat(Qt::PlainText);
+    note->setGeometry(DialogUnitsToPixels(dialog.BaseUnits(), 10, 32, 160, 10));
+    note->setObjectName(QStringLiteral("refusal"));
+    note->hide();
+    QObject::connect(entry, &QLineEdit::textChanged, note, &QLabel::hide);
+    entry->setValidator(new EntryValidator(entry, limit, [note](const QString& character) {
+      note->setText(QStringLiteral("\u201C%1\u201D cannot be stored in a card.").arg(character));
+      note->show();
+    }));
   }
 
   platform_testing::ModalShowing showing{platform_testing::ModalKind::InputDialog, caption, prompt,
@@ -48,7 +62,7 @@ int TInputDialog::Execute() {
   int result = RunModal(dialog, showing);
   if (result == IDCANCEL || Buffer == nullptr || BufferSize == 0) return result;
 
-  // Only characters with a byte can be typed; skip any other all the same.
+  // Only characters with a byte come in; skip any other all the same.
   std::string text;
   for (QChar c : entry ? entry->text() : QString()) {
     if (std::optional<std::string> byte = platform_text::ToCp1252(QString(c))) text += *byte;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <cstring>
 #include <filesystem>
@@ -178,6 +179,40 @@ TEST_F(FileDialogTest, ADoubleClickedFileIsChosenUnlessItsNameHasNoWindows1252Fo
       EXPECT_EQ(std::string(buffer.bytes), "*.LXM");
       EXPECT_EQ(user.Log().at(1).kind, support::ModalKind::MessageBox);
     }
+  }
+}
+
+TEST_F(FileDialogTest, ANameWithoutAWindows1252FormIsRefusedWithAMessageAndLeftAsItWas) {
+  const QString name = QString::fromUtf8("\u043D\u043E\u0432\u044B\u0439.LXM");
+  support::WriteFileBytes(scratch.Path() / name.toStdString(), "");
+  for (bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "chosen from the list");
+    FileNameBuffer buffer;
+    support::ScriptedUser user;
+    auto entry = [](QDialog& modal) {
+      return qobject_cast<QLineEdit*>(dynamic_cast<TemplateDialog&>(modal).Control(4095));
+    };
+    user.Act([&](QDialog& modal) {
+      if (typed) {
+        entry(modal)->selectAll();
+        support::TypeKeys(*entry(modal), name);
+      } else {
+        auto* files = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4093));
+        QList<QListWidgetItem*> found = files->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        files->setCurrentItem(found.front());
+      }
+      EXPECT_EQ(entry(modal)->text().toStdString(), name.toStdString());
+    });
+    user.PressOk().PressOk().Act([&](QDialog& modal) {
+      EXPECT_EQ(entry(modal)->text().toStdString(), name.toStdString()) << "the name was altered";
+    });
+    user.PressCancel();
+    EXPECT_EQ(RunFileDialog(buffer), IDCANCEL);
+    EXPECT_EQ(std::string(buffer.bytes), "*.LXM");
+    ASSERT_EQ(user.Log().size(), 2u);
+    EXPECT_EQ(user.Log()[1].kind, support::ModalKind::MessageBox);
+    EXPECT_NE(user.Log()[1].text.find("cannot hold"), std::string::npos) << user.Log()[1].text;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/template_dialog.h"
+#include "platform/text.h"
 #include "support/scripted_user.h"
 
 namespace {
@@ -86,16 +88,84 @@ TEST(InputDialog, StoresWhatWasTypedCutToTheLimit) {
   }
 }
 
-TEST(InputDialog, CharactersWithoutAWindows1252ByteCannotBeTyped) {
-  InputBuffer buffer("");
-  support::ScriptedUser user;
-  user.Act([](QDialog& modal) {
-    support::TypeKeys(EntryOf(modal), QString::fromUtf8("a\u4E2D\U0001F600b"));
-    EXPECT_EQ(EntryOf(modal).text(), QStringLiteral("ab"));
-  });
-  user.PressOk();
-  EXPECT_EQ(RunInputDialog(buffer), IDOK);
-  EXPECT_EQ(buffer.Text(), "ab");
+// The note under the entry that says why a character was refused; empty
+// while none shows.
+QString Refusal(QDialog& modal) {
+  auto* note = modal.findChild<QLabel*>(QStringLiteral("refusal"));
+  return note && note->isVisible() ? note->text() : QString();
+}
+
+TEST(InputDialog, ACharacterWithoutAWindows1252ByteIsRefusedWithANoteSayingWhich) {
+  struct Case {
+    const char* what;
+    QString typed;   // key by key
+    QString pasted;  // then pasted at the end
+    QString shown;   // the entry afterwards
+    QString refused; // the character the note names, or none
+  };
+  const Case cases[] = {
+      {"a typed character", QString::fromUtf8("a中"), "", "a", QString::fromUtf8("中")},
+      {"a character outside the basic plane", QString::fromUtf8("a😀"), "", "a",
+       QString::fromUtf8("😀")},
+      {"the note goes with the next change", QString::fromUtf8("a中b"), "", "ab", ""},
+      {"a paste is refused whole", "ok ", QString::fromUtf8("café мир"), "ok ",
+       QString::fromUtf8("м")},
+      {"Windows-1252 letters come in", "", QString::fromUtf8("café €"),
+       QString::fromUtf8("café €"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputBuffer buffer("");
+    support::ScriptedUser user;
+    user.Act([&](QDialog& modal) {
+      EXPECT_EQ(Refusal(modal), QString());
+      support::TypeKeys(EntryOf(modal), c.typed);
+      if (!c.pasted.isEmpty()) support::Paste(EntryOf(modal), c.pasted);
+      EXPECT_EQ(EntryOf(modal).text().toStdString(), c.shown.toStdString());
+      if (c.refused.isEmpty()) {
+        EXPECT_EQ(Refusal(modal), QString());
+      } else {
+        EXPECT_TRUE(Refusal(modal).contains(QString("\u201C%1\u201D").arg(c.refused)))
+            << Refusal(modal).toStdString();
+      }
+    });
+    user.PressOk();
+    EXPECT_EQ(RunInputDialog(buffer), IDOK);
+    EXPECT_EQ(QString::fromStdString(platform_text::Cp1252ToUtf8(buffer.Text())), c.shown);
+  }
+}
+
+TEST(InputDialog, APasteLongerThanTheRoomLeftKeepsItsFirstCharacters) {
+  const QString forty = QString("0123456789").repeated(4);
+  struct Case {
+    const char* what;
+    std::string initial;
+    int selectFrom, selectLength;  // where the paste goes (length 0: at the cursor)
+    QString shown;
+  };
+  const Case cases[] = {
+      {"into an empty entry", "", 0, 0, forty.left(36)},
+      {"behind a text", "abc", 3, 0, "abc" + forty.left(33)},
+      {"inside a text, its end kept", "abc", 1, 0, "a" + forty.left(33) + "bc"},
+      {"over a selection", "abcdef", 1, 4, "a" + forty.left(34) + "f"},
+      {"into a full entry: nothing", std::string(36, 'x'), 36, 0, QString(36, 'x')},
+      {"into a longer starting text: nothing", std::string(50, 'x'), 50, 0, QString(50, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputBuffer buffer(c.initial);
+    support::ScriptedUser user;
+    user.Act([&](QDialog& modal) {
+      QLineEdit& entry = EntryOf(modal);
+      entry.setSelection(c.selectFrom, c.selectLength);
+      if (c.selectLength == 0) entry.setCursorPosition(c.selectFrom);
+      support::Paste(entry, forty);
+      EXPECT_EQ(entry.text().toStdString(), c.shown.toStdString());
+      EXPECT_EQ(Refusal(modal), QString());
+    });
+    user.PressCancel();
+    EXPECT_EQ(RunInputDialog(buffer), IDCANCEL);
+  }
 }
 
 TEST(InputDialog, CancelReturnsTwoAndLeavesTheBuffer) {

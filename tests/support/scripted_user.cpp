@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,12 +67,25 @@ void TypeInto(QWidget& entry, const std::string& text) {
 
 void TypeKeys(QWidget& entry, const QString& keys) {
   entry.setFocus();
-  for (QChar c : keys) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    // A character outside the basic plane is one key giving both halves.
+    const bool pair = keys[i].isHighSurrogate() && i + 1 < keys.size();
+    const QString key = keys.mid(i, pair ? 2 : 1);
+    if (pair) ++i;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
     QApplication::sendEvent(&entry, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
     QApplication::sendEvent(&entry, &release);
   }
+}
+
+void Paste(QWidget& entry, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  entry.setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+  QApplication::sendEvent(&entry, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+  QApplication::sendEvent(&entry, &release);
 }
 
 class ScriptedUser::Watcher : public platform_testing::ModalWatcher {

@@ -77,5 +77,7 @@ void TypeInto(QWidget& entry, const std::string& text);
 // Types `keys` at the entry's cursor, key by key; any character the
 // keyboard offers, also those outside Windows-1252.
 void TypeKeys(QWidget& entry, const QString& keys);
+// Pastes `text` at the entry's cursor (over its selection) with Ctrl+V.
+void Paste(QWidget& entry, const QString& text);
 
 }  // namespace support

@@ -1,0 +1,182 @@
+// One window's worth of card commands in a process of its own, for the tests
+// that kill it, run two at once, or fill the disk under it.
+//
+//   card_command_child [options] CARDFILE COMMAND...
+//
+// Loads CARDFILE through Load File's file dialog, then runs each COMMAND in
+// turn: flip, shuffle, delete, add, edit.  Every modal is answered as a
+// patient user would: the file dialog with CARDFILE, the first and second
+// prompt of Add and Edit with the texts below, every message box with OK.
+// Each message box is written to standard output at once, one line
+// "message<TAB>caption<TAB>text", so that a killed run keeps what it said;
+// "done" follows when every command has run.
+//
+// Options:
+//   --card N     makes card N current after loading, as stepping to it does.
+//   --ready FD   writes one byte to FD when the first command is about to run.
+//   --go FD      then waits for one byte on FD before running it.
+//   --as-nobody  run by root, becomes the unprivileged user "nobody" first,
+//                for whom a file of root's with mode 0444 is read-only.
+#include <grp.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/tarnwick_window.h"
+#include "cards/view_state.h"
+#include "platform/modal_watch.h"
+#include "platform/template_dialog.h"
+#include "platform/testing.h"
+#include "support/scripted_user.h"
+#include "processes/child_texts.h"
+
+namespace {
+
+[[noreturn]] void Die(const std::string& why) {
+  std::fprintf(stderr, "card_command_child: %s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+void Say(const std::string& line) {
+  std::string out = line + "\n";
+  if (::write(STDOUT_FILENO, out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
+    Die("cannot write to standard output");
+  }
+}
+
+void Press(QDialog& modal, int id) {
+  auto* dialog = dynamic_cast<TemplateDialog*>(&modal);
+  auto* button = dialog ? qobject_cast<QPushButton*>(dialog->Control(id)) : nullptr;
+  if (button == nullptr) Die("a dialog without button " + std::to_string(id));
+  button->setFocus();
+  button->click();
+}
+
+void Type(QDialog& modal, int id, const std::string& text) {
+  auto* dialog = dynamic_cast<TemplateDialog*>(&modal);
+  QWidget* entry = dialog ? dialog->Control(id) : nullptr;
+  if (entry == nullptr) Die("a dialog without entry " + std::to_string(id));
+  support::TypeInto(*entry, text);
+}
+
+// Answers every modal; a prompt it does not know ends the process.
+class PatientUser : public platform_testing::ModalWatcher {
+ public:
+  explicit PatientUser(std::string cardFile) : cardFile_(std::move(cardFile)) {
+    platform_testing::SetModalWatcher(this);
+  }
+
+  void Shown(const platform_testing::ModalShowing& showing, QDialog& modal) override {
+    using platform_testing::ModalKind;
+    switch (showing.kind) {
+      case ModalKind::MessageBox: {
+        Say("message\t" + showing.caption + "\t" + showing.text);
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        if (box == nullptr || box->defaultButton() == nullptr) Die("a message box without OK");
+        box->defaultButton()->click();
+        return;
+      }
+      case ModalKind::FileDialog:
+        Type(modal, 4095, cardFile_);
+        Press(modal, 1);
+        return;
+      case ModalKind::InputDialog: {
+        const char* answer = child_texts::AnswerTo(showing.text);
+        if (answer == nullptr) Die("an unknown prompt: " + platform_testing::Describe(showing));
+        Type(modal, 4090, answer);
+        Press(modal, 1);
+        return;
+      }
+      case ModalKind::Dialog:
+        Die("an unexpected dialog: " + platform_testing::Describe(showing));
+    }
+  }
+  void Closed(int) override {}
+
+ private:
+  std::string cardFile_;
+};
+
+void BecomeNobody() {
+  if (::geteuid() != 0) return;
+  constexpr uid_t kNobody = 65534;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+    Die("cannot become nobody");
+  }
+}
+
+void RunCommand(TTarnwickWindow& window, const std::string& command) {
+  if (command == "flip") {
+    window.Flip();
+  } else if (command == "shuffle") {
+    window.ShuffleCards();
+  } else if (command == "delete") {
+    window.DeleteCard();
+  } else if (command == "add") {
+    window.Add();
+  } else if (command == "edit") {
+    window.EditCard();
+  } else {
+    Die("unknown command " + command);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int card = 0;
+  int readyFd = -1;
+  int goFd = -1;
+  bool asNobody = false;
+  int at = 1;
+  for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+    std::string option = argv[at];
+    if (option == "--as-nobody") {
+      asNobody = true;
+      continue;
+    }
+    if (at + 1 >= argc) Die(option + " needs a value");
+    int value = std::atoi(argv[++at]);
+    if (option == "--card") {
+      card = value;
+    } else if (option == "--ready") {
+      readyFd = value;
+    } else if (option == "--go") {
+      goFd = value;
+    } else {
+      Die("unknown option " + option);
+    }
+  }
+  if (at >= argc) Die("no card file given");
+  std::string cardFile = argv[at++];
+  std::vector<std::string> commands(argv + at, argv + argc);
+  if (asNobody) BecomeNobody();
+
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication qt(argc, argv);
+  platform_testing::SetFreeSpace(1u << 30);
+  TApplication application{"Lexmora", nullptr, nullptr, "", 1};
+  PatientUser user(cardFile);
+  TTarnwickWindow window{nullptr, "Lexmora"};
+
+  TMessage message{};
+  window.CMFileOpen(message);
+  if (loaded != 1) Die("the card file was not loaded");
+  placeseek = static_cast<std::int16_t>(card);
+
+  if (readyFd >= 0 && ::write(readyFd, "r", 1) != 1) Die("cannot say ready");
+  char go = 0;
+  if (goFd >= 0 && ::read(goFd, &go, 1) != 1) Die("no go");
+  for (const std::string& command : commands) RunCommand(window, command);
+  Say("done");
+  return 0;
+}

@@ -1,0 +1,220 @@
+// Card commands on a deck of 32767 cards, killed (SIGKILL) at moments
+// spread over the time the command takes; then the program started again,
+// the card file loaded and flipped.  Every card of the old or the new deck
+// must be recoverable: in the card file, or in lxmtemp.bac when the user was
+// told so, at Load File or when the next rewrite refused, and still there
+// after that rewrite.
+//
+// Each case prints its figures: kills, and what each kill left: the old
+// deck whole, the new deck whole, the new deck rescued through the scratch
+// file, or cards lost.  LEXMORA_KILLS_PER_CASE sets the kills of each case
+// for a long run (6 by default).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/card_fixtures.h"
+#include "processes/child_process.h"
+#include "processes/child_texts.h"
+#include "processes/deck_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using processes::Child;
+using processes::kChildDeadline;
+using processes::Message;
+using processes::Outcome;
+using processes::ReadIfThere;
+using processes::SizeOf;
+
+constexpr char kTold[] = "This card file was not completely rewritten.  All its cards are safe in ";
+constexpr char kRefusedStart[] = "lxmtemp.bac holds the cards of a rewrite that did not finish: ";
+constexpr char kRefusedEnd[] = ".  Move it away before rewriting a card file.";
+
+struct KillCase {
+  const char* name;
+  const char* command;
+  int cards;
+  int current;  // the current card
+  // The card file has a second name, so that it cannot be replaced and is
+  // rewritten in place.
+  bool linked;
+  std::function<std::string(const std::string& old, int current)> newDeck;
+};
+
+std::string EditedCard() {
+  return support::SideField(child_texts::EditFront) +
+         support::SideField(std::string(child_texts::EditBack) + std::string(40, ' '));
+}
+
+const KillCase kCases[] = {
+    {"Flip", "flip", 32767, 0, false, [](const std::string& d, int) { return processes::Flipped(d); }},
+    {"Shuffle", "shuffle", 32767, 0, false, [](const std::string& d, int) { return processes::Reversed(d); }},
+    {"Delete", "delete", 32767, 20000, false,
+     [](const std::string& d, int c) { return processes::WithoutCard(d, static_cast<std::size_t>(c)); }},
+    {"FlipInPlace", "flip", 32767, 0, true, [](const std::string& d, int) { return processes::Flipped(d); }},
+    {"ShuffleInPlace", "shuffle", 32767, 0, true,
+     [](const std::string& d, int) { return processes::Reversed(d); }},
+    {"DeleteInPlace", "delete", 32767, 7, true,
+     [](const std::string& d, int c) { return processes::WithoutCard(d, static_cast<std::size_t>(c)); }},
+    // Add on a full deck is refused, so it adds the last card there is room for.
+    {"Add", "add", 32766, 0, false,
+     [](const std::string& d, int) { return d + support::CardRecord(child_texts::AddFront, child_texts::AddBack); }},
+    {"Edit", "edit", 32767, 30000, false,
+     [](const std::string& d, int c) { return processes::WithCard(d, static_cast<std::size_t>(c), EditedCard()); }},
+    {"EditInPlace", "edit", 32767, 5, true,
+     [](const std::string& d, int c) { return processes::WithCard(d, static_cast<std::size_t>(c), EditedCard()); }},
+};
+
+int KillsPerCase() {
+  const char* figure = std::getenv("LEXMORA_KILLS_PER_CASE");
+  int kills = figure != nullptr ? std::atoi(figure) : 0;
+  return kills > 0 ? kills : 6;
+}
+
+std::string Describe(const std::vector<Message>& messages) {
+  if (messages.empty()) return ": no message";
+  std::string text = ":";
+  for (const Message& message : messages) text += "\n  \"" + message.caption + "\": \"" + message.text + "\"";
+  return text;
+}
+
+bool IsRefusal(const Message& message, const std::string& scratch, const std::string& cardFile) {
+  const std::string& text = message.text;
+  return text == kRefusedStart + scratch + kRefusedEnd || text == kRefusedStart + cardFile + kRefusedEnd;
+}
+
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
+struct Figures {
+  int kills = 0;
+  int finishedFirst = 0;
+  int oldWhole = 0;
+  int newWhole = 0;
+  int rescued = 0;
+  int lost = 0;
+};
+
+class KillTest : public ::testing::TestWithParam<KillCase> {
+ protected:
+  // One run of the command in a fresh directory, killed `delay` after it
+  // started unless `delay` is negative; then the next start.  Adds what it
+  // left to the figures; returns how long the command ran.
+  std::chrono::milliseconds Trial(int number, std::chrono::microseconds delay) {
+    const KillCase& c = GetParam();
+    fs::path dir = dir_.Path() / ("trial" + std::to_string(number));
+    fs::create_directory(dir);
+    std::string cardFile = (dir / "deck.LXM").string();
+    std::string scratch = (dir / "lxmtemp.bac").string();
+    support::WriteFileBytes(cardFile, old_);
+    if (c.linked) fs::create_hard_link(cardFile, dir / "same-deck.LXM");
+    std::string context = std::string(c.name) + " trial " + std::to_string(number);
+
+    Outcome run;
+    {
+      Child child(dir, cardFile, {c.command}, {.card = c.current});
+      EXPECT_TRUE(child.WaitReady(kChildDeadline)) << context;
+      if (delay.count() >= 0) {
+        std::this_thread::sleep_for(delay);
+        child.Kill();
+      }
+      run = child.Wait(kChildDeadline);
+    }
+    if (run.killed) {
+      ++figures_.kills;
+    } else {
+      EXPECT_TRUE(run.finished) << context << ": the command did not run to its end:\n" << run.output;
+      if (delay.count() >= 0) ++figures_.finishedFirst;
+    }
+    EXPECT_TRUE(run.messages.empty()) << context << ": the command said" << Describe(run.messages);
+
+    std::optional<std::string> card = ReadIfThere(cardFile);
+    std::optional<std::string> scratchBytes = ReadIfThere(scratch);
+    Outcome next = processes::Run(dir, cardFile, {"flip"}, kChildDeadline);
+    EXPECT_TRUE(next.finished) << context << ": the next start did not run to its end:\n" << next.output;
+    std::optional<std::string> cardAfter = ReadIfThere(cardFile);
+    std::optional<std::string> scratchAfter = ReadIfThere(scratch);
+    std::string what = context + ": after the kill the card file held " + SizeOf(card) +
+                       " and lxmtemp.bac " + SizeOf(scratchBytes) + "; the next start said" +
+                       Describe(next.messages) + "\nand left the card file with " + SizeOf(cardAfter) +
+                       " and lxmtemp.bac with " + SizeOf(scratchAfter);
+
+    bool told = false;
+    bool refused = false;
+    for (const Message& message : next.messages) {
+      if (message.text == kTold + scratch) told = true;
+      else if (IsRefusal(message, scratch, cardFile)) refused = true;
+      else ADD_FAILURE() << what << "\n(an unexpected message)";
+    }
+
+    if (card == old_ || card == new_) {
+      // The card file held a whole deck: the next start finds it so and
+      // flips it, or refuses to while lxmtemp.bac keeps an unfinished
+      // rewrite's cards, touching nothing.
+      (card == old_ ? figures_.oldWhole : figures_.newWhole)++;
+      EXPECT_FALSE(told) << what << "\n(told of a rescue the card file did not need)";
+      bool flipped = !refused && cardAfter == processes::Flipped(*card);
+      bool keptAll = refused && cardAfter == card && scratchAfter == scratchBytes &&
+                     scratchBytes.has_value() && !scratchBytes->empty();
+      if (!(flipped || keptAll)) {
+        ++figures_.lost;
+        ADD_FAILURE() << what << "\n(the next start did not act on the whole deck)";
+      }
+    } else if (scratchBytes == new_ && (told || refused) && scratchAfter == new_) {
+      ++figures_.rescued;
+    } else {
+      ++figures_.lost;
+      ADD_FAILURE() << what << "\n(cards lost: neither file holds a whole deck the user was told of)";
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return run.ran;
+  }
+
+  void SetUp() override {
+    old_ = support::NumberedDeck(GetParam().cards);
+    new_ = GetParam().newDeck(old_, GetParam().current);
+  }
+
+  support::ScratchDirectory dir_;
+  std::string old_;
+  std::string new_;
+  Figures figures_;
+};
+
+TEST_P(KillTest, EveryCardOfTheOldOrTheNewDeckIsRecoverable) {
+  // A run to the end measures the command; the kills spread over that time.
+  std::chrono::microseconds whole = Trial(0, std::chrono::microseconds(-1));
+  figures_ = {};
+  int kills = KillsPerCase();
+  for (int i = 0; i < kills; ++i) {
+    Trial(i + 1, whole * (2 * i + 1) / (2 * kills));
+  }
+  const Figures& f = figures_;
+  std::printf("%s: %d kills (%d runs finished first, over %lld ms): old whole %d, new whole %d, "
+              "rescued via scratch %d, lost %d\n",
+              GetParam().name, f.kills, f.finishedFirst,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
+              f.oldWhole, f.newWhole, f.rescued, f.lost);
+  RecordProperty("kills", f.kills);
+  RecordProperty("old_whole", f.oldWhole);
+  RecordProperty("new_whole", f.newWhole);
+  RecordProperty("rescued_via_scratch", f.rescued);
+  RecordProperty("lost", f.lost);
+  EXPECT_EQ(f.lost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, KillTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Two windows at once: two processes that change cards within 0.2 s of each
+// other, in one folder (each its own card file, one lxmtemp.bac) or on one
+// card file (each from its own folder).  No deck may be damaged or mixed
+// with another, and each window must tell the truth: it changed its deck,
+// or it said the other window was busy and changed nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/card_fixtures.h"
+#include "processes/child_process.h"
+#include "processes/child_texts.h"
+#include "processes/deck_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using processes::Child;
+using processes::kChildDeadline;
+using processes::Message;
+using processes::Outcome;
+using processes::ReadIfThere;
+using processes::SizeOf;
+
+constexpr char kFolderBusy[] =
+    "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.";
+constexpr char kCardFileBusy[] =
+    "Another Lexmora window is changing this card file.  Try again when it has finished.";
+
+constexpr int kCards = 32000;
+constexpr int kCurrent = 1000;
+
+// A deck whose every side names the deck, so that cards of two decks never
+// look alike.
+std::string LetteredDeck(char letter, int count) {
+  std::string deck;
+  deck.reserve(static_cast<std::size_t>(count) * processes::kRecord);
+  for (int i = 0; i < count; ++i) {
+    deck += support::CardRecord(std::string(1, letter) + "-front-" + std::to_string(i),
+                                std::string(1, letter) + "-back-" + std::to_string(i));
+  }
+  return deck;
+}
+
+// What a command does to a deck, current card kCurrent.
+std::string Apply(const std::string& command, const std::string& deck) {
+  if (command == "flip") return processes::Flipped(deck);
+  if (command == "shuffle") return processes::Reversed(deck);
+  if (command == "delete") return processes::WithoutCard(deck, kCurrent);
+  if (command == "add") return deck + support::CardRecord(child_texts::AddFront, child_texts::AddBack);
+  if (command == "edit") {
+    return processes::WithCard(deck, kCurrent,
+                               support::SideField(child_texts::EditFront) +
+                                   support::SideField(std::string(child_texts::EditBack) + std::string(40, ' ')));
+  }
+  ADD_FAILURE() << "no such command " << command;
+  return deck;
+}
+
+// Whose cards a file holds, for failure messages.
+std::string Whose(const std::optional<std::string>& bytes) {
+  if (!bytes) return "nothing (missing)";
+  std::map<char, int> cards;
+  for (std::size_t at = 0; at + processes::kRecord <= bytes->size(); at += processes::kRecord) {
+    ++cards[(*bytes)[at]];
+  }
+  std::string text = SizeOf(bytes) + ":";
+  for (auto [letter, count] : cards) {
+    text += (text.back() == ':' ? " " : ", ") + std::to_string(count) + " of deck " + (letter >= 'a' && letter <= 'z' ? std::string(1, letter) : "?");
+  }
+  return text;
+}
+
+struct Window {
+  fs::path folder;
+  std::string cardFile;
+  std::string command;
+};
+
+std::string Said(const Outcome& outcome) {
+  std::string text;
+  for (const Message& message : outcome.messages) text += " \"" + message.text + "\"";
+  return text.empty() ? " nothing" : text;
+}
+
+// Starts both windows, lets the first go and the second `offset` later, and
+// waits for both.  Whether each one's command took effect: it said nothing
+// and ran to its end (true), or it said `busy` only (false).
+std::vector<bool> RunTogether(const std::vector<Window>& windows, std::chrono::milliseconds offset,
+                              const std::string& busy, const std::string& context) {
+  std::vector<std::unique_ptr<Child>> children;
+  for (const Window& window : windows) {
+    children.push_back(std::make_unique<Child>(window.folder, window.cardFile,
+                                               std::vector<std::string>{window.command},
+                                               processes::ChildOptions{.card = kCurrent, .waitForGo = true}));
+  }
+  for (auto& child : children) EXPECT_TRUE(child->WaitReady(kChildDeadline)) << context;
+  children[0]->Go();
+  std::this_thread::sleep_for(offset);
+  children[1]->Go();
+  std::vector<bool> tookEffect;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Outcome outcome = children[i]->Wait(kChildDeadline);
+    std::string who = context + ", window " + std::to_string(i + 1) + " (" + windows[i].command + ")";
+    EXPECT_TRUE(outcome.finished) << who << " did not run to its end:\n" << outcome.output;
+    bool refused = outcome.messages.size() == 1 && outcome.messages[0].text == busy;
+    EXPECT_TRUE(outcome.messages.empty() || refused) << who << " said" << Said(outcome);
+    tookEffect.push_back(!refused);
+  }
+  return tookEffect;
+}
+
+void ExpectScratchEmpty(const fs::path& folder, const std::string& context) {
+  std::optional<std::string> scratch = ReadIfThere(folder / "lxmtemp.bac");
+  EXPECT_TRUE(!scratch || scratch->empty()) << context << ": lxmtemp.bac holds " << SizeOf(scratch);
+}
+
+struct Pair {
+  const char* first;
+  const char* second;
+  std::chrono::milliseconds offset;
+};
+
+TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
+  const Pair pairs[] = {
+      {"flip", "flip", 0ms}, {"shuffle", "flip", 50ms}, {"delete", "shuffle", 100ms},
+      {"flip", "delete", 150ms}, {"shuffle", "shuffle", 200ms}, {"flip", "shuffle", 20ms},
+  };
+  const std::string decks[] = {LetteredDeck('a', kCards), LetteredDeck('b', kCards)};
+  support::ScratchDirectory dir;
+  int trial = 0;
+  for (const Pair& pair : pairs) {
+    std::string context = std::string("one folder, ") + pair.first + " and " + pair.second + " " +
+                          std::to_string(pair.offset.count()) + " ms apart";
+    fs::path folder = dir.Path() / ("trial" + std::to_string(++trial));
+    fs::create_directory(folder);
+    std::vector<Window> windows = {{folder, (folder / "a.LXM").string(), pair.first},
+                                   {folder, (folder / "b.LXM").string(), pair.second}};
+    for (int i = 0; i < 2; ++i) support::WriteFileBytes(windows[i].cardFile, decks[i]);
+    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, kFolderBusy, context);
+    for (int i = 0; i < 2; ++i) {
+      std::optional<std::string> after = ReadIfThere(windows[i].cardFile);
+      std::string expected = tookEffect[i] ? Apply(windows[i].command, decks[i]) : decks[i];
+      EXPECT_TRUE(after == expected) << context << ": card file " << i + 1 << " holds " << Whose(after)
+                                     << ", not the " << (tookEffect[i] ? "new" : "old") << " deck "
+                                     << SizeOf(expected);
+    }
+    ExpectScratchEmpty(folder, context);
+  }
+}
+
+TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
+  const Pair pairs[] = {
+      {"flip", "flip", 0ms},     {"flip", "shuffle", 50ms}, {"delete", "flip", 100ms},
+      {"add", "flip", 20ms},     {"shuffle", "add", 0ms},   {"edit", "shuffle", 150ms},
+      {"flip", "edit", 200ms},
+  };
+  const std::string deck = LetteredDeck('c', kCards);
+  support::ScratchDirectory dir;
+  int trial = 0;
+  for (const Pair& pair : pairs) {
+    std::string context = std::string("one card file, ") + pair.first + " and " + pair.second + " " +
+                          std::to_string(pair.offset.count()) + " ms apart";
+    fs::path base = dir.Path() / ("trial" + std::to_string(++trial));
+    std::vector<Window> windows = {{base / "first", (base / "deck.LXM").string(), pair.first},
+                                   {base / "second", (base / "deck.LXM").string(), pair.second}};
+    for (const Window& window : windows) fs::create_directories(window.folder);
+    support::WriteFileBytes(windows[0].cardFile, deck);
+    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, kCardFileBusy, context);
+
+    // The commands that took effect, applied one after the other in either
+    // order: nothing lost between them, nothing applied twice.
+    std::vector<std::string> applied;
+    for (int i = 0; i < 2; ++i) {
+      if (tookEffect[i]) applied.push_back(windows[i].command);
+    }
+    std::vector<std::string> acceptable = {deck};
+    if (applied.size() == 1) acceptable = {Apply(applied[0], deck)};
+    if (applied.size() == 2) {
+      acceptable = {Apply(applied[1], Apply(applied[0], deck)), Apply(applied[0], Apply(applied[1], deck))};
+    }
+    std::optional<std::string> after = ReadIfThere(windows[0].cardFile);
+    bool fits = after && (*after == acceptable[0] || *after == acceptable.back());
+    EXPECT_TRUE(fits) << context << ": the card file holds " << Whose(after) << " after "
+                      << applied.size() << " commands took effect, which is not the deck they make";
+    for (const Window& window : windows) ExpectScratchEmpty(window.folder, context);
+  }
+}
+
+}  // namespace

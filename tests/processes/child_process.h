@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Message {
   std::string text;
   bool operator==(const Message&) const = default;
 };
+inline void PrintTo(const Message& message, std::ostream* out) {
+  *out << '"' << message.caption << "\": \"" << message.text << '"';
+}
 
 struct Outcome {
   bool killed = false;    // ended by Kill's SIGKILL

@@ -1,5 +1,6 @@
 #include "processes/deck_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,16 @@ std::string SizeOf(const std::optional<std::string>& bytes) {
   if (!bytes) return "missing";
   return std::to_string(bytes->size() / kRecord) + " cards (" + std::to_string(bytes->size()) +
          " bytes)";
+}
+
+std::string Difference(const std::optional<std::string>& actual, const std::string& expected) {
+  std::string text = "holds " + SizeOf(actual) + " where " + SizeOf(expected) + " were expected";
+  if (actual) {
+    std::size_t at = std::mismatch(actual->begin(), actual->end(), expected.begin(), expected.end()).first -
+                     actual->begin();
+    text += ", differing first in card " + std::to_string(at / kRecord);
+  }
+  return text;
 }
 
 }  // namespace processes

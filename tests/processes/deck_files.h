@@ -48,7 +48,9 @@ inline std::string WithCard(const std::string& deck, std::size_t card, const std
 // The bytes of `path`, or nothing when it cannot be read.
 std::optional<std::string> ReadIfThere(const std::filesystem::path& path);
 
-// How a deck compares, for failure messages: its length in cards and bytes.
+// For failure messages: a file's length in cards and bytes.
 std::string SizeOf(const std::optional<std::string>& bytes);
+// For failure messages: how `actual` differs from `expected`.
+std::string Difference(const std::optional<std::string>& actual, const std::string& expected);
 
 }  // namespace processes

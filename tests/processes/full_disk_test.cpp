@@ -1,0 +1,158 @@
+// Card commands on a full disk: a small tmpfs the test mounts (as root;
+// elsewhere the tests are skipped), filled up to a few free pages.  Every
+// command that runs out of room keeps the deck whole and says the disk is
+// full; a rewrite that failed leaves nothing behind that keeps the room, so
+// the next Add fits.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "processes/child_process.h"
+#include "processes/child_texts.h"
+#include "processes/deck_files.h"
+#include "support/card_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using processes::kChildDeadline;
+using processes::Message;
+using processes::Outcome;
+using processes::ReadIfThere;
+using processes::SizeOf;
+
+constexpr char kRewriteFull[] = "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
+constexpr char kAddFull[] = "The card could not be added: the disk is full.";
+constexpr char kDiskFull[] = "the disk is full";
+
+constexpr std::size_t kPage = 4096;
+// 2048 cards fill exactly 95 pages, so the next card needs a page of its own.
+constexpr int kCards = 2048;
+constexpr std::size_t kDeckPages = kCards * processes::kRecord / kPage;
+static_assert(kCards * processes::kRecord % kPage == 0);
+
+// A tmpfs of its own under `parent`, unmounted when the object goes.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& parent) : path_(parent / "disk") {
+    fs::create_directory(path_);
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0755") == 0) {
+      mounted_ = true;
+    } else {
+      why_ = std::strerror(errno);
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& WhyNot() const { return why_; }
+  const fs::path& Path() const { return path_; }
+
+  // Fills the disk with a file of zeros, then gives back `pages` free pages.
+  void FillLeaving(std::size_t pages) {
+    std::string filler = (path_ / "filler").string();
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    std::vector<char> zeros(64 * 1024, 0);
+    off_t length = 0;
+    for (;;) {
+      ssize_t put = ::write(fd, zeros.data(), zeros.size());
+      if (put <= 0) break;
+      length += put;
+    }
+    length -= length % static_cast<off_t>(kPage);
+    ASSERT_GE(length, static_cast<off_t>(pages * kPage)) << "the disk is too small";
+    ASSERT_EQ(::ftruncate(fd, length - static_cast<off_t>(pages * kPage)), 0);
+    ::close(fd);
+  }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+std::string AddedCard() { return support::CardRecord(child_texts::AddFront, child_texts::AddBack); }
+
+struct FullDiskCase {
+  const char* name;
+  std::vector<std::string> commands;
+  std::size_t freePages;
+  bool linked;  // a second name, so that the card file is rewritten in place
+  // The messages, in order; a text ending in "..." stands for any message
+  // that names the full disk.
+  std::vector<std::string> messages;
+  bool added;  // the Add at the end found room
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kNamesFullDisk = "...";
+const std::size_t kHalfDeck = kDeckPages / 2;
+const std::size_t kDeckAndAHalf = kDeckPages + kDeckPages / 2;
+
+const FullDiskCase kCases[] = {
+    {"FlipWithNoRoom", {"flip", "add"}, 0, false, {kRewriteFull, kAddFull}, false},
+    {"FlipWithRoomForHalfTheDeck", {"flip", "add"}, kHalfDeck, false, {kRewriteFull}, true},
+    {"ShuffleWithRoomForTheScratchFileOnly", {"shuffle", "add"}, kDeckAndAHalf, false, {kRewriteFull}, true},
+    {"DeleteWithRoomForHalfTheDeck", {"delete", "add"}, kHalfDeck, false, {kRewriteFull}, true},
+    {"FlipInPlaceWithRoomForHalfTheDeck", {"flip", "add"}, kHalfDeck, true, {kRewriteFull}, true},
+    {"EditWithRoomForHalfTheDeck", {"edit", "add"}, kHalfDeck, false, {kNamesFullDisk}, true},
+    {"AddWithNoRoom", {"add"}, 0, false, {kAddFull}, false},
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, KeepsTheDeckAndSaysTheDiskIsFull) {
+  const FullDiskCase& c = GetParam();
+  support::ScratchDirectory dir;
+  SmallDisk disk(dir.Path());
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.WhyNot();
+  fs::path cardFile = disk.Path() / "deck.LXM";
+  std::string old = support::NumberedDeck(kCards);
+  support::WriteFileBytes(cardFile, old);
+  if (c.linked) fs::create_hard_link(cardFile, disk.Path() / "same-deck.LXM");
+  disk.FillLeaving(c.freePages);
+
+  Outcome run = processes::Run(disk.Path(), cardFile.string(), c.commands, kChildDeadline, {.card = 3});
+  EXPECT_TRUE(run.finished) << run.output;
+  std::string said;
+  for (const Message& message : run.messages) said += "\n  \"" + message.text + "\"";
+  bool fits = run.messages.size() == c.messages.size();
+  for (std::size_t i = 0; fits && i < c.messages.size(); ++i) {
+    const std::string& text = run.messages[i].text;
+    fits = c.messages[i] == kNamesFullDisk ? text.find(kDiskFull) != std::string::npos : text == c.messages[i];
+  }
+  EXPECT_TRUE(fits) << "said:" << said;
+
+  std::optional<std::string> after = ReadIfThere(cardFile);
+  std::string expected = c.added ? old + AddedCard() : old;
+  EXPECT_TRUE(after == expected) << "the card file " << processes::Difference(after, expected);
+  std::optional<std::string> scratch = ReadIfThere(disk.Path() / "lxmtemp.bac");
+  EXPECT_TRUE(!scratch || scratch->empty()) << "lxmtemp.bac holds " << SizeOf(scratch);
+  for (const fs::directory_entry& entry : fs::directory_iterator(disk.Path())) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "deck.LXM" || name == "same-deck.LXM" || name == "filler" || name == "lxmtemp.bac")
+        << "left behind: " << name << " (" << entry.file_size() << " bytes)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FullDisk, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -17,6 +17,10 @@
 //   --go FD      then waits for one byte on FD before running it.
 //   --as-nobody  run by root, becomes the unprivileged user "nobody" first,
 //                for whom a file of root's with mode 0444 is read-only.
+//   --fail-copy-back  once a rewrite has made the scratch file read-only
+//                (before it copies the scratch file back into the card
+//                file in place), its second write after that runs out of
+//                disk space partway.
 #include <grp.h>
 #include <unistd.h>
 
@@ -24,14 +28,17 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/tarnwick_window.h"
 #include "cards/view_state.h"
+#include "platform/file_events.h"
 #include "platform/modal_watch.h"
 #include "platform/template_dialog.h"
 #include "platform/testing.h"
@@ -106,6 +113,35 @@ class PatientUser : public platform_testing::ModalWatcher {
   std::string cardFile_;
 };
 
+// Makes a copy-back in place fail as a full disk does: passes every call on
+// to the watcher it took over from, and counts writes once the scratch file
+// has been made read-only.
+class CopyBackFault : public platform_file_events::Watcher {
+ public:
+  CopyBackFault() : previous_(platform_file_events::SetWatcher(this)) {}
+
+  platform_file_events::Fault Before(platform_file_events::Call call) override {
+    platform_file_events::Fault fault = previous_ ? previous_->Before(call) : platform_file_events::Fault{};
+    if (call == platform_file_events::Call::Write && armed_ && ++writes_ == kFailingWrite) {
+      return {.fail = true, .error = ENOSPC, .keep = 50};
+    }
+    return fault;
+  }
+  void Changed(const platform_file_events::Change& change) override {
+    if (previous_) previous_->Changed(change);
+    bool scratch = change.path.size() >= 12 && change.path.ends_with("/lxmtemp.bac");
+    if (change.kind == platform_file_events::Change::SetMode && scratch && (change.length & 0222) == 0) {
+      armed_ = true;
+    }
+  }
+
+ private:
+  static constexpr int kFailingWrite = 2;
+  platform_file_events::Watcher* previous_;
+  bool armed_ = false;
+  int writes_ = 0;
+};
+
 void BecomeNobody() {
   if (::geteuid() != 0) return;
   constexpr uid_t kNobody = 65534;
@@ -137,11 +173,16 @@ int main(int argc, char** argv) {
   int readyFd = -1;
   int goFd = -1;
   bool asNobody = false;
+  bool failCopyBack = false;
   int at = 1;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
     std::string option = argv[at];
     if (option == "--as-nobody") {
       asNobody = true;
+      continue;
+    }
+    if (option == "--fail-copy-back") {
+      failCopyBack = true;
       continue;
     }
     if (at + 1 >= argc) Die(option + " needs a value");
@@ -160,6 +201,8 @@ int main(int argc, char** argv) {
   std::string cardFile = argv[at++];
   std::vector<std::string> commands(argv + at, argv + argc);
   if (asNobody) BecomeNobody();
+  std::optional<CopyBackFault> fault;
+  if (failCopyBack) fault.emplace();
 
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qt(argc, argv);

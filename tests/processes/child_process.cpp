@@ -38,6 +38,7 @@ Child::Child(const std::filesystem::path& directory, const std::string& cardFile
                                    "--ready", std::to_string(kReadyFd)};
   if (options.waitForGo) args.insert(args.end(), {"--go", std::to_string(kGoFd)});
   if (options.asNobody) args.push_back("--as-nobody");
+  if (options.failCopyBack) args.push_back("--fail-copy-back");
   args.push_back(cardFile);
   args.insert(args.end(), commands.begin(), commands.end());
   std::vector<char*> argv;

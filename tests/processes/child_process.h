@@ -35,6 +35,7 @@ struct ChildOptions {
   int card = 0;          // the current card after loading
   bool waitForGo = false;
   bool asNobody = false;  // see card_command_child.cpp
+  bool failCopyBack = false;
 };
 
 class Child {

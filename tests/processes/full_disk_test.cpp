@@ -156,3 +156,47 @@ INSTANTIATE_TEST_SUITE_P(Commands, FullDisk, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+constexpr char kSafeIn[] = "Its cards are safe in ";
+constexpr char kTold[] = "This card file was not completely rewritten.  All its cards are safe in ";
+constexpr char kRefusedStart[] = "lxmtemp.bac holds the cards of a rewrite that did not finish: ";
+
+// A card file with a second name is copied back in place; a full disk stops
+// that copy partway (through a seam: on a real disk the emptied card file
+// gives back the room).  The user is told where the cards are, and neither
+// the obvious retry nor the next start throws them away.
+TEST(CopyBackOnAFullDisk, LeavesTheRescueThatNeitherTheRetryNorTheNextStartThrowsAway) {
+  support::ScratchDirectory dir;
+  fs::path cardFile = dir.Path() / "deck.LXM";
+  std::string scratch = (dir.Path() / "lxmtemp.bac").string();
+  std::string old = support::NumberedDeck(1000);
+  std::string turned = processes::Flipped(old);
+  support::WriteFileBytes(cardFile, old);
+  fs::create_hard_link(cardFile, dir.Path() / "same-deck.LXM");
+
+  Outcome failed = processes::Run(dir.Path(), cardFile.string(), {"flip", "flip"}, kChildDeadline,
+                                  {.failCopyBack = true});
+  EXPECT_TRUE(failed.finished) << failed.output;
+  ASSERT_EQ(failed.messages.size(), 2u) << failed.output;
+  const std::string& first = failed.messages[0].text;
+  EXPECT_NE(first.find(kDiskFull), std::string::npos) << first;
+  EXPECT_TRUE(first.ends_with(kSafeIn + scratch)) << first;
+  EXPECT_TRUE(failed.messages[1].text.starts_with(kRefusedStart)) << failed.messages[1].text;
+  std::optional<std::string> card = ReadIfThere(cardFile);
+  ASSERT_TRUE(card.has_value());
+  EXPECT_LT(card->size(), turned.size());
+  EXPECT_TRUE(turned.starts_with(*card)) << "the card file " << processes::Difference(card, turned);
+  EXPECT_TRUE(ReadIfThere(scratch) == turned) << "lxmtemp.bac " << processes::Difference(ReadIfThere(scratch), turned);
+
+  Outcome next = processes::Run(dir.Path(), cardFile.string(), {"flip"}, kChildDeadline);
+  EXPECT_TRUE(next.finished) << next.output;
+  ASSERT_EQ(next.messages.size(), 2u) << next.output;
+  EXPECT_EQ(next.messages[0].text, kTold + scratch);
+  EXPECT_TRUE(next.messages[1].text.starts_with(kRefusedStart)) << next.messages[1].text;
+  EXPECT_TRUE(ReadIfThere(scratch) == turned) << "lxmtemp.bac " << processes::Difference(ReadIfThere(scratch), turned);
+  EXPECT_TRUE(ReadIfThere(cardFile) == card) << "the card file changed";
+}
+
+}  // namespace

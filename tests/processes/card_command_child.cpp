@@ -17,11 +17,20 @@
 //   --go FD      then waits for one byte on FD before running it.
 //   --as-nobody  run by root, becomes the unprivileged user "nobody" first,
 //                for whom a file of root's with mode 0444 is read-only.
+//   --kill-at-call N  the commands' Nth file call that reaches the file
+//                system (every call but reads and seeks, which change
+//                nothing) kills the process (SIGKILL) before it is made.
+//   --list-calls writes, after the commands, "calls TOTAL" (those calls'
+//                count) and "change N KIND" for each change call N made to
+//                the file system other than writing bytes or flushing them
+//                (a creation, a cut, a rename, a removal, new permissions):
+//                the moments between the phases of a command.
 //   --fail-copy-back  once a rewrite has made the scratch file read-only
 //                (before it copies the scratch file back into the card
 //                file in place), its second write after that runs out of
 //                disk space partway.
 #include <grp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -142,6 +151,63 @@ class CopyBackFault : public platform_file_events::Watcher {
   int writes_ = 0;
 };
 
+const char* ChangeName(platform_file_events::Change::Kind kind) {
+  using platform_file_events::Change;
+  switch (kind) {
+    case Change::Create: return "create";
+    case Change::Write: return "write";
+    case Change::Truncate: return "truncate";
+    case Change::Sync: return "sync";
+    case Change::SyncDirectory: return "sync-directory";
+    case Change::Rename: return "rename";
+    case Change::Remove: return "remove";
+    case Change::SetMode: return "set-mode";
+  }
+  return "change";
+}
+
+// Counts the file calls that reach the file system, from the moment it is
+// armed; kills the process at call `killAt` (0 for never) and, when asked,
+// remembers the changes between a command's phases.
+class CallCounter : public platform_file_events::Watcher {
+ public:
+  CallCounter(long killAt, bool list)
+      : killAt_(killAt), list_(list), previous_(platform_file_events::SetWatcher(this)) {}
+
+  void Arm() { armed_ = true; }
+
+  platform_file_events::Fault Before(platform_file_events::Call call) override {
+    using platform_file_events::Call;
+    if (armed_ && call != Call::Read && call != Call::Seek) {
+      ++calls_;
+      if (calls_ == killAt_) ::kill(::getpid(), SIGKILL);
+    }
+    return previous_ ? previous_->Before(call) : platform_file_events::Fault{};
+  }
+  void Changed(const platform_file_events::Change& change) override {
+    using platform_file_events::Change;
+    if (previous_) previous_->Changed(change);
+    if (list_ && armed_ && change.kind != Change::Write && change.kind != Change::Sync &&
+        change.kind != Change::SyncDirectory) {
+      moments_ += "change " + std::to_string(calls_) + " " + ChangeName(change.kind) + "\n";
+    }
+  }
+
+  void List() const {
+    if (!list_) return;
+    Say("calls " + std::to_string(calls_));
+    if (!moments_.empty()) Say(moments_.substr(0, moments_.size() - 1));
+  }
+
+ private:
+  long killAt_;
+  bool list_;
+  platform_file_events::Watcher* previous_;
+  bool armed_ = false;
+  long calls_ = 0;
+  std::string moments_;
+};
+
 void BecomeNobody() {
   if (::geteuid() != 0) return;
   constexpr uid_t kNobody = 65534;
@@ -174,6 +240,8 @@ int main(int argc, char** argv) {
   int goFd = -1;
   bool asNobody = false;
   bool failCopyBack = false;
+  bool listCalls = false;
+  long killAt = 0;
   int at = 1;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
     std::string option = argv[at];
@@ -185,6 +253,10 @@ int main(int argc, char** argv) {
       failCopyBack = true;
       continue;
     }
+    if (option == "--list-calls") {
+      listCalls = true;
+      continue;
+    }
     if (at + 1 >= argc) Die(option + " needs a value");
     int value = std::atoi(argv[++at]);
     if (option == "--card") {
@@ -193,6 +265,8 @@ int main(int argc, char** argv) {
       readyFd = value;
     } else if (option == "--go") {
       goFd = value;
+    } else if (option == "--kill-at-call") {
+      killAt = value;
     } else {
       Die("unknown option " + option);
     }
@@ -203,6 +277,7 @@ int main(int argc, char** argv) {
   if (asNobody) BecomeNobody();
   std::optional<CopyBackFault> fault;
   if (failCopyBack) fault.emplace();
+  CallCounter calls(killAt, listCalls);
 
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qt(argc, argv);
@@ -219,7 +294,9 @@ int main(int argc, char** argv) {
   if (readyFd >= 0 && ::write(readyFd, "r", 1) != 1) Die("cannot say ready");
   char go = 0;
   if (goFd >= 0 && ::read(goFd, &go, 1) != 1) Die("no go");
+  calls.Arm();
   for (const std::string& command : commands) RunCommand(window, command);
+  calls.List();
   Say("done");
   return 0;
 }

@@ -39,6 +39,8 @@ Child::Child(const std::filesystem::path& directory, const std::string& cardFile
   if (options.waitForGo) args.insert(args.end(), {"--go", std::to_string(kGoFd)});
   if (options.asNobody) args.push_back("--as-nobody");
   if (options.failCopyBack) args.push_back("--fail-copy-back");
+  if (options.listCalls) args.push_back("--list-calls");
+  if (options.killAtCall > 0) args.insert(args.end(), {"--kill-at-call", std::to_string(options.killAtCall)});
   args.push_back(cardFile);
   args.insert(args.end(), commands.begin(), commands.end());
   std::vector<char*> argv;
@@ -119,7 +121,6 @@ void Child::Go() {
 
 void Child::Kill() {
   if (pid_ > 0) ::kill(pid_, SIGKILL);
-  killRequested_ = true;
 }
 
 Outcome Child::Wait(std::chrono::milliseconds within) {
@@ -146,7 +147,7 @@ Outcome Child::Wait(std::chrono::milliseconds within) {
   pid_ = -1;
   while (output_ >= 0) Drain(1000);
   outcome.output = text_;
-  outcome.killed = killRequested_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   std::istringstream lines(text_);
   std::string line;
   bool done = false;

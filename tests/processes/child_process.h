@@ -23,7 +23,7 @@ inline void PrintTo(const Message& message, std::ostream* out) {
 }
 
 struct Outcome {
-  bool killed = false;    // ended by Kill's SIGKILL
+  bool killed = false;    // ended by a SIGKILL
   bool finished = false;  // ran every command and ended with status 0
   std::vector<Message> messages;
   std::string output;  // everything it wrote, for failure messages
@@ -36,6 +36,8 @@ struct ChildOptions {
   bool waitForGo = false;
   bool asNobody = false;  // see card_command_child.cpp
   bool failCopyBack = false;
+  long killAtCall = 0;
+  bool listCalls = false;
 };
 
 class Child {
@@ -63,7 +65,6 @@ class Child {
   int ready_ = -1;
   int go_ = -1;
   int output_ = -1;
-  bool killRequested_ = false;
   std::string text_;
   std::chrono::steady_clock::time_point start_;
 };

@@ -1,5 +1,5 @@
 // Card commands on a deck of 32767 cards, killed (SIGKILL) at moments
-// spread over the time the command takes; then the program started again,
+// spread over the file calls the command makes; then the program started again,
 // the card file loaded and flipped.  Every card of the old or the new deck
 // must be recoverable: in the card file, or in lxmtemp.bac when the user was
 // told so, at Load File or when the next rewrite refused, and still there
@@ -7,8 +7,9 @@
 //
 // Each case prints its figures: kills, and what each kill left: the old
 // deck whole, the new deck whole, the new deck rescued through the scratch
-// file, or cards lost.  LEXMORA_KILLS_PER_CASE sets the kills of each case
-// for a long run (6 by default).
+// file, or cards lost.  Besides the moments between a command's phases,
+// LEXMORA_KILLS_PER_CASE kills spread over all its calls (3 by default; more
+// for a long run).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +19,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "support/card_fixtures.h"
@@ -30,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using processes::Child;
 using processes::kChildDeadline;
 using processes::Message;
 using processes::Outcome;
@@ -79,7 +80,7 @@ const KillCase kCases[] = {
 int KillsPerCase() {
   const char* figure = std::getenv("LEXMORA_KILLS_PER_CASE");
   int kills = figure != nullptr ? std::atoi(figure) : 0;
-  return kills > 0 ? kills : 6;
+  return kills > 0 ? kills : 3;
 }
 
 std::string Describe(const std::vector<Message>& messages) {
@@ -105,39 +106,50 @@ struct Figures {
   int lost = 0;
 };
 
+// The moments to kill a command at, from a run to its end that listed its
+// file calls: just before and just after each change between the
+// command's phases, and before `spread` calls spread evenly over all.
+std::vector<long> KillPoints(const std::string& listing, int spread) {
+  std::istringstream lines(listing);
+  std::string line;
+  long total = 0;
+  std::set<long> points;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("calls ")) total = std::atol(line.c_str() + 6);
+    if (line.starts_with("change ")) {
+      long call = std::atol(line.c_str() + 7);
+      points.insert(call);
+      points.insert(call + 1);
+    }
+  }
+  for (int i = 0; i < spread && total > 0; ++i) points.insert(1 + total * (2 * i + 1) / (2 * spread));
+  return {points.begin(), points.end()};
+}
+
 class KillTest : public ::testing::TestWithParam<KillCase> {
  protected:
-  // One run of the command in a fresh directory, killed `delay` after it
-  // started unless `delay` is negative; then the next start.  Adds what it
-  // left to the figures; returns how long the command ran.
-  std::chrono::milliseconds Trial(int number, std::chrono::microseconds delay) {
+  // One run of the command in a fresh directory, killed before its file
+  // call `killAt` (0: run to the end, listing its calls), then the next
+  // start.  Adds what it left to the figures; returns the run.
+  Outcome Trial(long killAt) {
     const KillCase& c = GetParam();
-    fs::path dir = dir_.Path() / ("trial" + std::to_string(number));
+    fs::path dir = dir_.Path() / ("trial" + std::to_string(killAt));
     fs::create_directory(dir);
     std::string cardFile = (dir / "deck.LXM").string();
     std::string scratch = (dir / "lxmtemp.bac").string();
     support::WriteFileBytes(cardFile, old_);
     if (c.linked) fs::create_hard_link(cardFile, dir / "same-deck.LXM");
-    std::string context = std::string(c.name) + " trial " + std::to_string(number);
+    std::string context = std::string(c.name) + " killed at file call " + std::to_string(killAt);
 
-    Outcome run;
-    {
-      Child child(dir, cardFile, {c.command}, {.card = c.current});
-      EXPECT_TRUE(child.WaitReady(kChildDeadline)) << context;
-      if (delay.count() >= 0) {
-        std::this_thread::sleep_for(delay);
-        child.Kill();
-      }
-      run = child.Wait(kChildDeadline);
-    }
+    Outcome run = processes::Run(dir, cardFile, {c.command}, kChildDeadline,
+                                 {.card = c.current, .killAtCall = killAt, .listCalls = killAt == 0});
     if (run.killed) {
       ++figures_.kills;
     } else {
       EXPECT_TRUE(run.finished) << context << ": the command did not run to its end:\n" << run.output;
-      if (delay.count() >= 0) ++figures_.finishedFirst;
+      if (killAt > 0) ++figures_.finishedFirst;
     }
     EXPECT_TRUE(run.messages.empty()) << context << ": the command said" << Describe(run.messages);
-
     std::optional<std::string> card = ReadIfThere(cardFile);
     std::optional<std::string> scratchBytes = ReadIfThere(scratch);
     Outcome next = processes::Run(dir, cardFile, {"flip"}, kChildDeadline);
@@ -178,7 +190,7 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-    return run.ran;
+    return run;
   }
 
   void SetUp() override {
@@ -193,19 +205,17 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
 };
 
 TEST_P(KillTest, EveryCardOfTheOldOrTheNewDeckIsRecoverable) {
-  // A run to the end measures the command; the kills spread over that time.
-  std::chrono::microseconds whole = Trial(0, std::chrono::microseconds(-1));
+  // A run to the end lists the command's file calls, and the kills spread
+  // over them.
+  Outcome whole = Trial(0);
   figures_ = {};
-  int kills = KillsPerCase();
-  for (int i = 0; i < kills; ++i) {
-    Trial(i + 1, whole * (2 * i + 1) / (2 * kills));
-  }
+  std::vector<long> points = KillPoints(whole.output, KillsPerCase());
+  ASSERT_FALSE(points.empty()) << whole.output;
+  for (long point : points) Trial(point);
   const Figures& f = figures_;
-  std::printf("%s: %d kills (%d runs finished first, over %lld ms): old whole %d, new whole %d, "
+  std::printf("%s: %d kills (%d runs finished first): old whole %d, new whole %d, "
               "rescued via scratch %d, lost %d\n",
-              GetParam().name, f.kills, f.finishedFirst,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
-              f.oldWhole, f.newWhole, f.rescued, f.lost);
+              GetParam().name, f.kills, f.finishedFirst, f.oldWhole, f.newWhole, f.rescued, f.lost);
   RecordProperty("kills", f.kills);
   RecordProperty("old_whole", f.oldWhole);
   RecordProperty("new_whole", f.newWhole);

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace processes {
 
 std::optional<std::string> ReadIfThere(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+  return bytes;
 }
 
 std::string SizeOf(const std::optional<std::string>& bytes) {

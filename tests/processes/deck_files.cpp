@@ -2,8 +2,29 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
+
+#include "processes/child_texts.h"
+#include "support/card_fixtures.h"
 
 namespace processes {
+
+std::string AddedCard() { return support::CardRecord(child_texts::AddFront, child_texts::AddBack); }
+
+// Edit appends 40 spaces to the second side.
+std::string EditedCard() {
+  return support::SideField(child_texts::EditFront) +
+         support::SideField(std::string(child_texts::EditBack) + std::string(40, ' '));
+}
+
+std::string Apply(const std::string& command, const std::string& deck, std::size_t current) {
+  if (command == "flip") return Flipped(deck);
+  if (command == "shuffle") return Reversed(deck);
+  if (command == "delete") return WithoutCard(deck, current);
+  if (command == "add") return deck + AddedCard();
+  if (command == "edit") return WithCard(deck, current, EditedCard());
+  throw std::invalid_argument("no such command: " + command);
+}
 
 std::optional<std::string> ReadIfThere(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

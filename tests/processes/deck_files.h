@@ -45,6 +45,14 @@ inline std::string WithCard(const std::string& deck, std::size_t card, const std
   return out;
 }
 
+// The cards the card command child types at Add and at Edit.
+std::string AddedCard();
+std::string EditedCard();
+
+// What the child's `command` (flip, shuffle, delete, add, edit) does to
+// `deck` with card `current` current.
+std::string Apply(const std::string& command, const std::string& deck, std::size_t current);
+
 // The bytes of `path`, or nothing when it cannot be read.
 std::optional<std::string> ReadIfThere(const std::filesystem::path& path);
 

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "processes/child_process.h"
-#include "processes/child_texts.h"
 #include "processes/deck_files.h"
 #include "support/card_fixtures.h"
 
@@ -32,7 +31,8 @@ using processes::Outcome;
 using processes::ReadIfThere;
 using processes::SizeOf;
 
-constexpr char kRewriteFull[] = "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
+constexpr char kRewriteFull[] =
+    "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
 constexpr char kAddFull[] = "The card could not be added: the disk is full.";
 constexpr char kDiskFull[] = "the disk is full";
 
@@ -87,15 +87,13 @@ class SmallDisk {
   std::string why_;
 };
 
-std::string AddedCard() { return support::CardRecord(child_texts::AddFront, child_texts::AddBack); }
-
 struct FullDiskCase {
   const char* name;
   std::vector<std::string> commands;
   std::size_t freePages;
   bool linked;  // a second name, so that the card file is rewritten in place
-  // The messages, in order; a text ending in "..." stands for any message
-  // that names the full disk.
+  // The messages, in order; "..." stands for any message that names the
+  // full disk.
   std::vector<std::string> messages;
   bool added;  // the Add at the end found room
 };
@@ -136,32 +134,34 @@ TEST_P(FullDisk, KeepsTheDeckAndSaysTheDiskIsFull) {
   bool fits = run.messages.size() == c.messages.size();
   for (std::size_t i = 0; fits && i < c.messages.size(); ++i) {
     const std::string& text = run.messages[i].text;
-    fits = c.messages[i] == kNamesFullDisk ? text.find(kDiskFull) != std::string::npos : text == c.messages[i];
+    fits = c.messages[i] == kNamesFullDisk ? text.find(kDiskFull) != std::string::npos
+                                           : text == c.messages[i];
   }
   EXPECT_TRUE(fits) << "said:" << said;
 
   std::optional<std::string> after = ReadIfThere(cardFile);
-  std::string expected = c.added ? old + AddedCard() : old;
+  std::string expected = c.added ? old + processes::AddedCard() : old;
   EXPECT_TRUE(after == expected) << "the card file " << processes::Difference(after, expected);
   std::optional<std::string> scratch = ReadIfThere(disk.Path() / "lxmtemp.bac");
   EXPECT_TRUE(!scratch || scratch->empty()) << "lxmtemp.bac holds " << SizeOf(scratch);
   for (const fs::directory_entry& entry : fs::directory_iterator(disk.Path())) {
     std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "deck.LXM" || name == "same-deck.LXM" || name == "filler" || name == "lxmtemp.bac")
-        << "left behind: " << name << " (" << entry.file_size() << " bytes)";
+    bool known = name == "deck.LXM" || name == "same-deck.LXM" || name == "filler" || name == "lxmtemp.bac";
+    EXPECT_TRUE(known) << "left behind: " << name << " (" << entry.file_size() << " bytes)";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FullDisk, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
-}  // namespace
-
-namespace {
-
 constexpr char kSafeIn[] = "Its cards are safe in ";
 constexpr char kTold[] = "This card file was not completely rewritten.  All its cards are safe in ";
 constexpr char kRefusedStart[] = "lxmtemp.bac holds the cards of a rewrite that did not finish: ";
+
+void ExpectRescue(const std::string& scratch, const std::string& deck) {
+  std::optional<std::string> held = ReadIfThere(scratch);
+  EXPECT_TRUE(held == deck) << "lxmtemp.bac " << processes::Difference(held, deck);
+}
 
 // A card file with a second name is copied back in place; a full disk stops
 // that copy partway (through a seam: on a real disk the emptied card file
@@ -188,14 +188,14 @@ TEST(CopyBackOnAFullDisk, LeavesTheRescueThatNeitherTheRetryNorTheNextStartThrow
   ASSERT_TRUE(card.has_value());
   EXPECT_LT(card->size(), turned.size());
   EXPECT_TRUE(turned.starts_with(*card)) << "the card file " << processes::Difference(card, turned);
-  EXPECT_TRUE(ReadIfThere(scratch) == turned) << "lxmtemp.bac " << processes::Difference(ReadIfThere(scratch), turned);
+  ExpectRescue(scratch, turned);
 
   Outcome next = processes::Run(dir.Path(), cardFile.string(), {"flip"}, kChildDeadline);
   EXPECT_TRUE(next.finished) << next.output;
   ASSERT_EQ(next.messages.size(), 2u) << next.output;
   EXPECT_EQ(next.messages[0].text, kTold + scratch);
   EXPECT_TRUE(next.messages[1].text.starts_with(kRefusedStart)) << next.messages[1].text;
-  EXPECT_TRUE(ReadIfThere(scratch) == turned) << "lxmtemp.bac " << processes::Difference(ReadIfThere(scratch), turned);
+  ExpectRescue(scratch, turned);
   EXPECT_TRUE(ReadIfThere(cardFile) == card) << "the card file changed";
 }
 

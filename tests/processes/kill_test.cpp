@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <set>
@@ -25,7 +24,6 @@
 
 #include "support/card_fixtures.h"
 #include "processes/child_process.h"
-#include "processes/child_texts.h"
 #include "processes/deck_files.h"
 
 namespace {
@@ -50,31 +48,19 @@ struct KillCase {
   // The card file has a second name, so that it cannot be replaced and is
   // rewritten in place.
   bool linked;
-  std::function<std::string(const std::string& old, int current)> newDeck;
 };
 
-std::string EditedCard() {
-  return support::SideField(child_texts::EditFront) +
-         support::SideField(std::string(child_texts::EditBack) + std::string(40, ' '));
-}
-
 const KillCase kCases[] = {
-    {"Flip", "flip", 32767, 0, false, [](const std::string& d, int) { return processes::Flipped(d); }},
-    {"Shuffle", "shuffle", 32767, 0, false, [](const std::string& d, int) { return processes::Reversed(d); }},
-    {"Delete", "delete", 32767, 20000, false,
-     [](const std::string& d, int c) { return processes::WithoutCard(d, static_cast<std::size_t>(c)); }},
-    {"FlipInPlace", "flip", 32767, 0, true, [](const std::string& d, int) { return processes::Flipped(d); }},
-    {"ShuffleInPlace", "shuffle", 32767, 0, true,
-     [](const std::string& d, int) { return processes::Reversed(d); }},
-    {"DeleteInPlace", "delete", 32767, 7, true,
-     [](const std::string& d, int c) { return processes::WithoutCard(d, static_cast<std::size_t>(c)); }},
+    {"Flip", "flip", 32767, 0, false},
+    {"Shuffle", "shuffle", 32767, 0, false},
+    {"Delete", "delete", 32767, 20000, false},
+    {"FlipInPlace", "flip", 32767, 0, true},
+    {"ShuffleInPlace", "shuffle", 32767, 0, true},
+    {"DeleteInPlace", "delete", 32767, 7, true},
     // Add on a full deck is refused, so it adds the last card there is room for.
-    {"Add", "add", 32766, 0, false,
-     [](const std::string& d, int) { return d + support::CardRecord(child_texts::AddFront, child_texts::AddBack); }},
-    {"Edit", "edit", 32767, 30000, false,
-     [](const std::string& d, int c) { return processes::WithCard(d, static_cast<std::size_t>(c), EditedCard()); }},
-    {"EditInPlace", "edit", 32767, 5, true,
-     [](const std::string& d, int c) { return processes::WithCard(d, static_cast<std::size_t>(c), EditedCard()); }},
+    {"Add", "add", 32766, 0, false},
+    {"Edit", "edit", 32767, 30000, false},
+    {"EditInPlace", "edit", 32767, 5, true},
 };
 
 int KillsPerCase() {
@@ -195,7 +181,7 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
 
   void SetUp() override {
     old_ = support::NumberedDeck(GetParam().cards);
-    new_ = GetParam().newDeck(old_, GetParam().current);
+    new_ = processes::Apply(GetParam().command, old_, static_cast<std::size_t>(GetParam().current));
   }
 
   support::ScratchDirectory dir_;

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,7 +16,6 @@
 
 #include "support/card_fixtures.h"
 #include "processes/child_process.h"
-#include "processes/child_texts.h"
 #include "processes/deck_files.h"
 
 namespace {
@@ -37,7 +35,7 @@ constexpr char kCardFileBusy[] =
     "Another Lexmora window is changing this card file.  Try again when it has finished.";
 
 constexpr int kCards = 32000;
-constexpr int kCurrent = 1000;
+constexpr std::size_t kCurrent = 1000;
 
 // A deck whose every side names the deck, so that cards of two decks never
 // look alike.
@@ -51,19 +49,8 @@ std::string LetteredDeck(char letter, int count) {
   return deck;
 }
 
-// What a command does to a deck, current card kCurrent.
 std::string Apply(const std::string& command, const std::string& deck) {
-  if (command == "flip") return processes::Flipped(deck);
-  if (command == "shuffle") return processes::Reversed(deck);
-  if (command == "delete") return processes::WithoutCard(deck, kCurrent);
-  if (command == "add") return deck + support::CardRecord(child_texts::AddFront, child_texts::AddBack);
-  if (command == "edit") {
-    return processes::WithCard(deck, kCurrent,
-                               support::SideField(child_texts::EditFront) +
-                                   support::SideField(std::string(child_texts::EditBack) + std::string(40, ' ')));
-  }
-  ADD_FAILURE() << "no such command " << command;
-  return deck;
+  return processes::Apply(command, deck, kCurrent);
 }
 
 // Whose cards a file holds, for failure messages.
@@ -75,7 +62,8 @@ std::string Whose(const std::optional<std::string>& bytes) {
   }
   std::string text = SizeOf(bytes) + ":";
   for (auto [letter, count] : cards) {
-    text += (text.back() == ':' ? " " : ", ") + std::to_string(count) + " of deck " + (letter >= 'a' && letter <= 'z' ? std::string(1, letter) : "?");
+    std::string deck = letter >= 'a' && letter <= 'z' ? std::string(1, letter) : "?";
+    text += (text.back() == ':' ? " " : ", ") + std::to_string(count) + " of deck " + deck;
   }
   return text;
 }
@@ -99,9 +87,9 @@ std::vector<bool> RunTogether(const std::vector<Window>& windows, std::chrono::m
                               const std::string& busy, const std::string& context) {
   std::vector<std::unique_ptr<Child>> children;
   for (const Window& window : windows) {
+    processes::ChildOptions options{.card = kCurrent, .waitForGo = true};
     children.push_back(std::make_unique<Child>(window.folder, window.cardFile,
-                                               std::vector<std::string>{window.command},
-                                               processes::ChildOptions{.card = kCurrent, .waitForGo = true}));
+                                               std::vector<std::string>{window.command}, options));
   }
   for (auto& child : children) EXPECT_TRUE(child->WaitReady(kChildDeadline)) << context;
   children[0]->Go();

@@ -21,10 +21,11 @@
 //                system (every call but reads and seeks, which change
 //                nothing) kills the process (SIGKILL) before it is made.
 //   --list-calls writes, after the commands, "calls TOTAL" (those calls'
-//                count) and "change N KIND" for each change call N made to
+//                count), "change N KIND" for each change call N made to
 //                the file system other than writing bytes or flushing them
-//                (a creation, a cut, a rename, a removal, new permissions):
-//                the moments between the phases of a command.
+//                (a creation, a cut, a rename, a removal, new permissions),
+//                and "writes FIRST LAST" for each run of write calls
+//                between two such changes: the phases of a command.
 //   --fail-copy-back  once a rewrite has made the scratch file read-only
 //                (before it copies the scratch file back into the card
 //                file in place), its second write after that runs out of
@@ -181,6 +182,10 @@ class CallCounter : public platform_file_events::Watcher {
     if (armed_ && call != Call::Read && call != Call::Seek) {
       ++calls_;
       if (calls_ == killAt_) ::kill(::getpid(), SIGKILL);
+      if (call == Call::Write) {
+        if (runFirst_ == 0) runFirst_ = calls_;
+        runLast_ = calls_;
+      }
     }
     return previous_ ? previous_->Before(call) : platform_file_events::Fault{};
   }
@@ -189,12 +194,21 @@ class CallCounter : public platform_file_events::Watcher {
     if (previous_) previous_->Changed(change);
     if (list_ && armed_ && change.kind != Change::Write && change.kind != Change::Sync &&
         change.kind != Change::SyncDirectory) {
+      EndRun();
       moments_ += "change " + std::to_string(calls_) + " " + ChangeName(change.kind) + "\n";
     }
   }
 
-  void List() const {
+  // A change ends the run of writes before it.
+  void EndRun() {
+    if (runFirst_ == 0) return;
+    moments_ += "writes " + std::to_string(runFirst_) + " " + std::to_string(runLast_) + "\n";
+    runFirst_ = 0;
+  }
+
+  void List() {
     if (!list_) return;
+    EndRun();
     Say("calls " + std::to_string(calls_));
     if (!moments_.empty()) Say(moments_.substr(0, moments_.size() - 1));
   }
@@ -205,6 +219,8 @@ class CallCounter : public platform_file_events::Watcher {
   platform_file_events::Watcher* previous_;
   bool armed_ = false;
   long calls_ = 0;
+  long runFirst_ = 0;
+  long runLast_ = 0;
   std::string moments_;
 };
 

@@ -8,8 +8,8 @@
 // Each case prints its figures: kills, and what each kill left: the old
 // deck whole, the new deck whole, the new deck rescued through the scratch
 // file, or cards lost.  Besides the moments between a command's phases,
-// LEXMORA_KILLS_PER_CASE kills spread over all its calls (3 by default; more
-// for a long run).
+// LEXMORA_KILLS_PER_CASE kills spread over each of its runs of writes (1 by
+// default; more for a long run).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,7 +66,7 @@ const KillCase kCases[] = {
 int KillsPerCase() {
   const char* figure = std::getenv("LEXMORA_KILLS_PER_CASE");
   int kills = figure != nullptr ? std::atoi(figure) : 0;
-  return kills > 0 ? kills : 3;
+  return kills > 0 ? kills : 1;
 }
 
 std::string Describe(const std::vector<Message>& messages) {
@@ -93,22 +93,24 @@ struct Figures {
 };
 
 // The moments to kill a command at, from a run to its end that listed its
-// file calls: just before and just after each change between the
-// command's phases, and before `spread` calls spread evenly over all.
+// file calls: just after each change between the command's phases, just
+// after each run of writes, and `spread` moments inside each run of writes.
 std::vector<long> KillPoints(const std::string& listing, int spread) {
   std::istringstream lines(listing);
   std::string line;
-  long total = 0;
   std::set<long> points;
   while (std::getline(lines, line)) {
-    if (line.starts_with("calls ")) total = std::atol(line.c_str() + 6);
-    if (line.starts_with("change ")) {
-      long call = std::atol(line.c_str() + 7);
-      points.insert(call);
-      points.insert(call + 1);
+    std::istringstream words(line);
+    std::string word;
+    long first = 0;
+    long last = 0;
+    words >> word >> first;
+    if (word == "change") points.insert(first + 1);
+    if (word == "writes" && words >> last) {
+      points.insert(last + 1);
+      for (int i = 0; i < spread; ++i) points.insert(first + (last - first) * (2 * i + 1) / (2 * spread));
     }
   }
-  for (int i = 0; i < spread && total > 0; ++i) points.insert(1 + total * (2 * i + 1) / (2 * spread));
   return {points.begin(), points.end()};
 }
 

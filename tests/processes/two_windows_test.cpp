@@ -5,6 +5,7 @@
 // or it said the other window was busy and changed nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,9 @@ constexpr char kFolderBusy[] =
     "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.";
 constexpr char kCardFileBusy[] =
     "Another Lexmora window is changing this card file.  Try again when it has finished.";
+// Edit finds the card file rewritten by the other window between reading
+// its card and writing it back.
+constexpr char kEditOverrun[] = "The card file has changed since this card was read.  The revision was not stored.";
 
 constexpr int kCards = 32000;
 constexpr std::size_t kCurrent = 1000;
@@ -82,9 +86,9 @@ std::string Said(const Outcome& outcome) {
 
 // Starts both windows, lets the first go and the second `offset` later, and
 // waits for both.  Whether each one's command took effect: it said nothing
-// and ran to its end (true), or it said `busy` only (false).
+// and ran to its end (true), or it said only one of `refusals` (false).
 std::vector<bool> RunTogether(const std::vector<Window>& windows, std::chrono::milliseconds offset,
-                              const std::string& busy, const std::string& context) {
+                              const std::vector<std::string>& refusals, const std::string& context) {
   std::vector<std::unique_ptr<Child>> children;
   for (const Window& window : windows) {
     processes::ChildOptions options{.card = kCurrent, .waitForGo = true};
@@ -100,7 +104,8 @@ std::vector<bool> RunTogether(const std::vector<Window>& windows, std::chrono::m
     Outcome outcome = children[i]->Wait(kChildDeadline);
     std::string who = context + ", window " + std::to_string(i + 1) + " (" + windows[i].command + ")";
     EXPECT_TRUE(outcome.finished) << who << " did not run to its end:\n" << outcome.output;
-    bool refused = outcome.messages.size() == 1 && outcome.messages[0].text == busy;
+    bool refused = outcome.messages.size() == 1 &&
+                   std::find(refusals.begin(), refusals.end(), outcome.messages[0].text) != refusals.end();
     EXPECT_TRUE(outcome.messages.empty() || refused) << who << " said" << Said(outcome);
     tookEffect.push_back(!refused);
   }
@@ -134,7 +139,7 @@ TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
     std::vector<Window> windows = {{folder, (folder / "a.LXM").string(), pair.first},
                                    {folder, (folder / "b.LXM").string(), pair.second}};
     for (int i = 0; i < 2; ++i) support::WriteFileBytes(windows[i].cardFile, decks[i]);
-    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, kFolderBusy, context);
+    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, {kFolderBusy}, context);
     for (int i = 0; i < 2; ++i) {
       std::optional<std::string> after = ReadIfThere(windows[i].cardFile);
       std::string expected = tookEffect[i] ? Apply(windows[i].command, decks[i]) : decks[i];
@@ -163,7 +168,7 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
                                    {base / "second", (base / "deck.LXM").string(), pair.second}};
     for (const Window& window : windows) fs::create_directories(window.folder);
     support::WriteFileBytes(windows[0].cardFile, deck);
-    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, kCardFileBusy, context);
+    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun}, context);
 
     // The commands that took effect, applied one after the other in either
     // order: nothing lost between them, nothing applied twice.

@@ -20,6 +20,8 @@
 //   --kill-at-call N  the commands' Nth file call that reaches the file
 //                system (every call but reads and seeks, which change
 //                nothing) kills the process (SIGKILL) before it is made.
+//   --pause-at-call N  before the commands' Nth such call, says ready
+//                again and waits for go again (both options needed).
 //   --list-calls writes, after the commands, "calls TOTAL" (those calls'
 //                count), "change N KIND" for each change call N made to
 //                the file system other than writing bytes or flushing them
@@ -167,13 +169,32 @@ const char* ChangeName(platform_file_events::Change::Kind kind) {
   return "change";
 }
 
+// The pipes through which the test starts the commands, or lets a paused
+// one go on.
+struct Handshake {
+  int readyFd = -1;
+  int goFd = -1;
+  void SayReady() const {
+    if (readyFd >= 0 && ::write(readyFd, "r", 1) != 1) Die("cannot say ready");
+  }
+  void WaitForGo() const {
+    char go = 0;
+    if (goFd >= 0 && ::read(goFd, &go, 1) != 1) Die("no go");
+  }
+};
+
 // Counts the file calls that reach the file system, from the moment it is
-// armed; kills the process at call `killAt` (0 for never) and, when asked,
-// remembers the changes between a command's phases.
+// armed; kills the process at call `killAt` and pauses at call `pauseAt`
+// (0 for never) and, when asked, remembers the changes between a command's
+// phases.
 class CallCounter : public platform_file_events::Watcher {
  public:
-  CallCounter(long killAt, bool list)
-      : killAt_(killAt), list_(list), previous_(platform_file_events::SetWatcher(this)) {}
+  CallCounter(long killAt, long pauseAt, bool list, const Handshake& handshake)
+      : killAt_(killAt),
+        pauseAt_(pauseAt),
+        list_(list),
+        handshake_(handshake),
+        previous_(platform_file_events::SetWatcher(this)) {}
 
   void Arm() { armed_ = true; }
 
@@ -182,6 +203,10 @@ class CallCounter : public platform_file_events::Watcher {
     if (armed_ && call != Call::Read && call != Call::Seek) {
       ++calls_;
       if (calls_ == killAt_) ::kill(::getpid(), SIGKILL);
+      if (calls_ == pauseAt_) {
+        handshake_.SayReady();
+        handshake_.WaitForGo();
+      }
       if (call == Call::Write) {
         if (runFirst_ == 0) runFirst_ = calls_;
         runLast_ = calls_;
@@ -215,7 +240,9 @@ class CallCounter : public platform_file_events::Watcher {
 
  private:
   long killAt_;
+  long pauseAt_;
   bool list_;
+  Handshake handshake_;
   platform_file_events::Watcher* previous_;
   bool armed_ = false;
   long calls_ = 0;
@@ -252,12 +279,12 @@ void RunCommand(TTarnwickWindow& window, const std::string& command) {
 
 int main(int argc, char** argv) {
   int card = 0;
-  int readyFd = -1;
-  int goFd = -1;
+  Handshake handshake;
   bool asNobody = false;
   bool failCopyBack = false;
   bool listCalls = false;
   long killAt = 0;
+  long pauseAt = 0;
   int at = 1;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
     std::string option = argv[at];
@@ -278,11 +305,13 @@ int main(int argc, char** argv) {
     if (option == "--card") {
       card = value;
     } else if (option == "--ready") {
-      readyFd = value;
+      handshake.readyFd = value;
     } else if (option == "--go") {
-      goFd = value;
+      handshake.goFd = value;
     } else if (option == "--kill-at-call") {
       killAt = value;
+    } else if (option == "--pause-at-call") {
+      pauseAt = value;
     } else {
       Die("unknown option " + option);
     }
@@ -293,7 +322,7 @@ int main(int argc, char** argv) {
   if (asNobody) BecomeNobody();
   std::optional<CopyBackFault> fault;
   if (failCopyBack) fault.emplace();
-  CallCounter calls(killAt, listCalls);
+  CallCounter calls(killAt, pauseAt, listCalls, handshake);
 
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qt(argc, argv);
@@ -307,9 +336,8 @@ int main(int argc, char** argv) {
   if (loaded != 1) Die("the card file was not loaded");
   placeseek = static_cast<std::int16_t>(card);
 
-  if (readyFd >= 0 && ::write(readyFd, "r", 1) != 1) Die("cannot say ready");
-  char go = 0;
-  if (goFd >= 0 && ::read(goFd, &go, 1) != 1) Die("no go");
+  handshake.SayReady();
+  handshake.WaitForGo();
   calls.Arm();
   for (const std::string& command : commands) RunCommand(window, command);
   calls.List();

@@ -40,6 +40,7 @@ Child::Child(const std::filesystem::path& directory, const std::string& cardFile
   if (options.asNobody) args.push_back("--as-nobody");
   if (options.failCopyBack) args.push_back("--fail-copy-back");
   if (options.listCalls) args.push_back("--list-calls");
+  if (options.pauseAtCall > 0) args.insert(args.end(), {"--pause-at-call", std::to_string(options.pauseAtCall)});
   if (options.killAtCall > 0) args.insert(args.end(), {"--kill-at-call", std::to_string(options.killAtCall)});
   args.push_back(cardFile);
   args.insert(args.end(), commands.begin(), commands.end());

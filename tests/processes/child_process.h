@@ -37,6 +37,7 @@ struct ChildOptions {
   bool asNobody = false;  // see card_command_child.cpp
   bool failCopyBack = false;
   long killAtCall = 0;
+  long pauseAtCall = 0;  // with waitForGo
   bool listCalls = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,7 +65,8 @@ std::string Whose(const std::optional<std::string>& bytes) {
   for (std::size_t at = 0; at + processes::kRecord <= bytes->size(); at += processes::kRecord) {
     ++cards[(*bytes)[at]];
   }
-  std::string text = SizeOf(bytes) + ":";
+  std::string text = SizeOf(bytes);
+  if (bytes->size() >= processes::kRecord) text += ":";
   for (auto [letter, count] : cards) {
     std::string deck = letter >= 'a' && letter <= 'z' ? std::string(1, letter) : "?";
     text += (text.back() == ':' ? " " : ", ") + std::to_string(count) + " of deck " + deck;
@@ -117,6 +119,13 @@ void ExpectScratchEmpty(const fs::path& folder, const std::string& context) {
   EXPECT_TRUE(!scratch || scratch->empty()) << context << ": lxmtemp.bac holds " << SizeOf(scratch);
 }
 
+// Prints how many commands took effect and how many were refused.
+void PrintFigures(const char* what, const std::vector<bool>& tookEffect) {
+  long took = std::count(tookEffect.begin(), tookEffect.end(), true);
+  std::printf("%s: %zu commands, %ld took effect, %ld refused\n", what, tookEffect.size(), took,
+              static_cast<long>(tookEffect.size()) - took);
+}
+
 struct Pair {
   const char* first;
   const char* second;
@@ -130,6 +139,7 @@ TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
   };
   const std::string decks[] = {LetteredDeck('a', kCards), LetteredDeck('b', kCards)};
   support::ScratchDirectory dir;
+  std::vector<bool> all;
   int trial = 0;
   for (const Pair& pair : pairs) {
     std::string context = std::string("one folder, ") + pair.first + " and " + pair.second + " " +
@@ -140,6 +150,7 @@ TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
                                    {folder, (folder / "b.LXM").string(), pair.second}};
     for (int i = 0; i < 2; ++i) support::WriteFileBytes(windows[i].cardFile, decks[i]);
     std::vector<bool> tookEffect = RunTogether(windows, pair.offset, {kFolderBusy}, context);
+    all.insert(all.end(), tookEffect.begin(), tookEffect.end());
     for (int i = 0; i < 2; ++i) {
       std::optional<std::string> after = ReadIfThere(windows[i].cardFile);
       std::string expected = tookEffect[i] ? Apply(windows[i].command, decks[i]) : decks[i];
@@ -149,6 +160,7 @@ TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
     }
     ExpectScratchEmpty(folder, context);
   }
+  PrintFigures("one folder", all);
 }
 
 TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
@@ -159,6 +171,7 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
   };
   const std::string deck = LetteredDeck('c', kCards);
   support::ScratchDirectory dir;
+  std::vector<bool> all;
   int trial = 0;
   for (const Pair& pair : pairs) {
     std::string context = std::string("one card file, ") + pair.first + " and " + pair.second + " " +
@@ -168,7 +181,9 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
                                    {base / "second", (base / "deck.LXM").string(), pair.second}};
     for (const Window& window : windows) fs::create_directories(window.folder);
     support::WriteFileBytes(windows[0].cardFile, deck);
-    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun}, context);
+    std::vector<bool> tookEffect =
+        RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun}, context);
+    all.insert(all.end(), tookEffect.begin(), tookEffect.end());
 
     // The commands that took effect, applied one after the other in either
     // order: nothing lost between them, nothing applied twice.
@@ -187,6 +202,55 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
                       << applied.size() << " commands took effect, which is not the deck they make";
     for (const Window& window : windows) ExpectScratchEmpty(window.folder, context);
   }
+  PrintFigures("one card file", all);
+}
+
+}  // namespace
+
+namespace {
+
+// The file call of Flip at which a window has locked its card file, found
+// lxmtemp.bac empty and writable under its lock, let that lock go, and is
+// about to open lxmtemp.bac again to rewrite it.
+constexpr long kScratchReopened = 7;
+
+// Meanwhile another window's rewrite in place stops on a full disk (a seam)
+// with the only whole copy of its deck in lxmtemp.bac.  The waiting window
+// must not throw that copy away when it goes on.
+//
+// Disabled until a rewrite looks for a deck to rescue under the same lock
+// on lxmtemp.bac as it empties the file with: today the waiting window
+// empties the rescue and says nothing.
+TEST(TwoWindows, DISABLED_ARescueLeftWhileAnotherWindowWaitedIsKept) {
+  support::ScratchDirectory dir;
+  const fs::path& folder = dir.Path();
+  std::string first = (folder / "a.LXM").string();
+  std::string second = (folder / "b.LXM").string();
+  std::string scratch = (folder / "lxmtemp.bac").string();
+  std::string deckA = LetteredDeck('a', 500);
+  std::string deckB = LetteredDeck('b', 500);
+  support::WriteFileBytes(first, deckA);
+  fs::create_hard_link(first, folder / "a-too.LXM");
+  support::WriteFileBytes(second, deckB);
+  support::WriteFileBytes(scratch, "");
+
+  Child waiting(folder, second, {"flip"}, {.waitForGo = true, .pauseAtCall = kScratchReopened});
+  ASSERT_TRUE(waiting.WaitReady(kChildDeadline));
+  waiting.Go();
+  ASSERT_TRUE(waiting.WaitReady(kChildDeadline)) << "the waiting window did not reach its pause";
+
+  Outcome failed = processes::Run(folder, first, {"flip"}, kChildDeadline, {.failCopyBack = true});
+  ASSERT_EQ(failed.messages.size(), 1u) << failed.output;
+  EXPECT_TRUE(failed.messages[0].text.ends_with("Its cards are safe in " + scratch)) << failed.messages[0].text;
+  std::string rescue = processes::Flipped(deckA);
+  ASSERT_TRUE(ReadIfThere(scratch) == rescue) << "lxmtemp.bac holds " << SizeOf(ReadIfThere(scratch));
+
+  waiting.Go();
+  Outcome later = waiting.Wait(kChildDeadline);
+  EXPECT_TRUE(later.finished) << later.output;
+  std::optional<std::string> kept = ReadIfThere(scratch);
+  EXPECT_TRUE(kept == rescue) << "after the waiting window's Flip, which said" << Said(later)
+                              << ", lxmtemp.bac holds " << Whose(kept) << ", not the rescued deck a";
 }
 
 }  // namespace

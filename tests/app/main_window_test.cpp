@@ -1,8 +1,7 @@
 // The main window's start-up and shut-down.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,11 +12,13 @@
 
 #include "app/tarnwick_app.h"
 #include "app/tarnwick_window.h"
+#include "buttonbar/button_bar.h"
 #include "buttonbar/recording_window.h"
 #include "cardfile/card_search.h"
 #include "paint/bitmap.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -40,52 +41,18 @@ TEST(MainWindow, IsAFixedCaptionOnlyWindowWithTheMainMenu) {
   EXPECT_STREQ(window->GetClassName(), "TTarnwickWindow");
 }
 
-// The main window, run by the application as the program runs it, noting
-// when timer 1 ticks.  It closes itself after eight ticks, or when a
-// watchdog timer of its own finds that they did not come.
-using Clock = std::chrono::steady_clock;
-std::vector<Clock::time_point> ticks;
-constexpr UINT Watchdog = 2;
-
-class TimedWindow : public support::RecordingWindow {
- public:
-  void SetupWindow() override {
-    RecordingWindow::SetupWindow();
-    SetTimer(HWindow, Watchdog, 5000, nullptr);
-  }
-
- protected:
-  bool RouteMessage(UINT key, TMessage& Msg) override {
-    if (key != WM_TIMER || closing_) return RecordingWindow::RouteMessage(key, Msg);
-    if (Msg.WParam == 1) ticks.push_back(Clock::now());
-    const bool routed = Msg.WParam == Watchdog || RecordingWindow::RouteMessage(key, Msg);
-    if (Msg.WParam == Watchdog || ticks.size() == 8) {
-      closing_ = true;
-      TWindowsObject::CloseWindow();
-    }
-    return routed;
-  }
-
- private:
-  bool closing_ = false;
-};
-
-class TimedApp : public TApplication {
- public:
-  TimedApp() : TApplication("Lexmora", nullptr, nullptr, "", SW_SHOWNORMAL) {}
-  void InitMainWindow() override { MainWindow = new TimedWindow; }
-};
-
-// Load only ever lengthens an interval, so the shortest of several is the
-// timer's period.
+// The tick that drives the button bar is timer 1, of 60 ms, set up with the
+// window.  Its period is read where the window system holds it and its
+// ticks are delivered one at a time, each one step of the bar, so that
+// nothing here waits on the clock.
 TEST(MainWindow, OnceSetUpItTicksEvery60Milliseconds) {
-  TimedApp app;
-  app.Run();
-  ASSERT_EQ(ticks.size(), 8u) << "the window's timer does not tick";
-  auto shortest = Clock::duration::max();
-  for (std::size_t i = 1; i < ticks.size(); ++i) shortest = std::min(shortest, ticks[i] - ticks[i - 1]);
-  EXPECT_GE(shortest, std::chrono::milliseconds(50));
-  EXPECT_LE(shortest, std::chrono::milliseconds(100));
+  support::RecordingWindow window;
+  support::CreateWindowFor(window);
+  EXPECT_EQ(support::TimersOf(window), (std::vector<support::TimerSetting>{{1, 60}}));
+  for (std::int16_t tick = 1; tick <= 3; ++tick) {
+    ASSERT_TRUE(support::FireTimer(window, 1));
+    EXPECT_EQ(myexit, tick) << "the Exit button after tick " << tick;
+  }
 }
 
 TEST(MainWindow, StartsWithAnEmptyLastSearch) {

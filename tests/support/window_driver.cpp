@@ -1,6 +1,9 @@
 #include "support/window_driver.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QTimerEvent>
 
 #include "platform/gdi_objects.h"
 #include "platform/window_handle.h"
@@ -16,6 +19,32 @@ void Send(TWindowsObject& window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Tick(TWindowsObject& window) { Send(window, WM_TIMER, 1); }
+
+std::vector<TimerSetting> TimersOf(TWindow& window) {
+  std::vector<TimerSetting> settings;
+  if (!platform_window::IsLiveWindow(window.HWindow)) return settings;
+  const auto registered =
+      QAbstractEventDispatcher::instance()->registeredTimers(window.HWindow->client);
+  for (const WindowTimer& timer : window.HWindow->timers) {
+    int period = -1;
+    for (const auto& info : registered) {
+      if (info.timerId == timer.qtTimerId) period = info.interval;
+    }
+    settings.push_back(TimerSetting{timer.id, period});
+  }
+  return settings;
+}
+
+bool FireTimer(TWindow& window, UINT id) {
+  if (!platform_window::IsLiveWindow(window.HWindow)) return false;
+  for (const WindowTimer& timer : window.HWindow->timers) {
+    if (timer.id != id) continue;
+    QTimerEvent event(timer.qtTimerId);
+    QCoreApplication::sendEvent(window.HWindow->client, &event);
+    return true;
+  }
+  return false;
+}
 
 void Command(TWindowsObject& window, int id) {
   Send(window, WM_COMMAND, static_cast<WPARAM>(id));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/framework.h"
@@ -18,6 +19,19 @@ void CreateWindowFor(TWindow& window);
 void Send(TWindowsObject& window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // One WM_TIMER of timer 1.
 void Tick(TWindowsObject& window);
+// The window's timers as the window system holds them.
+struct TimerSetting {
+  UINT id;
+  int period;  // ms
+  bool operator==(const TimerSetting&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const TimerSetting& timer) {
+    return out << "timer " << timer.id << " of " << timer.period << " ms";
+  }
+};
+std::vector<TimerSetting> TimersOf(TWindow& window);
+// Runs out timer `id` of the window once, as its period's end does, through
+// the window system's delivery; false when the window has no such timer.
+bool FireTimer(TWindow& window, UINT id);
 // A menu command, as choosing the menu item sends it.
 void Command(TWindowsObject& window, int id);
 

@@ -1,6 +1,7 @@
 #include "e2e/desktop_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -37,7 +37,13 @@ std::vector<std::string> ChildEnvironment(const std::string& display) {
   return env;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// The descriptor a child finds `passed` of Spawn under.
+constexpr int PassedDescriptor = 200;
+
+// Starts argv[0] from the path with `env`, its output thrown away and, when
+// `passed` is a descriptor, that descriptor open in it as PassedDescriptor.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            int passed = -1) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -48,6 +54,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (passed >= 0) posix_spawn_file_actions_adddup2(&actions, passed, PassedDescriptor);
   pid_t pid = -1;
   int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -72,14 +79,6 @@ void Stop(pid_t& pid) {
     }
   }
   pid = -1;
-}
-
-// The server process that holds display `number`, from its lock file.
-pid_t LockOwner(int number) {
-  std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
-  long pid = -1;
-  lock >> pid;
-  return static_cast<pid_t>(pid);
 }
 
 }  // namespace
@@ -127,24 +126,40 @@ DesktopSession::DesktopSession() {
   }
 }
 
+// The server says it is ready by writing its display number to the
+// descriptor named by -displayfd, once it listens for clients.  It writes
+// nothing when the display was taken: it ends, closing the pipe.  Only that
+// word is trusted: a client's probe could reach another session's server
+// that still answers on the display while it shuts down.
 bool DesktopSession::TryDisplay(int number) {
   if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) return false;
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return false;
   std::string display = ":" + std::to_string(number);
-  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                    ChildEnvironment(display));
-  if (pid <= 0) return false;
-  // Ready when a client can talk to it; gone when the display was taken.
-  for (int i = 0; i < 100; ++i) {
-    if (Ended(pid, nullptr)) return false;
-    if (Shell(display, "xdotool getdisplaygeometry >/dev/null", nullptr, 2)) {
-      // Another session may have taken the same display a moment earlier:
-      // the display is ours only when its lock names our server.
-      if (LockOwner(number) != pid) break;
-      display_ = display;
-      xvfb_ = pid;
-      return true;
+  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     "-displayfd", std::to_string(PassedDescriptor)},
+                    ChildEnvironment(display), ready[1]);
+  close(ready[1]);
+  std::string said;
+  if (pid > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd wait{ready[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[16];
+      const ssize_t got = read(ready[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      said.append(buffer, static_cast<std::size_t>(got));
+      if (said.find('\n') != std::string::npos) break;
     }
-    Pause(std::chrono::milliseconds(50));
+  }
+  close(ready[0]);
+  if (said == std::to_string(number) + "\n") {
+    display_ = display;
+    xvfb_ = pid;
+    return true;
   }
   Stop(pid);
   return false;

@@ -131,12 +131,10 @@ TEST_F(Program, StartsWithAnimatedButtonsAndEndsFromTheExitButton) {
   // No card file at start: the card is blank.
   EXPECT_EQ(CountOther(first, *origin, TextLeft, TextTop, TextRight, TextBottom, White), 0);
   // The Exit button runs through 31 frames: a moment later it shows another.
-  bool moved = false;
-  for (int i = 0; i < 20 && !moved; ++i) {
-    e2e::Pause(70ms);
-    moved = !SameRegion(first, session->Capture(), *origin, 244, 2, 263, 19);
-  }
-  EXPECT_TRUE(moved) << "the Exit button does not animate";
+  auto exitButtonMoved = [&](const Screen& screen) {
+    return !SameRegion(first, screen, *origin, 244, 2, 263, 19);
+  };
+  EXPECT_TRUE(exitButtonMoved(Until(exitButtonMoved))) << "the Exit button does not animate";
 
   PressButton(244);
   int status = -1;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,18 +127,37 @@ DesktopSession::DesktopSession() {
   }
 }
 
+// Sessions take a display in turn: each holds an advisory lock on a file
+// of its own for the display as long as it uses it, and the system drops
+// the lock when the process ends, however it ends.  The X server's lock
+// file alone does not do: servers started for one display at the same
+// moment can leave it naming the wrong one, or none.
+//
 // The server says it is ready by writing its display number to the
 // descriptor named by -displayfd, once it listens for clients.  It writes
 // nothing when the display was taken: it ends, closing the pipe.  Only that
-// word is trusted: a client's probe could reach another session's server
-// that still answers on the display while it shuts down.
+// word is trusted: a client's probe could reach another server that still
+// answers on the display while it shuts down.
 bool DesktopSession::TryDisplay(int number) {
-  if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) return false;
+  const std::string turn = "/tmp/lexmora-e2e-display-" + std::to_string(number) + ".lock";
+  reservation_ = open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (reservation_ < 0) return false;
+  if (flock(reservation_, LOCK_EX | LOCK_NB) != 0 ||
+      std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+    Release();
+    return false;
+  }
   int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return false;
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    Release();
+    return false;
+  }
   std::string display = ":" + std::to_string(number);
+  // Without -noreset the server starts over whenever its last client
+  // leaves, as each xdotool call does, and refuses the program if it
+  // connects in that moment.
   pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     "-displayfd", std::to_string(PassedDescriptor)},
+                     "-noreset", "-displayfd", std::to_string(PassedDescriptor)},
                     ChildEnvironment(display), ready[1]);
   close(ready[1]);
   std::string said;
@@ -162,12 +182,19 @@ bool DesktopSession::TryDisplay(int number) {
     return true;
   }
   Stop(pid);
+  Release();
   return false;
+}
+
+void DesktopSession::Release() {
+  if (reservation_ >= 0) close(reservation_);
+  reservation_ = -1;
 }
 
 DesktopSession::~DesktopSession() {
   Stop(program_);
   Stop(xvfb_);
+  Release();
 }
 
 pid_t DesktopSession::LaunchProgram(const std::string& program) {

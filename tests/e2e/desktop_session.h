@@ -76,8 +76,11 @@ class DesktopSession {
 
  private:
   bool TryDisplay(int number);
+  // Gives up this session's turn at its display.
+  void Release();
 
   std::string display_;
+  int reservation_ = -1;  // the locked file that holds the display for this session
   pid_t xvfb_ = -1;
   pid_t program_ = -1;
 };

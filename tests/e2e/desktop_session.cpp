@@ -305,6 +305,18 @@ std::string DesktopSession::FocusedWindow() const {
   return text.substr(0, text.find('\n'));
 }
 
+std::string DesktopSession::WaitForWindow(const std::set<std::string>& known,
+                                          std::chrono::milliseconds within) const {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  do {
+    for (const std::string& shown : VisibleWindows()) {
+      if (known.count(shown) == 0) return shown;
+    }
+    Pause(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return "";
+}
+
 std::string DesktopSession::WaitForModal(const std::set<std::string>& known,
                                          std::chrono::milliseconds within) const {
   const auto deadline = std::chrono::steady_clock::now() + within;

@@ -67,6 +67,10 @@ class DesktopSession {
   // The ids of the windows shown now, and of the window with the keyboard.
   std::set<std::string> VisibleWindows() const;
   std::string FocusedWindow() const;
+  // Waits for a window not in `known` to be shown, as a menu's popup is;
+  // returns its id, or "".
+  std::string WaitForWindow(const std::set<std::string>& known,
+                            std::chrono::milliseconds within) const;
   // Waits for a window not in `known` to be shown and take the keyboard, as
   // a modal dialog or message box does; returns its id, or "".
   std::string WaitForModal(const std::set<std::string>& known,

@@ -85,11 +85,13 @@ class Program : public ::testing::Test {
 
   void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 200ms); }
   void PressCard() { session->Click(origin->x + 200, origin->y + 200, 200ms); }
-  // Alt+letter for a menu, then the item's letter.
+  // Alt+letter for a menu, then, once its popup is shown, the item's letter.
   void Menu(const std::string& popup, const std::string& item) {
     session->XDoTool("windowfocus --sync " + window);
+    const std::set<std::string> before = session->VisibleWindows();
     session->Key("alt+" + popup);
-    e2e::Pause(150ms);
+    ASSERT_FALSE(session->WaitForWindow(before, 5s).empty())
+        << "the menu " << popup << " did not open";
     session->Key(item);
   }
   // Waits for the next modal to take the keyboard, types `text` into it

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -486,6 +487,8 @@ TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
       }
     }
   }
+  std::printf("%d failed calls: %d told and unchanged, %d complete, %d rescued by the scratch file\n",
+              told + quiet + rescued, told, quiet, rescued);
   EXPECT_GT(told, 0);
   EXPECT_GT(quiet, 0);
   if (c.inPlace) {

@@ -199,6 +199,7 @@ class Rewrite {
   void CloseFiles() {
     Close(hfSrcFile);
     Close(Temp);
+    Close(scratchLock_);
   }
 
  private:
@@ -218,31 +219,30 @@ class Rewrite {
     file = HFILE_ERROR;
   }
 
-  // Opens and locks the scratch file.  A read-only one that is not empty
-  // holds a deck to rescue; an empty one was left read-only by a rewrite
-  // that stopped as it finished, and is made writable again.
+  // Opens and locks the scratch file, creating it when there is none.  The
+  // lock is taken on a handle of its own, kept for the whole rewrite, and
+  // what the scratch file holds is judged only under that lock: a
+  // read-only one that is not empty holds a deck to rescue; an empty one
+  // was left read-only by a rewrite that stopped as it finished, and is
+  // made writable again.
   bool OpenScratch() {
-    HFILE probe = _lopen(kScratchFile, 0);
-    if (probe != HFILE_ERROR) {
-      int mode = _lgetmode(probe);
-      if (_llock(probe, LockWait) != 0) {
-        _lclose(probe);
-        return Fail(Failure::ScratchBusy);
-      }
-      LONG length = _llseek(probe, 0, 2);
-      if (ReadOnlyMode(mode) && length != 0) {
-        _lclose(probe);
-        return Fail(Failure::ScratchRescue);
-      }
-      if (ReadOnlyMode(mode)) _lsetmode(probe, mode | 0600);
-      _lclose(probe);
-    }
-    Temp = _lopenalways(kScratchFile);
-    if (Temp == HFILE_ERROR) return Fail(Failure::Unchanged);
-    if (_llock(Temp, LockWait) != 0) {
-      Close(Temp);
+    scratchLock_ = _lopen(kScratchFile, 0);
+    if (scratchLock_ == HFILE_ERROR) scratchLock_ = _lopenalways(kScratchFile);
+    if (scratchLock_ == HFILE_ERROR) return Fail(Failure::Unchanged);
+    if (_llock(scratchLock_, LockWait) != 0) {
+      Close(scratchLock_);
       return Fail(Failure::ScratchBusy);
     }
+    int mode = _lgetmode(scratchLock_);
+    LONG length = _llseek(scratchLock_, 0, 2);
+    if (mode < 0 || length < 0) return Fail(Failure::Unchanged);
+    if (ReadOnlyMode(mode) && length != 0) {
+      Close(scratchLock_);
+      return Fail(Failure::ScratchRescue);
+    }
+    if (ReadOnlyMode(mode) && _lsetmode(scratchLock_, mode | 0600) != 0) return Fail(Failure::Unchanged);
+    Temp = _lopenalways(kScratchFile);
+    if (Temp == HFILE_ERROR || !_lsamefile(scratchLock_, kScratchFile)) return Fail(Failure::Unchanged);
     scratchMode_ = _lgetmode(Temp);
     return true;
   }
@@ -262,13 +262,10 @@ class Rewrite {
     if (_lflush(Temp) != 0 || scratchMode_ < 0) return Fail(Failure::Unchanged);
     if (_lsetmode(Temp, scratchMode_ & ~kWriteBits) != 0) return Fail(Failure::Unchanged);
     marked_ = true;
-    if (_lflush(Temp) != 0) {
+    if (_lflush(Temp) != 0 || _ltruncate(hfSrcFile, 0) != 0) {
+      Fail(Failure::Unchanged);
       Unmark();
-      return Fail(Failure::Unchanged);
-    }
-    if (_ltruncate(hfSrcFile, 0) != 0) {
-      Unmark();
-      return Fail(Failure::Unchanged);
+      return false;
     }
     if (!CopyScratchInto(hfSrcFile, newLength)) return Fail(Failure::CopyBack);
     return true;
@@ -281,6 +278,7 @@ class Rewrite {
 
   SavedTexts shown_;
   FileLock cardLock_;
+  HFILE scratchLock_ = HFILE_ERROR;
   Failure failure_ = Failure::None;
   bool diskFull_ = false;
   bool marked_ = false;

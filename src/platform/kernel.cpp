@@ -424,7 +424,8 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 }
 
 HFILE _lclose(HFILE file) {
-  if (Before(Call::Close).fail) return HFILE_ERROR;
+  // A close that fails still gives the handle up, as the system's does.
+  bool fail = Before(Call::Close).fail;
   Handle* handle = Find(file);
   if (handle == nullptr) {
     lastError = EBADF;
@@ -437,7 +438,8 @@ HFILE _lclose(HFILE file) {
   }
   handles[static_cast<std::size_t>(file)].reset();
   // The descriptor is released even when close reports an error.
-  return ::close(fd) == 0 ? 0 : Failed();
+  if (::close(fd) != 0) return Failed();
+  return fail ? HFILE_ERROR : 0;
 }
 
 int _lflush(HFILE file) {
@@ -482,7 +484,11 @@ int _llock(HFILE file, UINT waitMilliseconds) {
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
   for (;;) {
-    if (::flock(handle->fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (::flock(handle->fd, LOCK_EX | LOCK_NB) == 0) {
+      // Another process may have changed the file until now.
+      FileChanged(*handle, Effect::LengthUnknown);
+      return 0;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) return Failed();
     if (std::chrono::steady_clock::now() >= deadline) return Failed();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -27,6 +27,8 @@
 //   processes, waiting at most `wait` milliseconds for one that holds it;
 //   closing the handle releases it.  Returns 0, or -1 when still held
 //   elsewhere (or on failure).  Locks are advisory: only other lockers wait.
+//   Once locked, the handles of the file forget what they had read of it,
+//   since another process may have changed it until then.
 // _lsamefile(h, path): TRUE when `path` still names the handle's file
 //   (it may have been replaced since the handle was opened).
 // _lcreatreplacement(path): creates an empty file, open for reading and

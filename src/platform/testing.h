@@ -15,7 +15,8 @@ long FileCallCount(FileCall call);
 void ResetFileCallCounts();
 
 // Makes the nth call (1-based, counted from now) of `call` fail as the
-// primitive fails: -1, and nothing done.  0 disarms.  The failure reports
+// primitive fails: -1, and nothing done (but a close, which gives the handle
+// up all the same, as the system's does).  0 disarms.  The failure reports
 // `error` (a system error number) through _llasterror.
 void FailFileCall(FileCall call, long nth, int error = 0);
 

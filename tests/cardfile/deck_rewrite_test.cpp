@@ -454,7 +454,7 @@ TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
           ++quiet;
           EXPECT_EQ(card, c.after) << "a rewrite that says nothing is complete";
           EXPECT_TRUE(ScratchFile() == "" || ScratchFile() == c.after) << "nothing but a copy is left behind";
-          EXPECT_FALSE(ScratchReadOnly(ScratchPath()));
+          EXPECT_FALSE(ScratchReadOnly(ScratchPath()) && ScratchFile() != "") << "and nothing to rescue";
           continue;
         }
         ASSERT_EQ(user.Log().size(), 1u);

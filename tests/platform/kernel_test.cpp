@@ -371,7 +371,7 @@ TEST(FilePrimitivesSeam, FailsTheNthCallWithNothingDone) {
   EXPECT_EQ(_lcreat(path.c_str(), 0), HFILE_ERROR);
   FailFileCall(FileCall::Close, 1);
   EXPECT_EQ(_lclose(first), HFILE_ERROR);
-  EXPECT_EQ(_lclose(first), 0);  // the failed close left the handle open
+  EXPECT_EQ(_lclose(first), HFILE_ERROR);  // a failed close gives the handle up all the same
 
   // Arming and disarming: 0 disarms, counts go on.
   FailFileCall(FileCall::Open, 1);

@@ -209,19 +209,15 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
 
 namespace {
 
-// The file call of Flip at which a window has locked its card file, found
-// lxmtemp.bac empty and writable under its lock, let that lock go, and is
-// about to open lxmtemp.bac again to rewrite it.
-constexpr long kScratchReopened = 7;
+// The file call of Flip at which a window has locked its card file and is
+// about to open and lock lxmtemp.bac.
+constexpr long kBeforeScratch = 4;
 
 // Meanwhile another window's rewrite in place stops on a full disk (a seam)
 // with the only whole copy of its deck in lxmtemp.bac.  The waiting window
-// must not throw that copy away when it goes on.
-//
-// Disabled until a rewrite looks for a deck to rescue under the same lock
-// on lxmtemp.bac as it empties the file with: today the waiting window
-// empties the rescue and says nothing.
-TEST(TwoWindows, DISABLED_ARescueLeftWhileAnotherWindowWaitedIsKept) {
+// must not throw that copy away when it goes on: it judges lxmtemp.bac
+// under the lock it keeps for its whole rewrite.
+TEST(TwoWindows, ARescueLeftWhileAnotherWindowWaitedIsKept) {
   support::ScratchDirectory dir;
   const fs::path& folder = dir.Path();
   std::string first = (folder / "a.LXM").string();
@@ -234,7 +230,7 @@ TEST(TwoWindows, DISABLED_ARescueLeftWhileAnotherWindowWaitedIsKept) {
   support::WriteFileBytes(second, deckB);
   support::WriteFileBytes(scratch, "");
 
-  Child waiting(folder, second, {"flip"}, {.waitForGo = true, .pauseAtCall = kScratchReopened});
+  Child waiting(folder, second, {"flip"}, {.waitForGo = true, .pauseAtCall = kBeforeScratch});
   ASSERT_TRUE(waiting.WaitReady(kChildDeadline));
   waiting.Go();
   ASSERT_TRUE(waiting.WaitReady(kChildDeadline)) << "the waiting window did not reach its pause";

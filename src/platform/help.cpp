@@ -14,6 +14,7 @@
 
 #include "platform/help_window.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window.h"
 
 #ifndef LEXMORA_DATA_DIR
 #define LEXMORA_DATA_DIR "/usr/local/share/lexmora"
@@ -129,10 +130,14 @@ QStringList HelpSearchPlaces(const QString& name) {
   return places;
 }
 
-BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD) {
+BOOL WinHelp(HWND owner, const char* helpFile, UINT command, DWORD) {
   if (command != HELP_INDEX || helpFile == nullptr) return FALSE;
   QString name = platform_text::ToQString(helpFile);
   HelpWindow& window = TheHelpWindow();
+  // The help window carries the icon of the program's window that asked.
+  if (QWidget* asking = TopLevelWidgetOf(owner); asking && !asking->windowIcon().isNull()) {
+    window.setWindowIcon(asking->windowIcon());
+  }
   QStringList places = HelpSearchPlaces(name);
   BOOL found = FALSE;
   for (const QString& place : places) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/qt_window.h"
+#include "platform/window_frame.h"
 
 namespace platform_testing {
 namespace {
@@ -55,6 +56,13 @@ int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
     std::_Exit(EXIT_FAILURE);
   }
   dialog.setModal(true);
+  // The program's dialogs and message boxes keep their size; their title
+  // bar offers what their flags say.
+  const Qt::WindowFlags flags = dialog.windowFlags();
+  FrameOffer offer;
+  offer.caption = (flags & Qt::WindowTitleHint) && !(flags & Qt::FramelessWindowHint);
+  offer.systemMenu = (flags & Qt::WindowSystemMenuHint) != 0;
+  OfferFrame(dialog, offer);
   if (Watcher() != nullptr) {
     // Runs inside the dialog's own loop, once it is showing.
     QTimer::singleShot(0, &dialog, [&dialog, showing] {
@@ -67,6 +75,8 @@ int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
   if (busy) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   int result = dialog.exec();
   if (busy) QGuiApplication::restoreOverrideCursor();
+  // The keyboard goes back to the window the modal was shown on.
+  ReturnFocus(dialog.parentWidget());
   // A message box has one answer, whichever way it was closed.
   if (showing.kind == platform_testing::ModalKind::MessageBox) result = IDOK;
   if (platform_testing::ModalWatcher* watcher = Watcher()) watcher->Closed(result);

@@ -11,6 +11,7 @@
 #include "platform/qt_window.h"
 #include "platform/resource.h"
 #include "platform/text.h"
+#include "platform/window_frame.h"
 #include "platform/window_handle.h"
 #include "platform/window_widget.h"
 
@@ -32,6 +33,16 @@ Qt::WindowFlags WindowFlagsFor(DWORD style) {
   if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
   if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
+}
+
+FrameOffer FrameOfferFor(DWORD style) {
+  FrameOffer offer;
+  offer.caption = (style & WS_CAPTION) == WS_CAPTION;
+  offer.systemMenu = (style & WS_SYSMENU) != 0;
+  offer.minimize = (style & WS_MINIMIZEBOX) != 0;
+  offer.maximize = (style & WS_MAXIMIZEBOX) != 0;
+  offer.sizable = (style & WS_THICKFRAME) != 0;
+  return offer;
 }
 
 }  // namespace
@@ -85,6 +96,7 @@ HWND CreateWindowHandle(TWindowsObject* object, const WindowSpec& spec) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->activate();
   }
+  OfferFrame(*top, FrameOfferFor(spec.style));
   if (spec.x != CW_USEDEFAULT) top->move(spec.x, spec.y);
 
   liveWindows.push_back(window);

@@ -5,9 +5,14 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "platform/entry.h"
+#include "platform/framework.h"
 #include "platform/help.h"
 #include "platform/help_window.h"
+#include "platform/qt_window.h"
+#include "platform/user.h"
 #include "support/card_fixtures.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -56,6 +61,29 @@ TEST(Help, OpensAtTheIndexTopicAndFollowsLinks) {
   emit window.Browser()->anchorClicked(QUrl("topic:cards"));
   EXPECT_TRUE(Shown().contains("A card has two sides.")) << Shown().toStdString();
   EXPECT_FALSE(Shown().contains("Welcome."));
+}
+
+// The help window has no icon of its own: it shows the icon of the
+// program's window that asked for help.
+TEST(Help, TheHelpWindowCarriesTheIconOfTheWindowThatAskedForIt) {
+  support::ScratchDirectory scratch;
+  WinHelp(0, "nosuch.hlp", HELP_INDEX, 0);
+  ASSERT_NE(CurrentHelpWindow(), nullptr);
+  EXPECT_TRUE(CurrentHelpWindow()->windowIcon().isNull());
+
+  class Iconic : public TWindow {
+   public:
+    Iconic() : TWindow(nullptr, "Iconic") {}
+    void GetWindowClass(WNDCLASS& AWndClass) override {
+      TWindow::GetWindowClass(AWndClass);
+      AWndClass.hIcon = LoadIcon(ProgramInstance(), "probe");
+    }
+  } window;
+  support::CreateWindowFor(window);
+  WinHelp(window.HWindow, "nosuch.hlp", HELP_INDEX, 0);
+  const QIcon asked = TopLevelWidgetOf(window.HWindow)->windowIcon();
+  ASSERT_FALSE(asked.isNull());
+  EXPECT_EQ(CurrentHelpWindow()->windowIcon().cacheKey(), asked.cacheKey());
 }
 
 }  // namespace

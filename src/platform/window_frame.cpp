@@ -1,0 +1,250 @@
+#include "platform/window_frame.h"
+
+#include <xcb/xcb.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QBoxLayout>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The Motif hints' fields and bits.
+constexpr unsigned long kHintsFunctions = 1;
+constexpr unsigned long kHintsDecorations = 2;
+constexpr unsigned long kFunctionResize = 2;
+constexpr unsigned long kFunctionMove = 4;
+constexpr unsigned long kFunctionMinimize = 8;
+constexpr unsigned long kFunctionMaximize = 16;
+constexpr unsigned long kFunctionClose = 32;
+constexpr unsigned long kDecorationBorder = 2;
+constexpr unsigned long kDecorationResizeHandles = 4;
+constexpr unsigned long kDecorationTitle = 8;
+constexpr unsigned long kDecorationMenu = 16;
+constexpr unsigned long kDecorationMinimize = 32;
+constexpr unsigned long kDecorationMaximize = 64;
+
+// The layer's own title bar on Wayland.
+constexpr int kTitleBarHeight = 22;
+constexpr int kTitleButtonSize = 16;
+
+// The helpers' names among a window's children: the offer is found by its
+// name, having no meta-object of its own.
+constexpr const char* kKeeperName = "lexmoraFrameOffer";
+constexpr const char* kTitleBarName = "lexmoraTitleBar";
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// Replaces the window's Motif hints with `hints`: Qt's own always offer
+// moving and resizing, and close or nothing at all by its flags.
+void WriteMotifHints(QWidget& window, const MotifHints& hints) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (connection == nullptr) return;
+  static const char name[] = "_MOTIF_WM_HINTS";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  if (atom == nullptr) return;
+  const std::uint32_t data[5] = {static_cast<std::uint32_t>(hints.flags),
+                                 static_cast<std::uint32_t>(hints.functions),
+                                 static_cast<std::uint32_t>(hints.decorations), 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom->atom, atom->atom, 32, 5, data);
+  std::free(atom);
+  xcb_flush(connection);
+}
+
+// Keeps a window's offer; on X11 it writes the Motif hints whenever the
+// window is about to be shown (its show event comes before it is mapped).
+class FrameKeeper final : public QObject {
+ public:
+  FrameKeeper(QWidget& window, const FrameOffer& offer) : QObject(&window), offer(offer) {
+    setObjectName(QLatin1String(kKeeperName));
+    if (OnX11()) window.installEventFilter(this);
+  }
+  const FrameOffer offer;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      WriteMotifHints(*static_cast<QWidget*>(watched), MotifHintsFor(offer));
+    }
+    return false;
+  }
+};
+
+// A title bar drawn by the layer: the window's title, and Close and
+// Minimise where the window offers them.  Dragging it moves the window.
+class TitleBar final : public QWidget {
+ public:
+  TitleBar(QWidget& window, const FrameOffer& offer) : QWidget(&window), offer_(offer) {
+    setObjectName(QLatin1String(kTitleBarName));
+    window.installEventFilter(this);
+    Place();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+        Place();
+        break;
+      case QEvent::WindowTitleChange:
+      case QEvent::ActivationChange:
+        update();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QPalette::ColorGroup group = window()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    painter.fillRect(rect(), palette().color(group, QPalette::Highlight));
+    const QColor ink = palette().color(group, QPalette::HighlightedText);
+    painter.setPen(ink);
+    QRect title = rect().adjusted(6, 0, -6 - ButtonCount() * (kTitleButtonSize + 4), 0);
+    painter.drawText(title, Qt::AlignCenter,
+                     fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, title.width()));
+    QPen pen(ink, 2);
+    painter.setPen(pen);
+    if (offer_.systemMenu) {
+      const QRect box = ButtonRect(Button::Close).adjusted(4, 4, -4, -4);
+      painter.drawLine(box.topLeft(), box.bottomRight());
+      painter.drawLine(box.bottomLeft(), box.topRight());
+    }
+    if (offer_.minimize) {
+      const QRect box = ButtonRect(Button::Minimize).adjusted(4, 4, -4, -4);
+      painter.drawLine(box.bottomLeft(), box.bottomRight());
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = ButtonAt(event->position().toPoint());
+    if (pressed_ == Button::None && window()->windowHandle()) window()->windowHandle()->startSystemMove();
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    const Button released = ButtonAt(event->position().toPoint());
+    const Button pressed = pressed_;
+    pressed_ = Button::None;
+    if (released != pressed) return;
+    if (released == Button::Close) window()->close();
+    if (released == Button::Minimize) window()->showMinimized();
+  }
+
+ private:
+  enum class Button { None, Close, Minimize };
+
+  int ButtonCount() const { return int(offer_.systemMenu) + int(offer_.minimize); }
+
+  // Buttons from the right: Close, then Minimise.
+  QRect ButtonRect(Button button) const {
+    int slot = 0;
+    if (button == Button::Minimize && offer_.systemMenu) slot = 1;
+    const int right = width() - 4 - slot * (kTitleButtonSize + 4);
+    return QRect(right - kTitleButtonSize, (kTitleBarHeight - kTitleButtonSize) / 2, kTitleButtonSize,
+                 kTitleButtonSize);
+  }
+
+  Button ButtonAt(QPoint at) const {
+    if (offer_.systemMenu && ButtonRect(Button::Close).contains(at)) return Button::Close;
+    if (offer_.minimize && ButtonRect(Button::Minimize).contains(at)) return Button::Minimize;
+    return Button::None;
+  }
+
+  void Place() {
+    setGeometry(0, 0, parentWidget()->width(), kTitleBarHeight);
+    raise();
+  }
+
+  const FrameOffer offer_;
+  Button pressed_ = Button::None;
+};
+
+// Moves the window's contents down by the title bar's height and makes the
+// window that much taller.
+void MakeRoomForTitleBar(QWidget& window) {
+  if (QLayout* layout = window.layout()) {
+    // A layout's menu bar sits at the window's very top: it goes into the
+    // layout's first place instead, under the title bar.
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (QWidget* menuBar = layout->menuBar(); menuBar && box) {
+      layout->setMenuBar(nullptr);
+      box->insertWidget(0, menuBar);
+    }
+    QMargins margins = layout->contentsMargins();
+    margins.setTop(margins.top() + kTitleBarHeight);
+    layout->setContentsMargins(margins);
+    return;
+  }
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) child->move(child->pos() + QPoint(0, kTitleBarHeight));
+  }
+  const bool fixed = window.minimumSize() == window.maximumSize();
+  const QSize size(window.width(), window.height() + kTitleBarHeight);
+  if (fixed) {
+    window.setFixedSize(size);
+  } else {
+    window.resize(size);
+  }
+}
+
+}  // namespace
+
+MotifHints MotifHintsFor(const FrameOffer& offer) {
+  MotifHints hints{kHintsFunctions | kHintsDecorations, 0, 0};
+  if (!offer.caption) return hints;  // nothing to drag, nothing to press
+  hints.functions = kFunctionMove;
+  hints.decorations = kDecorationBorder | kDecorationTitle;
+  if (offer.systemMenu) {
+    hints.functions |= kFunctionClose;
+    hints.decorations |= kDecorationMenu;
+  }
+  if (offer.minimize) {
+    hints.functions |= kFunctionMinimize;
+    hints.decorations |= kDecorationMinimize;
+  }
+  if (offer.maximize) {
+    hints.functions |= kFunctionMaximize;
+    hints.decorations |= kDecorationMaximize;
+  }
+  if (offer.sizable) {
+    hints.functions |= kFunctionResize;
+    hints.decorations |= kDecorationResizeHandles;
+  }
+  return hints;
+}
+
+void OfferFrame(QWidget& window, const FrameOffer& offer) {
+  if (OfferedFrame(window) != nullptr) return;
+  new FrameKeeper(window, offer);
+  if (OnWayland() && offer.caption && !offer.sizable) {
+    // Not created yet: the flags are taken as they are when it is.
+    window.overrideWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
+    MakeRoomForTitleBar(window);
+    new TitleBar(window, offer);
+  }
+}
+
+const FrameOffer* OfferedFrame(const QWidget& window) {
+  QObject* keeper = window.findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly);
+  return keeper ? &static_cast<FrameKeeper*>(keeper)->offer : nullptr;
+}
+
+void ReturnFocus(QWidget* owner) {
+  if (owner == nullptr) return;
+  QWidget* window = owner->window();
+  if (window->isVisible()) window->activateWindow();
+}

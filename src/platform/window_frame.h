@@ -1,0 +1,42 @@
+// Inside the layer: what the frame of a top-level window offers, told to the
+// desktop the program runs on.
+//
+// On X11 the window manager reads it from the window's Motif hints, written
+// exactly (only the functions and decorations offered), and from its size
+// hints (a window that cannot be resized has equal minimum and maximum
+// sizes).  On Wayland a window that cannot be resized carries the layer's
+// own title bar instead of Qt's, which offers minimise and maximise to every
+// window and is ended by the compositor when a fixed-size window is
+// maximised: the layer's bar shows the title and only the buttons offered,
+// and dragging it moves the window.  Windows that can be resized keep Qt's
+// title bar there.  Offscreen, nothing changes.
+#pragma once
+
+class QWidget;
+
+struct FrameOffer {
+  bool caption = false;     // a title bar
+  bool systemMenu = false;  // a system-menu box, and with it Close
+  bool minimize = false;    // a minimise box
+  bool maximize = false;    // a maximise box
+  bool sizable = false;     // a sizing border
+};
+
+// What the desktop is told for `offer`, in the Motif hints' terms.
+struct MotifHints {
+  unsigned long flags;
+  unsigned long functions;
+  unsigned long decorations;
+};
+MotifHints MotifHintsFor(const FrameOffer& offer);
+
+// Gives `window` (a top-level widget not shown yet) the frame `offer` on the
+// platform it runs on.  Call once, before the window is first shown.
+void OfferFrame(QWidget& window, const FrameOffer& offer);
+
+// The offer `window` was given, if any.
+const FrameOffer* OfferedFrame(const QWidget& window);
+
+// Gives keyboard focus back to `owner`'s window after one of its modals has
+// closed, also where no window manager hands it out.
+void ReturnFocus(QWidget* owner);

@@ -1,6 +1,7 @@
 // The pointer: its position and the system's cursors.
 #include <QCursor>
 #include <QGuiApplication>
+#include <optional>
 
 #include "platform/gdi_objects.h"
 #include "platform/user.h"
@@ -14,12 +15,17 @@ HCURSOR__ waitCursor{Qt::WaitCursor};
 HCURSOR__ blankCursor{Qt::BlankCursor};
 HCURSOR currentCursor = &arrowCursor;
 bool overriding = false;
+std::optional<QPoint> pointerSeen;
 
 }  // namespace
 
+void NotePointerSeen(QPoint global) { pointerSeen = global; }
+
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
-  const QPoint at = QCursor::pos();
+  // Qt on Wayland knows the pointer only from where it entered a window.
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  const QPoint at = wayland && pointerSeen ? *pointerSeen : QCursor::pos();
   *point = POINT{at.x(), at.y()};
   return TRUE;
 }

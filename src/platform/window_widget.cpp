@@ -89,6 +89,7 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
 }
 
 void ClientWidget::DeliverPointer(UINT message, QMouseEvent* event) {
+  NotePointerSeen(event->globalPosition().toPoint());
   if (!window) return;
   const QPoint at = event->position().toPoint();
   // Without a capture, the window hears of the pointer only while it is

@@ -7,6 +7,11 @@
 
 #include "platform/types.h"
 
+// Records where the pointer was seen over a client area (global
+// coordinates).  On Wayland that is all a program learns of the pointer:
+// GetCursorPos answers from it there.
+void NotePointerSeen(QPoint global);
+
 // The client area: shows the window's surface and reports the pointer, the
 // keyboard, timers and paint requests.
 class ClientWidget final : public QWidget {

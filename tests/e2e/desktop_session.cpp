@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -25,26 +27,42 @@ bool OnPath(const std::string& tool) {
 }
 
 // The environment of a child on `display`: the X platform, not the
-// offscreen one the tests run on.
-std::vector<std::string> ChildEnvironment(const std::string& display) {
+// offscreen one the tests run on; on weston, Qt's Wayland platform on the
+// session's socket, with the protocol logged.
+std::vector<std::string> ChildEnvironment(const std::string& display,
+                                          const std::string& runtimeDir = "",
+                                          const std::string& socket = "") {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
-    if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
-    env.push_back(text);
+    bool ours = false;
+    for (const char* name : {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "WAYLAND_DEBUG=",
+                             "XDG_RUNTIME_DIR=", "WAYLAND_SOCKET="}) {
+      ours = ours || text.rfind(name, 0) == 0;
+    }
+    if (!ours) env.push_back(text);
   }
   env.push_back("DISPLAY=" + display);
-  env.push_back("QT_QPA_PLATFORM=xcb");
+  if (socket.empty()) {
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    if (!runtimeDir.empty()) env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+  } else {
+    env.push_back("QT_QPA_PLATFORM=wayland");
+    env.push_back("WAYLAND_DISPLAY=" + socket);
+    env.push_back("WAYLAND_DEBUG=client");
+    env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+  }
   return env;
 }
 
 // The descriptor a child finds `passed` of Spawn under.
 constexpr int PassedDescriptor = 200;
 
-// Starts argv[0] from the path with `env`, its output thrown away and, when
+// Starts argv[0] from the path with `env`, its output thrown away and its
+// standard error written to `errors` (or thrown away too) and, when
 // `passed` is a descriptor, that descriptor open in it as PassedDescriptor.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int passed = -1) {
+            const std::string& errors = "", int passed = -1) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -54,7 +72,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.empty() ? "/dev/null" : errors.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (passed >= 0) posix_spawn_file_actions_adddup2(&actions, passed, PassedDescriptor);
   pid_t pid = -1;
   int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -82,13 +101,161 @@ void Stop(pid_t& pid) {
   pid = -1;
 }
 
+// What the program's Wayland protocol log says of its windows.
+struct WaylandWindow {
+  std::string id;  // "wl-N", N counting the toplevels the program made
+  int toplevel = 0;
+  int xdgSurface = 0;
+  int surface = 0;
+  std::string title;
+  std::string parent;  // the id of the window it is transient for
+  bool configured = false;
+  bool gone = false;
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+struct WaylandState {
+  std::vector<WaylandWindow> windows;
+  std::set<int> popups;  // live xdg_popups: menus
+  std::string focused;
+  std::vector<std::string> errors;
+};
+
+// The object numbers named in `text` ("xdg_toplevel@37" gives 37), in order.
+std::vector<int> ObjectNumbers(const std::string& text) {
+  std::vector<int> numbers;
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+    numbers.push_back(std::atoi(text.c_str() + at + 1));
+  }
+  return numbers;
+}
+
+std::vector<int> Integers(const std::string& text) {
+  std::vector<int> numbers;
+  std::istringstream in(text);
+  std::string part;
+  while (std::getline(in, part, ',')) numbers.push_back(std::atoi(part.c_str()));
+  return numbers;
+}
+
+// Reads a WAYLAND_DEBUG=client log: lines "[time]  -> object@N.request(args)"
+// for what the program sent, "[time] object@N.event(args)" for what it got.
+WaylandState ReadWaylandLog(const std::string& path) {
+  WaylandState state;
+  std::map<int, int> surfaceOfXdg;       // xdg_surface -> wl_surface
+  std::map<int, std::size_t> byToplevel;  // live xdg_toplevel -> window
+  std::map<int, std::size_t> byXdg;       // live xdg_surface -> window
+  auto live = [&](std::map<int, std::size_t>& index, int number) -> WaylandWindow* {
+    auto found = index.find(number);
+    return found == index.end() ? nullptr : &state.windows[found->second];
+  };
+  std::ifstream log(path);
+  std::string line;
+  while (std::getline(log, line)) {
+    const std::size_t close = line.find(']');
+    if (close == std::string::npos) continue;
+    std::size_t at = line.find_first_not_of(' ', close + 1);
+    if (at == std::string::npos) continue;
+    const bool request = line.compare(at, 3, "-> ") == 0;
+    if (request) at += 3;
+    const std::size_t dot = line.find('.', at);
+    const std::size_t open = line.find('(', at);
+    if (dot == std::string::npos || open == std::string::npos || dot > open) continue;
+    const std::string object = line.substr(at, dot - at);
+    const std::string interface = object.substr(0, object.find('@'));
+    const int number = std::atoi(object.c_str() + object.find('@') + 1);
+    const std::string method = line.substr(dot + 1, open - dot - 1);
+    const std::string args = line.substr(open + 1, line.rfind(')') - open - 1);
+    if (!request) {
+      if (interface == "wl_display" && method == "error") state.errors.push_back(args);
+      if (interface == "xdg_surface" && method == "configure") {
+        if (WaylandWindow* window = live(byXdg, number)) window->configured = true;
+      }
+      if (interface == "wl_keyboard" && (method == "enter" || method == "leave")) {
+        const std::vector<int> objects = ObjectNumbers(args);
+        std::string id;
+        for (const WaylandWindow& window : state.windows) {
+          if (!window.gone && !objects.empty() && window.surface == objects[0]) id = window.id;
+        }
+        if (method == "enter") state.focused = id;
+        if (method == "leave" && state.focused == id) state.focused.clear();
+      }
+      continue;
+    }
+    const std::vector<int> objects = ObjectNumbers(args);
+    if (interface == "xdg_wm_base" && method == "get_xdg_surface" && objects.size() == 2) {
+      surfaceOfXdg[objects[0]] = objects[1];
+    } else if (interface == "xdg_surface" && method == "get_toplevel" && objects.size() == 1) {
+      WaylandWindow window;
+      window.id = "wl-" + std::to_string(state.windows.size() + 1);
+      window.toplevel = objects[0];
+      window.xdgSurface = number;
+      window.surface = surfaceOfXdg[number];
+      byToplevel[window.toplevel] = state.windows.size();
+      byXdg[number] = state.windows.size();
+      state.windows.push_back(window);
+    } else if (interface == "xdg_surface" && method == "get_popup" && !objects.empty()) {
+      state.popups.insert(objects[0]);
+    } else if (interface == "xdg_popup" && method == "destroy") {
+      state.popups.erase(number);
+    } else if (interface == "xdg_toplevel") {
+      WaylandWindow* window = live(byToplevel, number);
+      if (window == nullptr) continue;
+      if (method == "set_title" && args.size() >= 2) window->title = args.substr(1, args.size() - 2);
+      if (method == "set_parent") {
+        WaylandWindow* parent = objects.empty() ? nullptr : live(byToplevel, objects[0]);
+        window->parent = parent ? parent->id : "";
+      }
+      const std::vector<int> size = Integers(args);
+      if (method == "set_min_size" && size.size() == 2) {
+        window->minWidth = size[0];
+        window->minHeight = size[1];
+      }
+      if (method == "set_max_size" && size.size() == 2) {
+        window->maxWidth = size[0];
+        window->maxHeight = size[1];
+      }
+      if (method == "destroy") {
+        window->gone = true;
+        if (state.focused == window->id) state.focused.clear();
+        byXdg.erase(window->xdgSurface);
+        byToplevel.erase(number);
+      }
+    }
+  }
+  return state;
+}
+
+// Waits for `done` to hold, polling; false when the deadline passed first.
+template <class Condition>
+bool WaitFor(std::chrono::milliseconds within, Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  do {
+    if (done()) return true;
+    Pause(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return done();
+}
+
 }  // namespace
 
 void Pause(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
 
-std::string MissingTools() {
+const char* DesktopName(Desktop desktop) {
+  switch (desktop) {
+    case Desktop::BareX: return "BareX";
+    case Desktop::Openbox: return "Openbox";
+    case Desktop::Weston: return "Weston";
+  }
+  return "";
+}
+
+std::string MissingTools(Desktop desktop) {
+  std::vector<const char*> tools = {"Xvfb", "xdotool", "import", "timeout", "xprop"};
+  if (desktop == Desktop::Openbox) tools.push_back("openbox");
+  if (desktop == Desktop::Weston) tools.push_back("weston");
   std::string missing;
-  for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"}) {
+  for (const char* tool : tools) {
     if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
   }
   return missing;
@@ -114,17 +281,17 @@ bool Shell(const std::string& display, const std::string& command, std::string* 
   return status == 0;
 }
 
-// The program's end-to-end sessions keep to displays 96 and 97, so as to
+// The program's end-to-end sessions keep to displays 96 to 107, so as to
 // leave every other display to whoever uses it; a session waits for one of
-// the two to be free.
-DesktopSession::DesktopSession() {
+// them to be free.  Several engineers' suites share the range: a display is
+// a session's only once its lock names the session's own server.
+DesktopSession::DesktopSession(Desktop desktop) : desktop_(desktop) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (xvfb_ <= 0 && std::chrono::steady_clock::now() < deadline) {
-    for (int number : {96, 97}) {
-      if (TryDisplay(number)) return;
-    }
-    Pause(std::chrono::milliseconds(100));
+    for (int number = 96; number <= 107 && xvfb_ <= 0; ++number) TryDisplay(number);
+    if (xvfb_ <= 0) Pause(std::chrono::milliseconds(100));
   }
+  if (xvfb_ > 0) ready_ = StartDesktop();
 }
 
 // Sessions take a display in turn: each holds an advisory lock on a file
@@ -155,10 +322,13 @@ bool DesktopSession::TryDisplay(int number) {
   std::string display = ":" + std::to_string(number);
   // Without -noreset the server starts over whenever its last client
   // leaves, as each xdotool call does, and refuses the program if it
-  // connects in that moment.
-  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     "-noreset", "-displayfd", std::to_string(PassedDescriptor)},
-                    ChildEnvironment(display), ready[1]);
+  // connects in that moment.  Weston's window is 1024 x 768 at the
+  // screen's top-left corner, on a larger screen: its pointer follows the X
+  // pointer only once that has come into the window from outside it.
+  const char* size = desktop_ == Desktop::Weston ? "1280x1024x24" : "1024x768x24";
+  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp", "-noreset",
+                     "-displayfd", std::to_string(PassedDescriptor)},
+                    ChildEnvironment(display), "", ready[1]);
   close(ready[1]);
   std::string said;
   if (pid > 0) {
@@ -191,15 +361,66 @@ void DesktopSession::Release() {
   reservation_ = -1;
 }
 
+bool DesktopSession::StartDesktop() {
+  // A private runtime directory (mode 700): the program's error output,
+  // weston's socket and the program's protocol log.
+  char pattern[] = "/tmp/lexmora-desktop-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return false;
+  runtimeDir_ = pattern;
+  if (desktop_ == Desktop::BareX) return true;
+  if (desktop_ == Desktop::Openbox) {
+    desktopProcess_ = Spawn({"openbox", "--sm-disable"}, ChildEnvironment(display_, runtimeDir_));
+    if (desktopProcess_ <= 0) return false;
+    // Running once it has announced itself on the root window (which takes
+    // a while on a busy machine).
+    return WaitFor(std::chrono::seconds(30), [&] {
+      if (Ended(desktopProcess_, nullptr)) {
+        desktopProcess_ = -1;
+        return true;  // gone: it will not announce itself now
+      }
+      std::string text;
+      return Shell(display_, "xprop -root _NET_SUPPORTING_WM_CHECK", &text, 2) &&
+             text.find("window id") != std::string::npos;
+    }) && desktopProcess_ > 0;
+  }
+  socket_ = "lexmora-wayland-" + display_.substr(1);
+  desktopProcess_ = Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket_,
+                           "--width=1024", "--height=768", "--no-config", "--idle-time=0"},
+                          ChildEnvironment(display_, runtimeDir_));
+  if (desktopProcess_ <= 0) return false;
+  // Running once its socket is there and its shell has drawn the panel
+  // along the top of its window.
+  const bool up = WaitFor(std::chrono::seconds(15), [&] {
+    if (!std::filesystem::exists(runtimeDir_ + "/" + socket_)) return false;
+    Screen screen = Capture();
+    return screen.width > 0 && screen.At(512, 8) != 0x000000;
+  });
+  if (!up) return false;
+  XDoTool("mousemove 1200 1000");
+  Pause(std::chrono::milliseconds(50));
+  XDoTool("mousemove 500 400");
+  return true;
+}
+
 DesktopSession::~DesktopSession() {
   Stop(program_);
+  Stop(desktopProcess_);
   Stop(xvfb_);
   Release();
+  if (!runtimeDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir_, ignored);
+  }
 }
 
 pid_t DesktopSession::LaunchProgram(const std::string& program) {
   Stop(program_);
-  program_ = Spawn({program}, ChildEnvironment(display_));
+  if (desktop_ == Desktop::Weston) {
+    program_ = Spawn({program}, ChildEnvironment(display_, runtimeDir_, socket_),
+                     runtimeDir_ + "/program.log");
+  } else {
+    program_ = Spawn({program}, ChildEnvironment(display_, runtimeDir_), runtimeDir_ + "/program.log");
+  }
   return program_;
 }
 
@@ -228,10 +449,16 @@ std::string DesktopSession::FindWindow(const std::string& name,
                                        std::chrono::milliseconds within) const {
   const auto deadline = std::chrono::steady_clock::now() + within;
   do {
-    std::string found;
-    if (Shell(display_, "xdotool search --onlyvisible --name '^" + name + "$'", &found, 2) &&
-        !found.empty()) {
-      return found.substr(0, found.find('\n'));
+    if (desktop_ == Desktop::Weston) {
+      for (const WaylandWindow& window : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
+        if (!window.gone && window.configured && window.title == name) return window.id;
+      }
+    } else {
+      std::string found;
+      if (Shell(display_, "xdotool search --onlyvisible --name '^" + name + "$'", &found, 2) &&
+          !found.empty()) {
+        return found.substr(0, found.find('\n'));
+      }
     }
     Pause(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < deadline);
@@ -239,6 +466,7 @@ std::string DesktopSession::FindWindow(const std::string& name,
 }
 
 std::optional<Geometry> DesktopSession::GeometryOf(const std::string& window) const {
+  if (desktop_ == Desktop::Weston) return Geometry{0, 0, 1024, 768};
   std::string text;
   if (!Shell(display_, "xdotool getwindowgeometry --shell " + window, &text)) return std::nullopt;
   Geometry geometry;
@@ -288,9 +516,15 @@ void DesktopSession::Type(const std::string& text) const {
 void DesktopSession::Key(const std::string& keys) const { XDoTool("key " + keys); }
 
 std::set<std::string> DesktopSession::VisibleWindows() const {
+  std::set<std::string> windows;
+  if (desktop_ == Desktop::Weston) {
+    for (const WaylandWindow& window : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
+      if (!window.gone && window.configured) windows.insert(window.id);
+    }
+    return windows;
+  }
   std::string text;
   Shell(display_, "xdotool search --onlyvisible --name '.*'", &text, 2);
-  std::set<std::string> windows;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -300,21 +534,10 @@ std::set<std::string> DesktopSession::VisibleWindows() const {
 }
 
 std::string DesktopSession::FocusedWindow() const {
+  if (desktop_ == Desktop::Weston) return ReadWaylandLog(runtimeDir_ + "/program.log").focused;
   std::string text;
   Shell(display_, "xdotool getwindowfocus", &text, 2);
   return text.substr(0, text.find('\n'));
-}
-
-std::string DesktopSession::WaitForWindow(const std::set<std::string>& known,
-                                          std::chrono::milliseconds within) const {
-  const auto deadline = std::chrono::steady_clock::now() + within;
-  do {
-    for (const std::string& shown : VisibleWindows()) {
-      if (known.count(shown) == 0) return shown;
-    }
-    Pause(std::chrono::milliseconds(30));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return "";
 }
 
 std::string DesktopSession::WaitForModal(const std::set<std::string>& known,
@@ -330,10 +553,75 @@ std::string DesktopSession::WaitForModal(const std::set<std::string>& known,
   return "";
 }
 
+bool DesktopSession::WaitForPopup(const std::set<std::string>& before,
+                                  std::chrono::milliseconds within) const {
+  return WaitFor(within, [&] {
+    if (desktop_ == Desktop::Weston) return !ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty();
+    for (const std::string& shown : VisibleWindows()) {
+      if (before.count(shown) == 0) return true;
+    }
+    return false;
+  });
+}
+
+std::string DesktopSession::ParentOf(const std::string& window) const {
+  if (desktop_ == Desktop::Weston) {
+    for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
+      if (shown.id == window) return shown.parent;
+    }
+    return "";
+  }
+  const std::string text = Property(window, "WM_TRANSIENT_FOR");
+  const std::size_t hex = text.find("0x");
+  if (hex == std::string::npos) return "";
+  return std::to_string(std::stoul(text.substr(hex), nullptr, 16));
+}
+
+bool DesktopSession::HasFixedSize(const std::string& window) const {
+  if (desktop_ == Desktop::Weston) {
+    for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
+      if (shown.id != window) continue;
+      return shown.minWidth > 0 && shown.minWidth == shown.maxWidth &&
+             shown.minHeight == shown.maxHeight;
+    }
+    return false;
+  }
+  const std::string text = Property(window, "WM_NORMAL_HINTS");
+  auto size = [&](const std::string& label) {
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? std::string() : text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+  };
+  const std::string minimum = size("program specified minimum size: ");
+  return !minimum.empty() && minimum == size("program specified maximum size: ");
+}
+
+std::string DesktopSession::Property(const std::string& window, const std::string& name) const {
+  if (desktop_ == Desktop::Weston) return "";
+  std::string text;
+  Shell(display_, "xprop -id " + window + " " + name, &text, 5);
+  return text;
+}
+
+std::string DesktopSession::ProgramOutput() const {
+  std::ifstream log(runtimeDir_ + "/program.log");
+  std::string text, line;
+  while (std::getline(log, line)) {
+    // The protocol log's own lines are left out.
+    if (line.empty() || line[0] != '[') text += line + "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> DesktopSession::ProtocolErrors() const {
+  if (desktop_ != Desktop::Weston) return {};
+  return ReadWaylandLog(runtimeDir_ + "/program.log").errors;
+}
+
 Screen DesktopSession::Capture() const {
   Screen screen;
   std::string raw;
-  if (!Shell(display_, "import -window root -depth 8 rgb:-", &raw)) return screen;
+  // The first 1024 x 768 pixels: the whole screen, or weston's window.
+  if (!Shell(display_, "import -window root -crop 1024x768+0+0 -depth 8 rgb:-", &raw)) return screen;
   if (raw.size() != 1024u * 768u * 3u) return screen;
   screen.width = 1024;
   screen.height = 768;

@@ -1,6 +1,15 @@
-// A private X display (Xvfb) with the real program running on it, driven as
-// a person would: pointer and keys through xdotool, the screen read back
-// with ImageMagick's import.  Every wait has a deadline; nothing hangs.
+// A private desktop with the real program running on it, driven as a person
+// would: pointer and keys through xdotool, the screen read back with
+// ImageMagick's import.  Every wait has a deadline; nothing hangs.
+//
+// Three desktops, each started and stopped by the session itself:
+// - a bare X server (Xvfb) with no window manager;
+// - Xvfb with the openbox window manager;
+// - weston, the Wayland compositor, in a window of its own on Xvfb, with
+//   the program on Qt's Wayland platform.  xdotool's pointer and keys reach
+//   the program through weston's window; the program's windows, their
+//   titles, parents, sizes and the keyboard focus are read from its Wayland
+//   protocol log (WAYLAND_DEBUG), since X knows nothing of them.
 #pragma once
 
 #include <sys/types.h>
@@ -14,8 +23,12 @@
 
 namespace e2e {
 
-// What is missing to run these tests ("" when nothing is).
-std::string MissingTools();
+enum class Desktop { BareX, Openbox, Weston };
+// "BareX", "Openbox", "Weston": for test names.
+const char* DesktopName(Desktop desktop);
+
+// What is missing to run these tests on `desktop` ("" when nothing is).
+std::string MissingTools(Desktop desktop = Desktop::BareX);
 
 struct Screen {
   int width = 0;
@@ -33,14 +46,17 @@ struct Geometry {
 
 class DesktopSession {
  public:
-  // Starts Xvfb on display 96 or 97, waiting for one of them to be free.
-  DesktopSession();
-  // Stops the program (if it still runs) and the display.
+  // Starts Xvfb on one of the displays kept for these sessions, waiting for
+  // one of them to be free, then the desktop's window manager or
+  // compositor.
+  explicit DesktopSession(Desktop desktop = Desktop::BareX);
+  // Stops the program (if it still runs), the desktop and the display.
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
 
-  bool Ready() const { return xvfb_ > 0; }
+  bool Ready() const { return ready_; }
+  Desktop Kind() const { return desktop_; }
   const std::string& Display() const { return display_; }
 
   // Starts `program` in the current directory; returns the time from the
@@ -51,8 +67,11 @@ class DesktopSession {
   pid_t LaunchProgram(const std::string& program);
   // Stops the program if it still runs.
   void StopProgram();
-  // The program's top-level window, or "" when there is none.
+  // The program's shown top-level window of that title, or "" when there
+  // is none.
   std::string FindWindow(const std::string& name, std::chrono::milliseconds within) const;
+  // Where a window is on the screen; on weston, which places windows itself
+  // and does not say where, the whole screen.
   std::optional<Geometry> GeometryOf(const std::string& window) const;
   // True when the program ended within the time; its exit status in *status.
   bool WaitForExit(std::chrono::milliseconds within, int* status = nullptr);
@@ -67,14 +86,25 @@ class DesktopSession {
   // The ids of the windows shown now, and of the window with the keyboard.
   std::set<std::string> VisibleWindows() const;
   std::string FocusedWindow() const;
-  // Waits for a window not in `known` to be shown, as a menu's popup is;
-  // returns its id, or "".
-  std::string WaitForWindow(const std::set<std::string>& known,
-                            std::chrono::milliseconds within) const;
   // Waits for a window not in `known` to be shown and take the keyboard, as
   // a modal dialog or message box does; returns its id, or "".
   std::string WaitForModal(const std::set<std::string>& known,
                            std::chrono::milliseconds within) const;
+
+  // Waits for a menu to pop up: a window not among `before` (X), a popup
+  // surface (weston).  False when none came within the time.
+  bool WaitForPopup(const std::set<std::string>& before, std::chrono::milliseconds within) const;
+  // The window `window` is transient for ("" for none).
+  std::string ParentOf(const std::string& window) const;
+  // True when the window told the desktop that its size is fixed (equal
+  // minimum and maximum sizes).
+  bool HasFixedSize(const std::string& window) const;
+  // An X window's property as xprop prints it ("" on weston).
+  std::string Property(const std::string& window, const std::string& name) const;
+  // What the program wrote to its standard error, protocol log left out.
+  std::string ProgramOutput() const;
+  // The protocol errors the compositor sent the program (weston only).
+  std::vector<std::string> ProtocolErrors() const;
 
   Screen Capture() const;
 
@@ -82,10 +112,16 @@ class DesktopSession {
   bool TryDisplay(int number);
   // Gives up this session's turn at its display.
   void Release();
+  bool StartDesktop();
 
+  Desktop desktop_;
+  bool ready_ = false;
   std::string display_;
   int reservation_ = -1;  // the locked file that holds the display for this session
+  std::string runtimeDir_;  // weston's socket and the program's protocol log
+  std::string socket_;
   pid_t xvfb_ = -1;
+  pid_t desktopProcess_ = -1;
   pid_t program_ = -1;
 };
 

@@ -1,6 +1,9 @@
-// The real program on a private X display, used as a person would.
+// The real program on a private desktop, used as a person would: the same
+// scenarios on a bare X server, under the openbox window manager, and on
+// weston with Qt on Wayland.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::Desktop;
 using e2e::DesktopSession;
 using e2e::Screen;
 
@@ -23,17 +27,17 @@ struct Point {
 };
 
 // The top-left corner of the client area on the screen: the title strip's
-// first row, found under the window's menu bar as the black rows that the
-// background's cyan field follows 22 rows down.
-std::optional<Point> ClientOrigin(const Screen& screen, const e2e::Geometry& window) {
-  for (int y = window.y; y < window.y + 80 && y + 30 < screen.height; ++y) {
-    const int x = window.x + 10;
-    if (screen.At(x, y) == Black && screen.At(x, y + 21) == Black && screen.At(x, y + 22) == Cyan &&
-        (y == 0 || screen.At(x, y - 1) != Black)) {
-      for (int left = window.x; left < window.x + 10; ++left) {
-        if (screen.At(left, y + 40) == Black && screen.At(left + 1, y + 40) == Cyan) {
-          return Point{left, y};
-        }
+// first row, found within `area` as the black rows that the background's
+// cyan field follows 22 rows down, beside the background's black left edge.
+std::optional<Point> ClientOrigin(const Screen& screen, const e2e::Geometry& area) {
+  const int bottom = std::min(area.y + area.height, screen.height - 41);
+  const int right = std::min(area.x + area.width, screen.width - 11);
+  for (int y = std::max(area.y, 0); y < bottom; ++y) {
+    for (int left = std::max(area.x, 0); left < right; ++left) {
+      if (screen.At(left, y + 40) == Black && screen.At(left + 1, y + 40) == Cyan &&
+          screen.At(left + 10, y) == Black && screen.At(left + 10, y + 21) == Black &&
+          screen.At(left + 10, y + 22) == Cyan && (y == 0 || screen.At(left + 10, y - 1) != Black)) {
+        return Point{left, y};
       }
     }
   }
@@ -63,45 +67,107 @@ bool SameRegion(const Screen& a, const Screen& b, Point origin, int x0, int y0, 
 constexpr int TextLeft = 66, TextTop = 190, TextRight = 300, TextBottom = 204;
 constexpr int LabelLeft = 319, LabelTop = 130, LabelRight = 366, LabelBottom = 144;
 
-class Program : public ::testing::Test {
+// What the Motif hints of a window say (flags, functions, decorations): a
+// caption only; a caption and a system menu with Close; no frame at all.
+constexpr const char* CaptionOnly = "0x3, 0x4, 0xa";
+constexpr const char* CaptionAndClose = "0x3, 0x24, 0x1a";
+constexpr const char* NoFrame = "0x3, 0x0, 0x0";
+
+class Program : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
-    std::string missing = e2e::MissingTools();
+    std::string missing = e2e::MissingTools(GetParam());
     if (!missing.empty()) GTEST_SKIP() << "cannot drive the program without " << missing;
-    session = std::make_unique<DesktopSession>();
-    ASSERT_TRUE(session->Ready()) << "no free X display could be started";
-    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM)) << "the program's window did not appear";
+    session = std::make_unique<DesktopSession>(GetParam());
+    ASSERT_TRUE(session->Ready()) << "the desktop could not be started";
+    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM))
+        << "the program's window did not appear on " << session->Display() << "; it wrote:\n"
+        << session->ProgramOutput();
     window = session->FindWindow("Lexmora", 2s);
-    auto geometry = session->GeometryOf(window);
-    ASSERT_TRUE(geometry);
-    // The first full paint may take a moment to reach the screen.
+    ASSERT_FALSE(window.empty());
+    // The first full paint may take a moment to reach the screen, wherever
+    // the desktop placed the window.
     for (int i = 0; i < 50 && !origin; ++i) {
       e2e::Pause(40ms);
-      origin = ClientOrigin(session->Capture(), *geometry);
+      origin = ClientOrigin(session->Capture(), e2e::Geometry{0, 0, 1024, 768});
     }
     ASSERT_TRUE(origin) << "the title strip and the background are not on the screen";
     known = session->VisibleWindows();
   }
 
-  void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 200ms); }
-  void PressCard() { session->Click(origin->x + 200, origin->y + 200, 200ms); }
-  // Alt+letter for a menu, then, once its popup is shown, the item's letter.
+  void TearDown() override {
+    if (session) {
+      for (const std::string& error : session->ProtocolErrors()) {
+        ADD_FAILURE() << "the compositor ended the program: " << error;
+      }
+    }
+  }
+
+  bool OnWayland() const { return GetParam() == Desktop::Weston; }
+
+  // Held long enough for a few ticks to see the press, also on a busy machine.
+  void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 500ms); }
+  void PressCard() { session->Click(origin->x + 200, origin->y + 200, 500ms); }
+  // Gives the main window the keyboard: on X directly; on weston, which
+  // hands the keyboard to the window clicked, by a click on the empty end
+  // of its menu bar.
+  void FocusMainWindow() {
+    if (!OnWayland()) {
+      session->XDoTool("windowfocus --sync " + window);
+      return;
+    }
+    if (session->FocusedWindow() == window) return;
+    session->Click(origin->x + 300, origin->y - 8, 100ms);
+    ASSERT_TRUE(KeyboardBack(2s)) << "a click on the main window did not give it the keyboard";
+  }
+  // Alt+letter for a menu, then the item's letter.
   void Menu(const std::string& popup, const std::string& item) {
-    session->XDoTool("windowfocus --sync " + window);
+    FocusMainWindow();
     const std::set<std::string> before = session->VisibleWindows();
     session->Key("alt+" + popup);
-    ASSERT_FALSE(session->WaitForWindow(before, 5s).empty())
-        << "the menu " << popup << " did not open";
+    ASSERT_TRUE(session->WaitForPopup(before, 5s)) << "the menu " << popup << " did not open";
     session->Key(item);
   }
-  // Waits for the next modal to take the keyboard, types `text` into it
-  // and confirms with Return.
-  void Answer(const std::string& text) {
+  // Waits for the next modal to take the keyboard and checks its frame.
+  std::string NextModal(const std::string& what, const char* motif) {
     std::string modal = session->WaitForModal(known, 5s);
-    ASSERT_FALSE(modal.empty()) << "no dialog appeared for " << text;
+    if (modal.empty()) {
+      ADD_FAILURE() << "no dialog appeared for " << what;
+      return modal;
+    }
     known.insert(modal);
+    ExpectFrame(modal, motif, what);
+    EXPECT_EQ(session->ParentOf(modal), window) << what << " is not transient for the main window";
+    return modal;
+  }
+  // A window keeps its size, and offers what its style gives: on X in its
+  // Motif hints, and under openbox also in what the window manager allows.
+  void ExpectFrame(const std::string& shown, const char* motif, const std::string& what) {
+    EXPECT_TRUE(session->HasFixedSize(shown)) << what << " does not tell its size is fixed";
+    if (OnWayland()) return;
+    EXPECT_NE(session->Property(shown, "_MOTIF_WM_HINTS").find(std::string("= ") + motif + ","),
+              std::string::npos)
+        << what << ": " << session->Property(shown, "_MOTIF_WM_HINTS");
+    if (GetParam() == Desktop::Openbox) {
+      const std::string allowed = session->Property(shown, "_NET_WM_ALLOWED_ACTIONS");
+      EXPECT_EQ(allowed.find("MAXIMIZE"), std::string::npos) << what << ": " << allowed;
+      EXPECT_EQ(allowed.find("RESIZE"), std::string::npos) << what << ": " << allowed;
+    }
+  }
+  // Waits for the next modal, types `text` into it and confirms with Return.
+  void Answer(const std::string& text, const char* motif) {
+    if (NextModal(text, motif).empty()) return;
     session->Type(text);
     session->Key("Return");
+  }
+  // True once the main window has the keyboard again.
+  bool KeyboardBack(std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    do {
+      if (session->FocusedWindow() == window) return true;
+      e2e::Pause(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
   // The screen once `shown` holds for it, or as it is after 5 s.
   template <class Condition>
@@ -126,7 +192,7 @@ class Program : public ::testing::Test {
   std::set<std::string> known;  // windows that were there before any modal
 };
 
-TEST_F(Program, StartsWithAnimatedButtonsAndEndsFromTheExitButton) {
+TEST_P(Program, StartsWithAnimatedButtonsAndEndsFromTheExitButton) {
   auto geometry = session->GeometryOf(window);
   ASSERT_TRUE(geometry);
   Screen first = session->Capture();
@@ -144,11 +210,11 @@ TEST_F(Program, StartsWithAnimatedButtonsAndEndsFromTheExitButton) {
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMenu) {
+TEST_P(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMenu) {
   support::WriteFileBytes(directory / "deck.lxm",
                           support::CardRecord("cat", "chat") + support::CardRecord("dog", "chien"));
   Menu("f", "l");
-  Answer(directory / "deck.lxm");
+  Answer(directory / "deck.lxm", NoFrame);
 
   Screen loaded = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
   EXPECT_GT(TextPixels(loaded), 0) << "the first side of the first card is not shown";
@@ -170,7 +236,7 @@ TEST_F(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
 }
 
 // The help window takes its caption from the help file's index topic.
-TEST_F(Program, HelpFromTheMenuOpensLxdeckHlpFromTheCurrentDirectory) {
+TEST_P(Program, HelpFromTheMenuOpensLxdeckHlpFromTheCurrentDirectory) {
   support::WriteFileBytes(directory / "lxdeck.hlp",
                           "#topic index Scratch help index\nThe index topic.\n");
   Menu("h", "h");
@@ -178,16 +244,67 @@ TEST_F(Program, HelpFromTheMenuOpensLxdeckHlpFromTheCurrentDirectory) {
       << "Help, Help did not open lxdeck.hlp";
 }
 
-TEST_F(Program, TheAddButtonCreatesACardFileAndShowsTheNewCard) {
+TEST_P(Program, TheAddButtonCreatesACardFileAndShowsTheNewCard) {
   PressButton(70);
-  Answer(directory / "words");  // the file dialog for a new card file
-  Answer("cat");                // the first side
-  Answer("chat");               // the second side
+  Answer(directory / "words", NoFrame);  // the file dialog for a new card file
+  Answer("cat", CaptionOnly);            // the first side
+  Answer("chat", CaptionOnly);           // the second side
 
   Screen added = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
   ASSERT_TRUE(std::filesystem::exists(directory / "words.LXM"));
   EXPECT_EQ(support::ReadFileBytes(directory / "words.LXM"), support::CardRecord("cat", "chat"));
   EXPECT_GT(TextPixels(added), 0) << "the new card is not shown";
 }
+
+// A command refused in a message box, then About: each modal is owned by
+// the main window, which has the keyboard again once it has closed.
+TEST_P(Program, EditWithoutACardFileSaysSoAndAboutShowsItsDialog) {
+  PressButton(186);  // Edit
+  ASSERT_FALSE(NextModal("Edit without a card file", CaptionAndClose).empty());
+  session->Key("Return");
+  EXPECT_TRUE(KeyboardBack(3s)) << "the main window did not get the keyboard back after the message box";
+
+  Menu("h", "a");
+  ASSERT_FALSE(NextModal("About", CaptionAndClose).empty());
+  session->Key("Return");
+  EXPECT_TRUE(KeyboardBack(3s)) << "the main window did not get the keyboard back after About";
+  // The keyboard reaches the menu again: File, Exit.
+  const std::set<std::string> before = session->VisibleWindows();
+  session->Key("alt+f");
+  ASSERT_TRUE(session->WaitForPopup(before, 5s)) << "the menu f did not open";
+  session->Key("x");
+  int status = -1;
+  ASSERT_TRUE(session->WaitForExit(5s, &status)) << "File, Exit did not reach the menu";
+  EXPECT_EQ(status, 0);
+}
+
+// The main window cannot be resized or maximised.  On weston its title bar
+// is the program's: a press anywhere along it, where other title bars have
+// their buttons, leaves the program running at its size.
+TEST_P(Program, TheMainWindowsTitleBarOffersNoMaximise) {
+  ExpectFrame(window, CaptionOnly, "the main window");
+  if (!OnWayland()) return;
+  // Where title bars put maximise, minimise and close: at the right end of
+  // the row above the menu bar.  A press elsewhere on a title bar starts a
+  // move, after which weston hands the pointer back only once it has left
+  // the window and come back.
+  const int row = origin->y - 35;
+  const int right = origin->x + 407;
+  for (int x : {right - 40, right - 63, right - 17}) {
+    session->XDoTool("mousemove 512 12");  // weston's panel
+    e2e::Pause(100ms);
+    session->Click(x, row, 60ms);
+    e2e::Pause(200ms);
+  }
+  EXPECT_FALSE(session->WaitForExit(500ms)) << "a press on the title bar ended the program";
+  EXPECT_FALSE(session->FindWindow("Lexmora", 1s).empty());
+  EXPECT_TRUE(session->HasFixedSize(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, Program,
+                         ::testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                           return std::string(e2e::DesktopName(info.param));
+                         });
 
 }  // namespace

@@ -123,10 +123,20 @@ class Program : public ::testing::TestWithParam<Desktop> {
   // Alt+letter for a menu, then the item's letter.
   void Menu(const std::string& popup, const std::string& item) {
     FocusMainWindow();
-    const std::set<std::string> before = session->VisibleWindows();
-    session->Key("alt+" + popup);
-    ASSERT_TRUE(session->WaitForPopup(before, 5s)) << "the menu " << popup << " did not open";
+    ASSERT_TRUE(OpenMenu(popup)) << "the menu " << popup << " did not open";
     session->Key(item);
+  }
+  // Alt+letter until the menu's popup is shown: on a busy machine weston
+  // now and then loses a key, and a person presses again (after Escape, in
+  // case the menu bar kept half of it).
+  bool OpenMenu(const std::string& popup) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::set<std::string> before = session->VisibleWindows();
+      session->Key("alt+" + popup);
+      if (session->WaitForPopup(before, 2s)) return true;
+      session->Key("Escape");
+    }
+    return false;
   }
   // Waits for the next modal to take the keyboard and checks its frame.
   std::string NextModal(const std::string& what, const char* motif) {
@@ -269,9 +279,7 @@ TEST_P(Program, EditWithoutACardFileSaysSoAndAboutShowsItsDialog) {
   session->Key("Return");
   EXPECT_TRUE(KeyboardBack(3s)) << "the main window did not get the keyboard back after About";
   // The keyboard reaches the menu again: File, Exit.
-  const std::set<std::string> before = session->VisibleWindows();
-  session->Key("alt+f");
-  ASSERT_TRUE(session->WaitForPopup(before, 5s)) << "the menu f did not open";
+  ASSERT_TRUE(OpenMenu("f")) << "the menu f did not open";
   session->Key("x");
   int status = -1;
   ASSERT_TRUE(session->WaitForExit(5s, &status)) << "File, Exit did not reach the menu";

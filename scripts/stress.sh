@@ -43,11 +43,13 @@ for ((i = 0; i < jobs; ++i)); do
   load+=("$!")
 done
 
+echo "$runs runs of both builds under load on $jobs cores; logs in $logs"
 export QT_QPA_PLATFORM=offscreen
 declare -A failures=()
 failed_runs=0
 for ((run = 1; run <= runs; ++run)); do
   run_failed=0
+  failed_here=""
   for build in build build-sanitize; do
     log="$logs/run$run-$build.log"
     status=0
@@ -62,15 +64,17 @@ for ((run = 1; run <= runs; ++run)); do
         while IFS=: read -r _ name; do
           key="$build: $name"
           failures["$key"]=$((${failures["$key"]:-0} + 1))
+          failed_here+=" [$key]"
         done <"$failed"
       else
         key="$build: (ctest itself)"
         failures["$key"]=$((${failures["$key"]:-0} + 1))
+        failed_here+=" [$key]"
       fi
     fi
   done
   failed_runs=$((failed_runs + run_failed))
-  echo "run $run of $runs: $([[ $run_failed == 0 ]] && echo passed || echo FAILED)"
+  echo "run $run of $runs: $([[ $run_failed == 0 ]] && echo passed || echo "FAILED$failed_here")"
 done
 stop_load
 

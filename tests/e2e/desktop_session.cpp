@@ -284,7 +284,8 @@ bool Shell(const std::string& display, const std::string& command, std::string* 
 // The program's end-to-end sessions keep to displays 96 to 107, so as to
 // leave every other display to whoever uses it; a session waits for one of
 // them to be free.  Several engineers' suites share the range: a display is
-// a session's only once its lock names the session's own server.
+// a session's once it has the display's turn and its own server listens
+// there (TryDisplay).
 DesktopSession::DesktopSession(Desktop desktop) : desktop_(desktop) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (xvfb_ <= 0 && std::chrono::steady_clock::now() < deadline) {
@@ -298,7 +299,9 @@ DesktopSession::DesktopSession(Desktop desktop) : desktop_(desktop) {
 // of its own for the display as long as it uses it, and the system drops
 // the lock when the process ends, however it ends.  The X server's lock
 // file alone does not do: servers started for one display at the same
-// moment can leave it naming the wrong one, or none.
+// moment can leave it naming the wrong one, or none, and a server killed
+// while it starts leaves it behind.  The server itself tells a live lock
+// file from one left behind, so it is left to judge.
 //
 // The server says it is ready by writing its display number to the
 // descriptor named by -displayfd, once it listens for clients.  It writes
@@ -309,8 +312,7 @@ bool DesktopSession::TryDisplay(int number) {
   const std::string turn = "/tmp/lexmora-e2e-display-" + std::to_string(number) + ".lock";
   reservation_ = open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (reservation_ < 0) return false;
-  if (flock(reservation_, LOCK_EX | LOCK_NB) != 0 ||
-      std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+  if (flock(reservation_, LOCK_EX | LOCK_NB) != 0) {
     Release();
     return false;
   }

@@ -108,6 +108,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
 
   std::deque<Answer> answers;
   std::vector<ModalRecord> log;
+  std::function<void(const ModalRecord&)> decide;
 
  private:
   [[noreturn]] void Fail(const std::string& reason) {
@@ -139,6 +140,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
   }
 
   void TakeAnswer(QDialog& modal) {
+    if (answers.empty() && decide) decide(Current());
     if (answers.empty()) {
       Fail("no answer is queued for the " + platform_testing::Describe(ShowingOf(Current())));
     }
@@ -223,6 +225,11 @@ ScriptedUser& ScriptedUser::Linger(int milliseconds) {
 }
 ScriptedUser& ScriptedUser::Act(std::function<void(QDialog&)> action) {
   watcher_->answers.push_back(Answer{AnswerKind::Act, "", 0, std::move(action)});
+  return *this;
+}
+
+ScriptedUser& ScriptedUser::OtherwiseAnswer(std::function<void(const ModalRecord&)> decide) {
+  watcher_->decide = std::move(decide);
   return *this;
 }
 

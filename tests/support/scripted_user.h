@@ -58,6 +58,11 @@ class ScriptedUser {
   // Do `action` to the open modal's Qt dialog, for tests of the dialogs
   // themselves.
   ScriptedUser& Act(std::function<void(QDialog&)> action);
+  // For a modal that finds no answer queued: `decide` is called with the
+  // modal as logged and queues its answers, so that a test can answer what
+  // it sees instead of what it foretold.  Without it, or when it queues
+  // nothing, the modal fails the test as above.
+  ScriptedUser& OtherwiseAnswer(std::function<void(const ModalRecord&)> decide);
 
   const std::vector<ModalRecord>& Log() const;
   // Answers not yet used.

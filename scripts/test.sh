@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything twice, plainly and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds.
+# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds;
+# then builds the card file fuzzer with clang and runs it for a bounded time.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh"
@@ -9,9 +10,13 @@ cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build" -j"$jobs"
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANITIZE=ON >/dev/null
 cmake --build "$top/build-sanitize" -j"$jobs"
+cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer
 export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$top/build" --output-on-failure -j"$jobs" || status=1
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" || status=1
+ctest --test-dir "$top/build-fuzz" --output-on-failure || status=1
 exit $status

@@ -19,13 +19,12 @@
 
 #include "app/command_ids.h"
 #include "app/tarnwick_window.h"
-#include "cardfile/card_search.h"
-#include "cards/card_editor.h"
 #include "cards/view_state.h"
 #include "deck_model.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
+#include "support/program_state.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 
@@ -245,18 +244,6 @@ class CardModel : public ::testing::Test {
   }
   ~CardModel() override { fs::current_path(previous_); }
 
-  // Every global of the view and the search as at program start.
-  static void ResetProgram() {
-    std::memset(Word, 0, sizeof Word);
-    std::memset(Meaning, 0, sizeof Meaning);
-    std::memset(temp, 0, sizeof temp);
-    std::memset(ProtectedFileName, 0, sizeof ProtectedFileName);
-    std::memset(LastSearch, 0, sizeof LastSearch);
-    std::memset(FileInputText, 0, sizeof FileInputText);
-    side = placeseek = loaded = 0;
-    previousplaceseek = loopforsearch = numtimessearched = 0;
-  }
-
   // The answer for the modal on screen: the model's, while the program
   // shows what the model foretold; otherwise one that ends the command
   // (Cancel, then an empty text for a prompt that cannot be cancelled).
@@ -367,7 +354,7 @@ class CardModel : public ::testing::Test {
     model.directory = directory_.string();
     model.files = sequence.files;
     for (const auto& [name, bytes] : sequence.files) support::WriteFileBytes(directory_ / name, bytes);
-    ResetProgram();
+    support::ResetProgramState();
     for (std::size_t i = 0; i < sequence.steps.size() && outcome.failure.empty(); ++i) {
       expected_ = model.Apply(sequence.steps[i]);
       if (model.outside) {

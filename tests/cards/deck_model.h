@@ -19,14 +19,6 @@
 
 namespace deck_model {
 
-// Add on a card file with stray bytes behind its last whole record, and
-// Edit of a card that is cut short, follow the card file safety rules: the
-// partial record is completed with NULs before the new card; a short read
-// is refused as a changed card file (an empty card file at card 0 still
-// edits card 0).  Until those rules are in the program, sequences keep away
-// from both cases.
-inline bool OddFileRulesInProgram = false;
-
 constexpr std::size_t Record = 190;
 constexpr std::size_t Field = 95;
 constexpr long MostCards = 32767;
@@ -79,8 +71,8 @@ struct World {
   bool loaded = false;
   std::string current;  // the current card file's name
   std::string lastSearch;
-  // Set when a step leads into a case the program does not follow yet
-  // (OddFileRulesInProgram): the sequence is then outside the model.
+  // Set when a step confirms a prompt as offered with a text that is not
+  // plain (see Plain): the sequence is then outside the model.
   bool outside = false;
 
   // Reads up to `count` bytes of `file` at `offset` into `target`; returns
@@ -220,10 +212,6 @@ struct World {
       files[name];  // created when it is not there
     }
     std::string& bytes = files[name];
-    if (bytes.size() % Record != 0 && !OddFileRulesInProgram) {
-      outside = true;
-      return shown;
-    }
     for (int i = 0; i < step.cancels1; ++i) {
       shown.push_back(Prompt("Add Card", "Type the first side of your card:", "", Reply::Cancel));
     }
@@ -232,6 +220,7 @@ struct World {
       shown.push_back(Prompt("Add Card", "Type the second side of your card:", "", Reply::Cancel));
     }
     shown.push_back(Prompt("Add Card", "Type the second side of your card:", "", Reply::Type, step.text2));
+    // Stray bytes behind the last whole record are completed into a card.
     if (bytes.size() % Record != 0) bytes.append(Record - bytes.size() % Record, '\0');
     bytes += AddedField(step.text1) + AddedField(step.text2);
     if (!loaded) {
@@ -257,10 +246,6 @@ struct World {
       return {Message("Lexmora", "To edit a card, you must be viewing the card you wish to edit.")};
     }
     if (!EditFindsCard()) {
-      if (!OddFileRulesInProgram) {
-        outside = true;
-        return {};
-      }
       return {Message("Edit Card", "The card file has changed: this card is no longer in it.")};
     }
     long offset = card * Record;

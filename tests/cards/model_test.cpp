@@ -118,9 +118,8 @@ std::string RandomQuery(Random& random, const World& world) {
   return query;
 }
 
-// The next step for the world as it stands; nullopt for a step that would
-// lead outside the model.
-std::optional<Step> RandomStep(Random& random, const World& world) {
+// The next step for the world as it stands.
+Step RandomStep(Random& random, const World& world) {
   static const Op ops[] = {Op::Click, Op::Click, Op::Click, Op::Search, Op::Search, Op::Add, Op::Add,
                            Op::Edit, Op::Edit, Op::Delete, Op::Flip, Op::Shuffle, Op::Load, Op::Load,
                            Op::New};
@@ -134,18 +133,12 @@ std::optional<Step> RandomStep(Random& random, const World& world) {
     case Op::Load:
       step.name = loadNames[Pick(random, 0, 4)];
       break;
-    case Op::Add: {
+    case Op::Add:
       if (!world.loaded) step.name = addNames[Pick(random, 0, 4)];
-      std::string target = world.loaded ? world.current : world.Named(step.name);
-      auto file = world.files.find(target);
-      bool odd = file != world.files.end() && file->second.size() % 190 != 0;
-      if (odd && !deck_model::OddFileRulesInProgram && !step.name.empty()) return std::nullopt;
       step.cancels1 = Chance(random, 20) ? static_cast<int>(Pick(random, 1, 2)) : 0;
       step.cancels2 = Chance(random, 20) ? static_cast<int>(Pick(random, 1, 2)) : 0;
       break;
-    }
     case Op::Edit:
-      if (world.loaded && !world.EditFindsCard() && !deck_model::OddFileRulesInProgram) return std::nullopt;
       step.editStop = Chance(random, 20) ? 0 : Chance(random, 25) ? 1 : 2;
       step.keep1 = Chance(random, 30);
       step.keep2 = Chance(random, 30);
@@ -356,7 +349,15 @@ class CardModel : public ::testing::Test {
     for (const auto& [name, bytes] : sequence.files) support::WriteFileBytes(directory_ / name, bytes);
     support::ResetProgramState();
     for (std::size_t i = 0; i < sequence.steps.size() && outcome.failure.empty(); ++i) {
-      expected_ = model.Apply(sequence.steps[i]);
+      const Step& step = sequence.steps[i];
+      bool stray = model.loaded && model.files[model.current].size() % 190 != 0;
+      static const char* names[] = {"card click", "Load File", "New File", "Add",    "Edit",
+                                    "Delete",     "Flip",      "Shuffle",  "Search"};
+      tally_[std::string(names[static_cast<int>(step.op)]) + (stray ? " on stray bytes" : "")]++;
+      expected_ = model.Apply(step);
+      for (const Exchange& e : expected_) {
+        if (e.kind == Kind::MessageBox) tally_[e.text]++;
+      }
       if (model.outside) {
         outcome.outside = true;
         break;
@@ -397,13 +398,9 @@ class CardModel : public ::testing::Test {
     }
     long length = Pick(random, 1, 24);
     while (static_cast<long>(sequence.steps.size()) < length) {
-      std::optional<Step> step = RandomStep(random, world);
-      if (!step) continue;
-      World next = world;
-      next.Apply(*step);
-      if (next.outside) continue;
-      world = next;
-      sequence.steps.push_back(*step);
+      Step step = RandomStep(random, world);
+      world.Apply(step);
+      sequence.steps.push_back(step);
     }
     return sequence;
   }
@@ -462,6 +459,7 @@ class CardModel : public ::testing::Test {
       }
     }
     std::printf("%d sequences, %ld steps\n", count, steps);
+    for (const auto& [what, times] : tally_) std::printf("  %6d  %s\n", times, what.c_str());
   }
 
   fs::path previous_;
@@ -470,6 +468,7 @@ class CardModel : public ::testing::Test {
   support::ScriptedUser user_;
   TTarnwickWindow window_{nullptr, "Lexmora"};
   std::vector<Exchange> expected_;
+  std::map<std::string, int> tally_;  // commands and messages met, for the summary
   std::size_t stepStart_ = 0;
   int unforeseenPrompts_ = 0;
 };

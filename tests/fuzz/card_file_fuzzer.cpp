@@ -221,7 +221,7 @@ void Edit(FuzzedDataProvider& input) {
         deck_model::TextOf(after.data() + at + 95) != World::Cut(second) + std::string(40, ' ')) {
       Fault("Edit did not revise card " + std::to_string(placeseek) + " alone");
     }
-  } else if (deck_model::OddFileRulesInProgram) {
+  } else {
     Same("Edit of a card cut short", before, after);
   }
 }
@@ -246,11 +246,9 @@ void Add(FuzzedDataProvider& input) {
     Same("Add", before, after);
     return;
   }
+  // Stray bytes behind the last whole record are completed into a card.
   std::size_t boundary = before.size();
-  if (before.size() % 190 != 0) {
-    if (!deck_model::OddFileRulesInProgram) return;  // appended at the raw end until then
-    boundary += 190 - before.size() % 190;
-  }
+  if (before.size() % 190 != 0) boundary += 190 - before.size() % 190;
   std::string expected = before + std::string(boundary - before.size(), '\0') + World::AddedField(first) +
                          World::AddedField(second);
   if (after != expected) Fault("Add did not append one card on a record boundary");

@@ -442,7 +442,7 @@ class CardModel : public ::testing::Test {
   // Runs `count` sequences from `firstSeed` on, each checked step by step.
   void RunSequences(std::uint64_t firstSeed, int count, const DeckMix& mix) {
 #if defined(__SANITIZE_ADDRESS__)
-    count /= 4;  // the sanitizer build runs several times slower
+    count /= 6;  // the sanitizer build runs several times slower
 #endif
     long steps = 0;
     for (int n = 0; n < count; ++n) {

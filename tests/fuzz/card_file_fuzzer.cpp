@@ -5,7 +5,8 @@
 //
 // Besides crashes and sanitizer reports, this fails when
 // - a command that must leave the card file alone changes it: a card
-//   click, Search, Load File, a refused or cancelled command;
+//   click, Search, Load File, a refused or cancelled command (Edit of a
+//   card cut short among them);
 // - a command that changes it gives anything but its own result: Flip and
 //   Shuffle the turned-over and the reversed deck (and twice, the deck as
 //   it was), Delete the deck less the current card, Add the deck and one
@@ -61,7 +62,6 @@ struct Harness {
   fs::path directory;
   std::deque<Planned> plan;  // answers for the prompts and file dialogs of one command
   int unplanned = 0;
-  FuzzedDataProvider* input = nullptr;
 };
 Harness harness;
 

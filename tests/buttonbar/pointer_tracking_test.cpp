@@ -216,6 +216,36 @@ TEST_F(Bar, AHeldPressOnTheCardTurnsItOverOnce) {
   EXPECT_EQ(side, 1);
 }
 
+// A release off the client area reaches no handler, so the press stays in
+// progress: the next tick with the pointer over the card clicks the card,
+// and the button the press began on runs nothing.
+TEST_F(Bar, APressReleasedOffTheWindowClicksTheCardTheNextTickFindsThePointerOn) {
+  support::ScratchDirectory directory;
+  support::WriteFileBytes(directory / "deck.LXM", support::NumberedDeck(3));
+  std::strcpy(ProtectedFileName, (directory / "deck.LXM").c_str());
+  std::strcpy(Word, "w0");
+  std::strcpy(Meaning, "m0");
+  loaded = 1;
+  PointAt(OnAdd.x, OnAdd.y);
+  support::QtPress(window, OnAdd.x, OnAdd.y);
+  ASSERT_EQ(buttondown, 1);
+  Tick();
+  ASSERT_EQ(test, 8);
+  support::QtRelease(window, 1000, OnAdd.y);
+  EXPECT_EQ(buttondown, 1) << "the window did not hear of the release";
+  EXPECT_TRUE(window.ran.empty());
+
+  PointAt(200, 200);
+  Tick();
+  EXPECT_EQ(buttondown, 0);
+  EXPECT_EQ(test, 1);
+  EXPECT_EQ(side, 1);
+  EXPECT_STREQ(Word, "m0");
+  support::QtRelease(window, 200, 200);
+  EXPECT_TRUE(window.ran.empty());
+  EXPECT_EQ(side, 1);
+}
+
 TEST_F(Bar, TheMenuRuleDropsAPressInProgress) {
   PointAt(OnAdd.x, OnAdd.y);
   Press();

@@ -25,6 +25,7 @@
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
 #include "support/scripted_user.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -447,6 +448,7 @@ TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
         ScriptedUser user;
         user.PressOk();
         Run(c.command);
+        EXPECT_FALSE(support::WaitCursorOn()) << "the wait cursor is taken back";
 
         std::string card = CardFile();
         if (user.Log().empty()) {

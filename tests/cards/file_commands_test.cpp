@@ -5,6 +5,7 @@
 #include <string>
 
 #include "card_command_fixture.h"
+#include "cardfile/card_search.h"
 
 namespace {
 
@@ -167,6 +168,35 @@ TEST_F(FileOpen, RefusesANameWithNoRoomForTheExtension) {
   support::ExpectMessage(user_.Log()[1], "The file name is too long.", "File Open");
   EXPECT_EQ(loaded, 0);
   EXPECT_STREQ(ProtectedFileName, "");
+}
+
+// The query of the last successful search is offered again in the search
+// prompt whichever card file is loaded next, and after giving one up.
+TEST_F(FileOpen, TheLastSearchIsOfferedAgainInTheNextCardFile) {
+  const struct {
+    const char* name;
+    bool newFileFirst;
+  } cases[] = {{"after Load File", false}, {"after New File and Load File", true}};
+  support::WriteFileBytes(dir_ / "next.LXM", NumberedDeck(4));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadDeck("deck.LXM", NumberedDeck(3));
+    user_.TypeAndOk("m2");
+    window_.Search();
+    ASSERT_STREQ(LastSearch, "m2");
+    TMessage msg = AnyMessage();
+    if (c.newFileFirst) window_.CMFileNew(msg);
+    user_.ChoosePath(dir_ / "next");
+    window_.CMFileOpen(msg);
+    ASSERT_EQ(std::string(ProtectedFileName), dir_ / "next.LXM");
+
+    user_.TypeAndOk("w3");
+    window_.Search();
+    support::ExpectPrompt(user_.Log().back(), "Search for Card", "Type either side of card for search:",
+                          "m2");
+    EXPECT_STREQ(Word, "w3");
+    EXPECT_STREQ(LastSearch, "w3");
+  }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // fails the ones a test arms.
 #include <array>
 #include <cerrno>
+#include <functional>
 
 #include "platform/file_events.h"
 #include "platform/testing.h"
+#include "support/file_call_listener.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ class CallFaults : public platform_file_events::Watcher {
   CallFaults() { platform_file_events::SetWatcher(this); }
 
   Fault Before(Call call) override {
+    if (listener) listener();
     std::size_t kind = static_cast<std::size_t>(call);
     long count = ++counts[kind];
     if (failAt[kind] != 0 && count == failAt[kind]) {
@@ -39,6 +42,7 @@ class CallFaults : public platform_file_events::Watcher {
   std::array<int, kCallKinds> errors{};
   long partialAt = 0;  // write count that stops partway, 0 for none
   std::size_t partialBytes = 0;
+  std::function<void()> listener;
 };
 
 CallFaults& Faults() {
@@ -76,3 +80,9 @@ void FailWritePartway(long nth, UINT written) {
 }
 
 }  // namespace platform_testing
+
+namespace support {
+
+void ListenToFileCalls(std::function<void()> listener) { Faults().listener = std::move(listener); }
+
+}  // namespace support

@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTimerEvent>
 
 #include "platform/gdi_objects.h"
@@ -53,6 +55,28 @@ void Command(TWindowsObject& window, int id) {
 void PlacePointer(TWindow& window, int x, int y) {
   if (!platform_window::IsLiveWindow(window.HWindow)) return;
   QCursor::setPos(window.HWindow->client->mapToGlobal(QPoint(x, y)));
+}
+
+namespace {
+
+void PostLeftButton(TWindow& window, QEvent::Type type, int x, int y) {
+  if (!platform_window::IsLiveWindow(window.HWindow)) return;
+  QWidget* client = window.HWindow->client;
+  const QPointF at(x, y);
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QCoreApplication::postEvent(client, new QMouseEvent(type, at, client->mapToGlobal(at), Qt::LeftButton,
+                                                      held, Qt::NoModifier));
+  QCoreApplication::sendPostedEvents(client);
+}
+
+}  // namespace
+
+void QtPress(TWindow& window, int x, int y) { PostLeftButton(window, QEvent::MouseButtonPress, x, y); }
+void QtRelease(TWindow& window, int x, int y) { PostLeftButton(window, QEvent::MouseButtonRelease, x, y); }
+
+bool WaitCursorOn() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
 void FlushPaint(TWindow& window) { platform_window::RunPendingPaint(window.HWindow); }

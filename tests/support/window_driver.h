@@ -39,6 +39,16 @@ void Command(TWindowsObject& window, int id);
 // (x, y) of the window's client area.
 void PlacePointer(TWindow& window, int x, int y);
 
+// Presses or releases the left mouse button at (x, y) of the window's client
+// area as Qt reports it, for the layer to deliver or not: a point outside
+// the client area is one the window does not hear of.
+void QtPress(TWindow& window, int x, int y);
+void QtRelease(TWindow& window, int x, int y);
+
+// Whether the wait cursor is on: set by SetCursor(IDC_WAIT) and not yet
+// taken back by the arrow.
+bool WaitCursorOn();
+
 // Runs the window's pending paint now, if one was requested.
 void FlushPaint(TWindow& window);
 // True while a paint has been requested and not yet run.

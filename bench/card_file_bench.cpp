@@ -12,7 +12,7 @@
 #include "app/tarnwick_window.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
 #include "platform/kernel.h"
 #include "support/card_fixtures.h"
 

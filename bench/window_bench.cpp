@@ -10,8 +10,7 @@
 
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
+#include "app/globals.h"
 #include "platform/testing.h"
 #include "platform/qt_window.h"
 #include "platform/user.h"

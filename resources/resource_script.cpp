@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/command_ids.h"
+#include "platform/dialog_ids.h"
 #include "platform/resource.h"
 
 namespace {
@@ -28,14 +29,6 @@ constexpr auto Button = ControlClass::Button;
 constexpr auto Edit = ControlClass::Edit;
 constexpr auto Static = ControlClass::Static;
 constexpr auto ListBox = ControlClass::ListBox;
-
-// The ids the file dialog and the input dialog work with.
-constexpr int ID_FNAME = 4095;
-constexpr int ID_FPATH = 4094;
-constexpr int ID_FLIST = 4093;
-constexpr int ID_DLIST = 4092;
-constexpr int ID_PROMPT = 4091;
-constexpr int ID_INPUT = 4090;
 
 // ---- The menu "Main" ------------------------------------------------------
 
@@ -134,10 +127,10 @@ constexpr DWORD FileDialogStyle = WS_POPUP | DS_MODALFRAME | WS_DLGFRAME;
 constexpr DWORD InputStyle = WS_POPUP | WS_CAPTION;
 
 constexpr DialogTemplate Dialogs[] = {
-    {"ABOUT", 0, AboutStyle, 40, 28, 167, 150, "About Lexmora", nullptr, 0, AboutItems},
-    {nullptr, 32512, FileDialogStyle, 20, 11, 202, 143, "", nullptr, 0, LoadFileItems},
-    {nullptr, 32513, FileDialogStyle, 20, 11, 202, 143, "", nullptr, 0, SpecifyFileItems},
-    {nullptr, 32514, InputStyle, 20, 24, 180, 64, "", "Helv", 8, InputItems},
+    {AboutTemplate, 0, AboutStyle, 40, 28, 167, 150, "About Lexmora", nullptr, 0, AboutItems},
+    {nullptr, LoadCardFileTemplate, FileDialogStyle, 20, 11, 202, 143, "", nullptr, 0, LoadFileItems},
+    {nullptr, SpecifyCardFileTemplate, FileDialogStyle, 20, 11, 202, 143, "", nullptr, 0, SpecifyFileItems},
+    {nullptr, InputTemplate, InputStyle, 20, 24, 180, 64, "", "Helv", 8, InputItems},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The menu's own commands (Exit, Help, About), the menu items that start a
 // card command, and the messages the window ignores.
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
-#include "paint/redraw.h"
+#include "app/window_dialogs.h"
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/help.h"
 #include "platform/user.h"
@@ -12,13 +14,7 @@ void TTarnwickWindow::CMHelp(TMessage&) { WinHelp(HWindow, "lxdeck.hlp", HELP_IN
 
 // After the About dialog the whole window is drawn again.
 void TTarnwickWindow::CMAbout(TMessage&) {
-  TModule* module = GetModule();
-  TDialog* about = new TDialog(this, "ABOUT");
-  if (module != nullptr) {
-    module->ExecDialog(about);
-  } else {
-    delete about;
-  }
+  ExecWindowDialog(*this, new TDialog(this, AboutTemplate));
   InvalidateRect(HWindow, nullptr, FALSE);
   start = -1;
 }

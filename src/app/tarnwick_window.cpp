@@ -3,15 +3,13 @@
 
 #include <new>
 
+#include "app/globals.h"
 #include "buttonbar/button_bar.h"
-#include "cardfile/card_search.h"
 #include "paint/bitmap.h"
 #include "platform/entry.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-
-DWORD FreeMemory;
 
 namespace {
 
@@ -70,4 +68,10 @@ const char* TTarnwickWindow::GetClassName() { return "TTarnwickWindow"; }
 void TTarnwickWindow::GetWindowClass(WNDCLASS& AWndClass) {
   TWindow::GetWindowClass(AWndClass);
   AWndClass.hIcon = LoadIcon(ResourceInstance(*this), "Lexmoras");
+}
+
+HWND MainWindowHandle() {
+  TApplication* application = GetApplicationObject();
+  if (application == nullptr || application->MainWindow == nullptr) return 0;
+  return application->MainWindow->HWindow;
 }

@@ -8,8 +8,6 @@
 
 class Bitmap;
 
-// The free-memory figure read at start-up, in bytes.
-extern DWORD FreeMemory;
 // Below this figure start-up warns that memory is short.
 constexpr DWORD LowMemoryLimit = 16u * 1024u * 1024u;
 
@@ -71,3 +69,7 @@ class TTarnwickWindow : public TWindow {
  protected:
   bool RouteMessage(UINT key, TMessage& Msg) override;
 };
+
+// The main window's handle, the owner of message boxes shown by code that
+// has no window at hand; 0 while there is none.
+HWND MainWindowHandle();

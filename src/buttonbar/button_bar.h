@@ -5,34 +5,11 @@
 #include <cstdint>
 #include <span>
 
+#include "app/globals.h"
 #include "platform/types.h"
 
 class Bitmap;
 class TTarnwickWindow;
-
-// Frame counters of Add, Shuffle, Search, Flip, Edit, Delete and Exit.
-extern std::int16_t test;
-extern std::int16_t shuffle;
-extern std::int16_t search;
-extern std::int16_t flip;
-extern std::int16_t edit;
-extern std::int16_t deletecard;
-extern std::int16_t myexit;
-
-// Edit's half-rate toggle: its counter moves on every second tick.
-extern std::int16_t editplus;
-// 1 from a left-button press until the press is used up.
-extern std::int16_t buttondown;
-// 1 from the opening of a menu popup until the next pointer movement.
-extern std::int16_t movingmouse;
-// The pointer in client coordinates, as the last tick that followed it read it.
-extern POINT Point;
-// The rectangle being tested (all bounds exclusive) and the test's result.
-extern std::int16_t lowerx;
-extern std::int16_t upperx;
-extern std::int16_t lowery;
-extern std::int16_t uppery;
-extern std::int16_t question;
 
 using BitmapMember = Bitmap* TTarnwickWindow::*;
 

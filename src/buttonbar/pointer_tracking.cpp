@@ -1,8 +1,8 @@
 // The 60 ms tick, the hit test, the release and the bar's other handlers.
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
+#include "cards/card_click.h"
 #include "platform/user.h"
 
 namespace {

@@ -7,16 +7,11 @@
 #include <system_error>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
 #include "platform/user.h"
-
-HFILE hfSrcFile;
-HFILE Temp;
-char Searchstring1[10];
-char Searchstring2[80];
-std::int16_t yesnofindstring;
 
 namespace {
 
@@ -102,11 +97,6 @@ LONG CopyFileContent(HFILE from, HFILE to) {
     if (_lwrite(to, block.data(), static_cast<UINT>(got)) != got) return -1;
     copied += got;
   }
-}
-
-void ReportCardFileGone(HWND owner) {
-  MessageBox(owner, "The card file could not be opened.  It may have been moved or deleted.",
-             "Lexmora", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool NameChosenCardFile(TTarnwickWindow& window, const char* caption) {

@@ -43,21 +43,6 @@ void CopySideText(char (&target)[N], const char* source) {
 // copied, or -1 when a read or a write failed.
 LONG CopyFileContent(HFILE from, HFILE to);
 
-// The card file's handle while a command has it open.
-extern HFILE hfSrcFile;
-// The scratch file's handle during a deck rewrite.
-extern HFILE Temp;
-
-// The period test's operands and result.
-extern char Searchstring1[10];
-extern char Searchstring2[80];
-extern std::int16_t yesnofindstring;
-
-// Tells the user that the current card file (ProtectedFileName) can no
-// longer be opened: moved, removed or made unreadable since it was loaded.
-// Commands that find it so change neither the view nor any file.
-void ReportCardFileGone(HWND owner);
-
 // Names the card file chosen in the file dialog (window.FileName): runs the
 // period test and appends ".LXM" to a name without a period.  A name that
 // has no room left for ".LXM" is refused with a message under `caption`;

@@ -14,19 +14,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
-#include "buttonbar/button_bar.h"
+#include "app/window_dialogs.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
-#include "cards/card_editor.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-
-char LastSearch[100];
-std::int16_t previousplaceseek;
-std::int16_t loopforsearch;
-std::int16_t numtimessearched;
 
 namespace {
 
@@ -134,11 +128,7 @@ namespace {
 
 // Reads card placeseek into Word and Meaning; false unless both fields
 // came whole.
-bool ReadCurrentCard() {
-  return _llseek(hfSrcFile, CardOffset(placeseek), 0) != -1 &&
-         _lread(hfSrcFile, Word, SideFieldSize) == SideFieldSize &&
-         _lread(hfSrcFile, Meaning, SideFieldSize) == SideFieldSize;
-}
+bool ReadCurrentCard() { return ReadCardIntoView(hfSrcFile, placeseek) == CardRead::Whole; }
 
 }  // namespace
 

@@ -1,14 +1,7 @@
 // The card search.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/types.h"
-
-extern char LastSearch[100];
-extern std::int16_t previousplaceseek;
-extern std::int16_t loopforsearch;
-extern std::int16_t numtimessearched;
 
 enum class ScanResult { Found, NotFound, Unreadable };
 

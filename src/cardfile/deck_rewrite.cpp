@@ -25,19 +25,14 @@
 #include <system_error>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
-#include "buttonbar/button_bar.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_file_lock.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
 #include "platform/user.h"
-
-std::int16_t lengthoffiletodelete;
-std::int16_t testplace;
-std::int16_t endlength;
 
 namespace {
 
@@ -167,9 +162,7 @@ class Rewrite {
   // closes it; a file without a whole card shows an empty card.
   void ReadCardZeroBack() {
     LONG length = hfSrcFile == HFILE_ERROR ? -1 : _llseek(hfSrcFile, 0, 2);
-    bool whole = length >= CardRecordSize && _llseek(hfSrcFile, 0, 0) == 0 &&
-                 _lread(hfSrcFile, Word, SideFieldSize) == SideFieldSize &&
-                 _lread(hfSrcFile, Meaning, SideFieldSize) == SideFieldSize;
+    bool whole = length >= CardRecordSize && ReadCardIntoView(hfSrcFile, 0) == CardRead::Whole;
     if (!whole) {
       Word[0] = '\0';
       Meaning[0] = '\0';

@@ -2,13 +2,7 @@
 // through the scratch file.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/types.h"
-
-extern std::int16_t lengthoffiletodelete;
-extern std::int16_t testplace;
-extern std::int16_t endlength;
 
 // Called when a card file has been loaded: a rewrite of it that stopped
 // while the card file was being refilled left the card file short and its

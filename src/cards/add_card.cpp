@@ -5,20 +5,19 @@
 #include <cstring>
 #include <string>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
-#include "buttonbar/button_bar.h"
+#include "app/window_dialogs.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_file_lock.h"
-#include "cards/card_editor.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
 #include "platform/dialogs.h"
+#include "platform/dialog_ids.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace {
 
-constexpr int SpecifyCardFileTemplate = 32513;
 constexpr char AddCaption[] = "Add Card";
 
 void ShowAddError(HWND owner, const char* text) {
@@ -103,7 +102,7 @@ bool AskAndAppend(TTarnwickWindow& window, const char* path) {
 // or created.  It becomes the current card file once a card is added.
 bool AddToChosenFile(TTarnwickWindow& window) {
   std::strcpy(window.FileName, "*.LXM");
-  if (RunModal(window, new TFileDialog(&window, SpecifyCardFileTemplate, window.FileName)) ==
+  if (ExecWindowDialog(window, new TFileDialog(&window, SpecifyCardFileTemplate, window.FileName)) ==
       IDCANCEL) {
     return false;
   }
@@ -134,17 +133,7 @@ bool AddToChosenFile(TTarnwickWindow& window) {
 // The current card file: a file that can no longer be read is reported as
 // gone, one that can be read but not written as not writable.
 bool AddToCurrentFile(TTarnwickWindow& window) {
-  hfSrcFile = _lopen(ProtectedFileName, 2);
-  if (hfSrcFile == HFILE_ERROR) {
-    HFILE reader = _lopen(ProtectedFileName, 0);
-    if (reader == HFILE_ERROR) {
-      ReportCardFileGone(window.HWindow);
-    } else {
-      _lclose(reader);
-      ShowCannotWrite(window.HWindow);
-    }
-    return false;
-  }
+  if (!OpenCurrentForRevision(window.HWindow, AddCaption)) return false;
   if (!RoomForACard(window.HWindow, hfSrcFile)) return false;
   window.ClearInputText();
   return AskAndAppend(window, ProtectedFileName);
@@ -152,17 +141,13 @@ bool AddToCurrentFile(TTarnwickWindow& window) {
 
 // Reads the current card again, so that the view keeps its card and side.
 void ShowCurrentCardAgain(HWND owner) {
-  SavedTexts before;
   hfSrcFile = _lopen(ProtectedFileName, 0);
-  int got = -1;
+  CardRead read = CardRead::Failed;
   if (hfSrcFile != HFILE_ERROR) {
-    _llseek(hfSrcFile, CardOffset(placeseek), 0);
-    got = _lread(hfSrcFile, Word, SideFieldSize);
-    if (got >= 0) got = _lread(hfSrcFile, Meaning, SideFieldSize);
+    read = ReadCardIntoView(hfSrcFile, placeseek);
     _lclose(hfSrcFile);
   }
-  if (got < 0) {
-    before.Restore();
+  if (read == CardRead::Failed) {
     ReportCardFileGone(owner);
     return;
   }

@@ -2,13 +2,12 @@
 // dialog and the card file then holds the revised card in its place.
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
-#include "buttonbar/button_bar.h"
+#include "app/window_dialogs.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_file_lock.h"
-#include "cards/card_editor.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -21,22 +20,6 @@ static_assert(sizeof FortySpaces == 41);
 
 void ShowEditError(HWND owner, const char* text, const char* caption) {
   MessageBox(owner, text, caption, MB_OK | MB_ICONEXCLAMATION);
-}
-
-// Opens the current card file for reading and writing.  A file that can no
-// longer be read is reported as gone, one that can be read but not written
-// as not writable.
-bool OpenCurrentForRevision(HWND owner) {
-  hfSrcFile = _lopen(ProtectedFileName, 2);
-  if (hfSrcFile != HFILE_ERROR) return true;
-  HFILE reader = _lopen(ProtectedFileName, 0);
-  if (reader == HFILE_ERROR) {
-    ReportCardFileGone(owner);
-  } else {
-    _lclose(reader);
-    ShowEditError(owner, "The card file could not be opened for writing.", EditCaption);
-  }
-  return false;
 }
 
 // Revises the card: the first prompt always concerns side 1.  Cancel ends
@@ -141,20 +124,17 @@ bool StoreRecord(HWND owner, LONG offset, const char* record, const char* origin
 void TTarnwickWindow::EditCard() {
   if (loaded == 0) {
     ShowEditError(HWindow, "To edit a card, you must be viewing the card you wish to edit.", "Lexmora");
-  } else if (OpenCurrentForRevision(HWindow)) {
+  } else if (OpenCurrentForRevision(HWindow, EditCaption)) {
     SavedTexts before;
     LONG offset = CardOffset(placeseek);
     LONG length = _llseek(hfSrcFile, 0, 2);
     // A card file without cards is edited as its card 0, from the view's texts.
     bool emptyFile = length == 0 && placeseek == 0;
-    _llseek(hfSrcFile, offset, 0);
-    int got = length < 0 ? -1 : _lread(hfSrcFile, Word, SideFieldSize);
-    int second = got < 0 ? -1 : _lread(hfSrcFile, Meaning, SideFieldSize);
+    CardRead read = length < 0 ? CardRead::Failed : ReadCardIntoView(hfSrcFile, placeseek);
     _lclose(hfSrcFile);
-    if (got < 0 || second < 0) {
-      before.Restore();
+    if (read == CardRead::Failed) {
       ReportCardFileGone(HWindow);
-    } else if (!emptyFile && (got != SideFieldSize || second != SideFieldSize)) {
+    } else if (!emptyFile && read != CardRead::Whole) {
       // Shortened by another program since it was loaded.
       before.Restore();
       Tell(HWindow, "The card file has changed: this card is no longer in it.");

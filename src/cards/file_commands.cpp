@@ -2,19 +2,18 @@
 // file current and shows side 1 of its first card.
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "app/window_dialogs.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/deck_rewrite.h"
-#include "cards/card_editor.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace {
-
-constexpr int LoadCardFileTemplate = 32512;
 
 void ShowOpenError(HWND owner, const char* text) {
   MessageBox(owner, text, "File Open", MB_OK | MB_ICONEXCLAMATION);
@@ -36,14 +35,10 @@ void LoadChosenCardFile(TTarnwickWindow& window) {
     ShowOpenError(window.HWindow, "This card file holds more cards than Lexmora can show.");
     return;
   }
-  SavedTexts before;
-  _llseek(hfSrcFile, 0, 0);
-  int got = length < 0 ? -1 : _lread(hfSrcFile, Word, SideFieldSize);
-  if (got >= 0) got = _lread(hfSrcFile, Meaning, SideFieldSize);
+  CardRead read = length < 0 ? CardRead::Failed : ReadCardIntoView(hfSrcFile, 0);
   _lclose(hfSrcFile);
-  if (got < 0) {
+  if (read == CardRead::Failed) {
     // Opened but not readable, such as a directory.
-    before.Restore();
     ShowOpenError(window.HWindow, "An error occured.  Did you type the correct name?");
     return;
   }
@@ -73,7 +68,7 @@ void TTarnwickWindow::CMFileNew(TMessage&) {
 
 void TTarnwickWindow::CMFileOpen(TMessage&) {
   std::strcpy(FileName, "*.LXM");
-  if (RunModal(*this, new TFileDialog(this, LoadCardFileTemplate, FileName)) != IDCANCEL) {
+  if (ExecWindowDialog(*this, new TFileDialog(this, LoadCardFileTemplate, FileName)) != IDCANCEL) {
     LoadChosenCardFile(*this);
   }
   start = 0;

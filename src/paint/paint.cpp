@@ -3,17 +3,24 @@
 // are written, assistive tools are told what they read.
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
-#include "cards/view_state.h"
 #include "paint/bitmap.h"
-#include "paint/redraw.h"
 #include "platform/accessible.h"
 #include "platform/gdi.h"
 
-std::int16_t start;
-
 namespace {
+
+// Where the whole window's parts go, in client coordinates: the title bar
+// at the top, the background below it, the side's text on the card and the
+// side label in the card's upper right corner.
+constexpr POINT TitleBarPlace{0, 0};
+constexpr POINT BackgroundPlace{0, 21};
+constexpr POINT CardTextPlace{66, 190};
+constexpr POINT SideLabelPlace{319, 130};
+// The height of the line a text is written on.
+constexpr int TextLineHeight = 16;
 
 // The card shows at most this many characters of the side's text.
 constexpr std::size_t ShownTextLength = 37;
@@ -22,8 +29,8 @@ constexpr std::size_t ShownTextLength = 37;
 // after the seven buttons', each covering the line it is written on.
 constexpr int CardTextPart = static_cast<int>(BarButtons.size());
 constexpr int SideLabelPart = CardTextPart + 1;
-constexpr RECT CardTextArea{66, 190, CardAreaRight, 206};
-constexpr RECT SideLabelArea{319, 130, CardAreaRight, 146};
+constexpr RECT CardTextArea{CardTextPlace.x, CardTextPlace.y, CardAreaRight, CardTextPlace.y + TextLineHeight};
+constexpr RECT SideLabelArea{SideLabelPlace.x, SideLabelPlace.y, CardAreaRight, SideLabelPlace.y + TextLineHeight};
 
 void DisplayIfLoaded(Bitmap* bitmap, HDC hDC, int x, int y) {
   if (bitmap != nullptr) bitmap->Display(hDC, x, y);
@@ -33,15 +40,15 @@ void DisplayIfLoaded(Bitmap* bitmap, HDC hDC, int x, int y) {
 
 void TTarnwickWindow::Paint(HDC PaintDC, PAINTSTRUCT&) {
   if (start <= 0) {
-    DisplayIfLoaded(TitleBar, PaintDC, 0, 0);
-    DisplayIfLoaded(Background, PaintDC, 0, 21);
+    DisplayIfLoaded(TitleBar, PaintDC, TitleBarPlace.x, TitleBarPlace.y);
+    DisplayIfLoaded(Background, PaintDC, BackgroundPlace.x, BackgroundPlace.y);
     start = 1;
     HDC DC = GetDC(HWindow);
     std::size_t length = strnlen(Word, sizeof Word);
     if (length > ShownTextLength) length = ShownTextLength;
-    TextOut(DC, 66, 190, Word, static_cast<int>(length));
-    if (side == 0) TextOut(DC, 319, 130, "Side 1", 6);
-    if (side == 1) TextOut(DC, 319, 130, "Side 2", 6);
+    TextOut(DC, CardTextPlace.x, CardTextPlace.y, Word, static_cast<int>(length));
+    if (side == 0) TextOut(DC, SideLabelPlace.x, SideLabelPlace.y, "Side 1", 6);
+    if (side == 1) TextOut(DC, SideLabelPlace.x, SideLabelPlace.y, "Side 2", 6);
     ReleaseDC(HWindow, DC);
     ExposeText(HWindow, CardTextPart, CardTextArea, Word, static_cast<int>(length));
     const char* label = side == 0 ? "Side 1" : side == 1 ? "Side 2" : "";

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/builtin_templates.h"
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/entry_validator.h"
 #include "platform/framework.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
-constexpr int kNameId = 4095;
-constexpr int kDirectoryTextId = 4094;
-constexpr int kFilesId = 4093;
-constexpr int kDirectoriesId = 4092;
+constexpr int kNameId = ID_FNAME;
+constexpr int kDirectoryTextId = ID_FPATH;
+constexpr int kFilesId = ID_FLIST;
+constexpr int kDirectoriesId = ID_DLIST;
 // The caller's buffer holds 80 bytes: the path and its NUL.
 constexpr std::size_t kLongestPath = 79;
 constexpr int kEntryLimit = 255;
@@ -192,7 +193,7 @@ TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePat
 
 int TFileDialog::Execute() {
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
-  int number = IsIntResource(TemplateName) ? IntResourceId(TemplateName) : 32512;
+  int number = IsIntResource(TemplateName) ? IntResourceId(TemplateName) : LoadCardFileTemplate;
   std::string start = FilePath ? FilePath : "";
   FileDialogBox dialog(StandardDialogTemplate(number), owner, platform_text::ToQString(start));
   platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,

@@ -3,8 +3,10 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/builtin_templates.h"
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/entry_validator.h"
 #include "platform/modal.h"
@@ -12,9 +14,9 @@
 #include "platform/template_dialog.h"
 
 namespace {
-constexpr int kPromptId = 4091;
-constexpr int kEntryId = 4090;
-constexpr int kInputTemplate = 32514;
+constexpr int kPromptId = ID_PROMPT;
+constexpr int kEntryId = ID_INPUT;
+constexpr int kInputTemplate = InputTemplate;
 }  // namespace
 
 TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt,
@@ -58,7 +60,7 @@ int TInputDialog::Execute() {
   }
 
   platform_testing::ModalShowing showing{platform_testing::ModalKind::InputDialog, caption, prompt,
-                                         initial, false, owner != nullptr, "32514"};
+                                         initial, false, owner != nullptr, std::to_string(kInputTemplate)};
   int result = RunModal(dialog, showing);
   if (result == IDCANCEL || Buffer == nullptr || BufferSize == 0) return result;
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_app.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"

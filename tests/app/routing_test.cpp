@@ -8,8 +8,7 @@
 
 #include "app/command_ids.h"
 #include "buttonbar/recording_window.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
+#include "app/globals.h"
 
 namespace {
 

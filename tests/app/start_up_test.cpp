@@ -6,7 +6,7 @@
 
 #include "app/command_ids.h"
 #include "app/tarnwick_window.h"
-#include "paint/redraw.h"
+#include "app/globals.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/scripted_user.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "buttonbar/recording_window.h"
-#include "paint/redraw.h"
+#include "app/globals.h"
 
 namespace {
 

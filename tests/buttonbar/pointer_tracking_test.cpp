@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "buttonbar/recording_window.h"
-#include "cards/view_state.h"
-#include "paint/redraw.h"
+#include "app/globals.h"
 #include "support/card_fixtures.h"
 #include "support/window_driver.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "platform/testing.h"

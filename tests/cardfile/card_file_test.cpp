@@ -1,3 +1,4 @@
+#include "app/globals.h"
 #include "cardfile/card_file.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
 #include "platform/file_events.h"
 #include "platform/framework.h"
 #include "platform/testing.h"

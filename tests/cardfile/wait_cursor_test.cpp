@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/tarnwick_window.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"

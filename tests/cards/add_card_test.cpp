@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/globals.h"
 #include "card_command_fixture.h"
 #include "cardfile/card_file_lock.h"
 #include "platform/kernel.h"

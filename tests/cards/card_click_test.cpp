@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cardfile/card_file.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
+#include "cardfile/card_access.h"
+#include "cards/card_click.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
 #include "support/scripted_user.h"

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/globals.h"
 #include "card_command_fixture.h"
 #include "cardfile/card_search.h"
+#include "cards/card_click.h"
 
 namespace {
 

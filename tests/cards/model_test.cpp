@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "app/command_ids.h"
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
-#include "cards/view_state.h"
+#include "cards/card_click.h"
 #include "deck_model.h"
 #include "platform/framework.h"
 #include "platform/testing.h"

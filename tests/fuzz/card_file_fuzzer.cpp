@@ -29,10 +29,11 @@
 #include <system_error>
 
 #include "app/command_ids.h"
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "cardfile/card_file.h"
+#include "cards/card_click.h"
 #include "cards/deck_model.h"
-#include "cards/view_state.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"

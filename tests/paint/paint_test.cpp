@@ -8,9 +8,8 @@
 #include <string>
 
 #include "buttonbar/recording_window.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
 #include "paint/bitmap.h"
-#include "paint/redraw.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "support/window_driver.h"

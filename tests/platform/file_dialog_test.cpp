@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/template_dialog.h"
 #include "support/card_fixtures.h"
@@ -27,7 +28,7 @@ struct FileNameBuffer {
   char bytes[80];
 };
 
-int RunFileDialog(FileNameBuffer& buffer, int number = 32512) {
+int RunFileDialog(FileNameBuffer& buffer, int number = LoadCardFileTemplate) {
   TModule module("test", nullptr, "");
   return module.ExecDialog(new TFileDialog(nullptr, number, buffer.bytes));
 }
@@ -40,7 +41,7 @@ QStringList Entries(QDialog& modal, int id) {
 }
 
 QString DirectoryShown(QDialog& modal) {
-  return qobject_cast<QLabel*>(dynamic_cast<TemplateDialog&>(modal).Control(4094))->toolTip();
+  return qobject_cast<QLabel*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_FPATH))->toolTip();
 }
 
 // A directory with card files in either case, another file and a subdirectory.
@@ -62,8 +63,8 @@ TEST_F(FileDialogTest, ListsMatchingFilesAndDirectoriesAndReturnsTheFullPath) {
   FileNameBuffer buffer;
   support::ScriptedUser user;
   user.Act([&](QDialog& modal) {
-        EXPECT_EQ(Entries(modal, 4093), (QStringList{"A.LXM", "b.lxm"}));
-        EXPECT_EQ(Entries(modal, 4092), (QStringList{"..", "sub"}));
+        EXPECT_EQ(Entries(modal, ID_FLIST), (QStringList{"A.LXM", "b.lxm"}));
+        EXPECT_EQ(Entries(modal, ID_DLIST), (QStringList{"..", "sub"}));
         EXPECT_EQ(DirectoryShown(modal), Here());
       })
       .ChoosePath("b.lxm");
@@ -82,8 +83,8 @@ TEST_F(FileDialogTest, ListsNamesAlphabeticallyWithoutRegardToCaseAndTheParentFi
   FileNameBuffer buffer;
   support::ScriptedUser user;
   user.Act([&](QDialog& modal) {
-        EXPECT_EQ(Entries(modal, 4093), (QStringList{"A.LXM", "b.lxm", "c.lxm", "Zoo.LXM"}));
-        EXPECT_EQ(Entries(modal, 4092), (QStringList{"..", "-old", "sub", "Sub2"}));
+        EXPECT_EQ(Entries(modal, ID_FLIST), (QStringList{"A.LXM", "b.lxm", "c.lxm", "Zoo.LXM"}));
+        EXPECT_EQ(Entries(modal, ID_DLIST), (QStringList{"..", "-old", "sub", "Sub2"}));
       })
       .PressCancel();
   EXPECT_EQ(RunFileDialog(buffer), IDCANCEL);
@@ -93,22 +94,22 @@ TEST_F(FileDialogTest, EnterOrADoubleClickOnADirectoryEntersItAndATypedPatternFi
   FileNameBuffer buffer;
   support::ScriptedUser user;
   user.Act([&](QDialog& modal) {
-        auto* directories = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4092));
+        auto* directories = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_DLIST));
         directories->setFocus();
         directories->setCurrentRow(1);  // "sub"
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(directories, &enter);
         EXPECT_TRUE(modal.isVisible());
         EXPECT_EQ(DirectoryShown(modal), Here("sub"));
-        EXPECT_EQ(Entries(modal, 4093), (QStringList{"c.Lxm"}));
-        EXPECT_EQ(Entries(modal, 4092), (QStringList{".."}));
+        EXPECT_EQ(Entries(modal, ID_FLIST), (QStringList{"c.Lxm"}));
+        EXPECT_EQ(Entries(modal, ID_DLIST), (QStringList{".."}));
       })
       .ChoosePath("../*.txt")
       .Act([&](QDialog& modal) {
         EXPECT_EQ(DirectoryShown(modal), Here());
-        EXPECT_EQ(Entries(modal, 4093), (QStringList{"notes.txt"}));
+        EXPECT_EQ(Entries(modal, ID_FLIST), (QStringList{"notes.txt"}));
         // A double-click on a directory enters it too.
-        auto* directories = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4092));
+        auto* directories = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_DLIST));
         for (const char* name : {"sub", ".."}) {
           QList<QListWidgetItem*> found = directories->findItems(name, Qt::MatchExactly);
           ASSERT_EQ(found.size(), 1) << name;
@@ -116,10 +117,10 @@ TEST_F(FileDialogTest, EnterOrADoubleClickOnADirectoryEntersItAndATypedPatternFi
         }
         EXPECT_TRUE(modal.isVisible());
         EXPECT_EQ(DirectoryShown(modal), Here());
-        EXPECT_EQ(Entries(modal, 4092), (QStringList{"..", "sub"}));
+        EXPECT_EQ(Entries(modal, ID_DLIST), (QStringList{"..", "sub"}));
       })
       .ChoosePath("new deck");
-  EXPECT_EQ(RunFileDialog(buffer, 32513), IDOK);
+  EXPECT_EQ(RunFileDialog(buffer, SpecifyCardFileTemplate), IDOK);
   // A name that does not exist yet is returned as typed, with no extension added.
   EXPECT_EQ(std::string(buffer.bytes), scratch / "new deck");
 }
@@ -166,7 +167,7 @@ TEST_F(FileDialogTest, ADoubleClickedFileIsChosenUnlessItsNameHasNoWindows1252Fo
     FileNameBuffer buffer;
     support::ScriptedUser user;
     user.Act([&](QDialog& modal) {
-      auto* files = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4093));
+      auto* files = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_FLIST));
       QList<QListWidgetItem*> found = files->findItems(name, Qt::MatchExactly);
       ASSERT_EQ(found.size(), 1);
       emit files->itemDoubleClicked(found.front());
@@ -190,14 +191,14 @@ TEST_F(FileDialogTest, ANameWithoutAWindows1252FormIsRefusedWithAMessageAndLeftA
     FileNameBuffer buffer;
     support::ScriptedUser user;
     auto entry = [](QDialog& modal) {
-      return qobject_cast<QLineEdit*>(dynamic_cast<TemplateDialog&>(modal).Control(4095));
+      return qobject_cast<QLineEdit*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_FNAME));
     };
     user.Act([&](QDialog& modal) {
       if (typed) {
         entry(modal)->selectAll();
         support::TypeKeys(*entry(modal), name);
       } else {
-        auto* files = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(4093));
+        auto* files = qobject_cast<QListWidget*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_FLIST));
         QList<QListWidgetItem*> found = files->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         files->setCurrentItem(found.front());

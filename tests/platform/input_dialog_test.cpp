@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/template_dialog.h"
 #include "platform/text.h"
@@ -35,7 +36,7 @@ int RunInputDialog(InputBuffer& buffer) {
 }
 
 QLineEdit& EntryOf(QDialog& modal) {
-  return *qobject_cast<QLineEdit*>(dynamic_cast<TemplateDialog&>(modal).Control(4090));
+  return *qobject_cast<QLineEdit*>(dynamic_cast<TemplateDialog&>(modal).Control(ID_INPUT));
 }
 
 TEST(InputDialog, OkStoresTheTextAndOneNulAndNothingBehind) {

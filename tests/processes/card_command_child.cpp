@@ -49,7 +49,7 @@
 #include <vector>
 
 #include "app/tarnwick_window.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
 #include "platform/file_events.h"
 #include "platform/modal_watch.h"
 #include "platform/template_dialog.h"

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "cardfile/card_search.h"
-#include "cards/card_editor.h"
-#include "cards/view_state.h"
+#include "app/globals.h"
 
 namespace support {
 

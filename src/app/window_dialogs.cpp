@@ -1,13 +1,12 @@
-// The input buffer and the input dialog on it.
-#include "cards/card_editor.h"
+// The window's dialogs and the input buffer they work on.
+#include "app/window_dialogs.h"
 
 #include <array>
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "platform/dialogs.h"
-
-char FileInputText[100];
 
 namespace {
 
@@ -27,7 +26,7 @@ void TTarnwickWindow::ClearInputText() {
   std::strcpy(FileInputText, "");
 }
 
-int RunModal(TTarnwickWindow& window, TWindowsObject* dialog) {
+int ExecWindowDialog(TTarnwickWindow& window, TWindowsObject* dialog) {
   TModule* module = window.GetModule();
   if (module == nullptr) {
     delete dialog;
@@ -37,5 +36,5 @@ int RunModal(TTarnwickWindow& window, TWindowsObject* dialog) {
 }
 
 int AskForText(TTarnwickWindow& window, const char* caption, const char* prompt) {
-  return RunModal(window, new TInputDialog(&window, caption, prompt, FileInputText, InputTextSize));
+  return ExecWindowDialog(window, new TInputDialog(&window, caption, prompt, FileInputText, InputTextSize));
 }

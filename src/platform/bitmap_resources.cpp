@@ -2,10 +2,10 @@
 // is the bitmap resource NAME, every file :/icons/NAME.ICO the icon NAME,
 // names matched without regard to case.
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QResource>
 
 #include "platform/gdi_objects.h"
 #include "platform/user.h"
@@ -27,22 +27,28 @@ QHash<QString, QString> IndexOf(const QString& folder, const QString& extension)
 
 QString KeyOf(const char* name) { return QString::fromLatin1(name).toUpper(); }
 
-// The depth a bitmap file stores its pixels in (a DIB's bit count).
-int StoredDepth(const QString& path, const QImage& image) {
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray head = file.read(30);
-    if (head.size() == 30 && head.startsWith("BM")) {
-      return static_cast<unsigned char>(head[28]) | (static_cast<unsigned char>(head[29]) << 8);
-    }
-  }
-  return image.depth();
+// The depth a bitmap file stores its pixels in (a DIB's bit count), read
+// from its header; 0 when the bytes are no bitmap file.
+int StoredDepth(const QByteArray& bytes) {
+  if (bytes.size() < 30 || !bytes.startsWith("BM")) return 0;
+  return static_cast<unsigned char>(bytes[28]) | (static_cast<unsigned char>(bytes[29]) << 8);
 }
 
 struct DecodedBitmap {
   QImage image;
   int depth = 0;
 };
+
+// Reads the bitmap file at `path` once, its header for the depth and its
+// pixels decoded from the same bytes; a null image when it is no bitmap.
+DecodedBitmap Decode(const QString& path) {
+  const QResource resource(path);
+  const QByteArray bytes = resource.uncompressedData();
+  QImage image = QImage::fromData(bytes, "BMP");
+  if (image.isNull()) return {};
+  const int depth = StoredDepth(bytes);
+  return {image.convertToFormat(QImage::Format_RGB32), depth != 0 ? depth : image.depth()};
+}
 
 }  // namespace
 
@@ -56,10 +62,9 @@ HBITMAP LoadBitmap(HINSTANCE, const char* name) {
   if (found == decoded.end()) {
     const QString path = files.value(key);
     if (path.isEmpty()) return nullptr;
-    QImage image(path);
-    if (image.isNull()) return nullptr;
-    const int depth = StoredDepth(path, image);
-    found = decoded.insert(key, DecodedBitmap{image.convertToFormat(QImage::Format_RGB32), depth});
+    DecodedBitmap bitmap = Decode(path);
+    if (bitmap.image.isNull()) return nullptr;
+    found = decoded.insert(key, std::move(bitmap));
   }
   // Each load is a bitmap of its own; the pixels are shared until one is
   // drawn into.

@@ -1,13 +1,19 @@
 // The card file's costly commands on large and small decks: a search that
 // finds nothing, and the three rewrites through the scratch file, flushes
 // to disk included.  Files live in a scratch directory under the system's
-// temporary directory.
+// temporary directory.  After the run, each figure of 32767 cards is given
+// as a ratio to its floor (card_file_floor.cpp) from the same run: run with
+// repetitions and random interleaving, so that both are medians of runs
+// taken turn about.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/tarnwick_window.h"
 #include "cardfile/card_file.h"
@@ -72,13 +78,13 @@ void FlipDeck(benchmark::State& state) {
   LoadedDeck deck(static_cast<int>(state.range(0)));
   for (auto _ : state) window->Flip();
 }
-BENCHMARK(FlipDeck)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlipDeck)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ShuffleDeck(benchmark::State& state) {
   LoadedDeck deck(static_cast<int>(state.range(0)));
   for (auto _ : state) window->ShuffleCards();
 }
-BENCHMARK(ShuffleDeck)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShuffleDeck)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Deletes a card in the middle; the deck is written afresh, untimed,
 // before each deletion.
@@ -94,7 +100,39 @@ void DeleteFromDeck(benchmark::State& state) {
     window->DeleteCard();
   }
 }
-BENCHMARK(DeleteFromDeck)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteFromDeck)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The console's report, and then each figure's median (or its only run)
+// as a ratio to its floor's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name.empty() || run.aggregate_name == "median") {
+        times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"FlipDeck/32767", "RewriteFloor/32767"},
+        {"ShuffleDeck/32767", "RewriteFloor/32767"},
+        {"DeleteFromDeck/32767", "RewriteFloor/32767"},
+        {"SearchThatFindsNothing/32767", "SearchFloor/32767"},
+    };
+    for (const auto& [figure, floor] : pairs) {
+      if (!times_.count(figure) || !times_.count(floor)) continue;
+      std::printf("%-30s %8.2f ms  %5.2f x %s (%.2f ms)\n", figure, times_[figure],
+                  times_[figure] / times_[floor], floor, times_[floor]);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 }  // namespace
 
@@ -105,7 +143,8 @@ int main(int argc, char** argv) {
   window = &mainWindow;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -36,8 +36,9 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x
 // Whether the query's n characters stand at the start of the window, of
 // which `got` bytes were read: a NUL, or a byte not read, ends the window.
 bool WindowMatches(const char* window, int got, const char* query, int n) {
+  if (n > got) return false;
   for (int j = 0; j < n; ++j) {
-    if (j >= got || window[j] == '\0') return false;
+    if (window[j] == '\0') return false;
     if (window[j] != query[j] && UpperAscii(window[j]) != UpperAscii(query[j])) return false;
   }
   return true;
@@ -77,18 +78,17 @@ bool ReadCard(CardBytes& card, LONG cards) {
   }
 }
 
-// Compares the windows of the card at offsets loopforsearch to 37; a match
-// leaves loopforsearch at its offset.
-bool CardMatches(const CardBytes& card, const char* query, int n) {
-  for (; loopforsearch < kWindowOffsets; ++loopforsearch) {
-    int offset = loopforsearch;
+// The first window offset from `from` on at which either side of the card
+// holds the query, or -1.
+int MatchingOffset(const CardBytes& card, int from, const char* query, int n) {
+  for (int offset = from; offset < kWindowOffsets; ++offset) {
     int sideTwo = SideFieldSize + offset;
     if (WindowMatches(card.bytes + offset, card.WindowLength(offset), query, n) ||
         WindowMatches(card.bytes + sideTwo, card.WindowLength(sideTwo), query, n)) {
-      return true;
+      return offset;
     }
   }
-  return false;
+  return -1;
 }
 
 }  // namespace
@@ -102,8 +102,10 @@ ScanResult ScanCards(const char* query, int n, LONG cards) {
   CardBytes card;
   for (;;) {
     if (!ReadCard(card, cards)) return ScanResult::Unreadable;
-    if (CardMatches(card, query, n)) {
-      card.CopyWindowsToView(loopforsearch);
+    int offset = MatchingOffset(card, loopforsearch, query, n);
+    if (offset >= 0) {
+      loopforsearch = static_cast<std::int16_t>(offset);
+      card.CopyWindowsToView(offset);
       return ScanResult::Found;
     }
     loopforsearch = 0;

@@ -6,6 +6,8 @@
 // repetitions and random interleaving, so that both are medians of runs
 // taken turn about.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
@@ -35,7 +37,14 @@ class LoadedDeck {
     placeseek = 0;
     side = 0;
   }
-  void Rewind(int cards) { support::WriteFileBytes(dir_ / "deck.lxm", support::NumberedDeck(cards)); }
+  // Writes the deck afresh and on disk, so that a timed rewrite does not
+  // also pay for putting this untimed write there.
+  void Rewind(int cards) {
+    support::WriteFileBytes(dir_ / "deck.lxm", support::NumberedDeck(cards));
+    int fd = ::open((dir_ / "deck.lxm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::fsync(fd);
+    if (fd >= 0) ::close(fd);
+  }
 
  private:
   support::ScratchDirectory dir_;

@@ -1,9 +1,11 @@
 // The running program under a private X display (Xvfb): the time from the
 // process's start to its first full paint on the screen, its CPU use while
-// idle with no card file for 10 s, and its peak resident memory.  Several
-// runs; the median of each figure is printed.
+// idle with no card file for 10 s, and its peak resident memory.  Each run
+// measures the program and then its floor, a minimal Qt window with a menu
+// bar and a 60 ms timer (minimal_qt_window.cpp), the same way; the medians
+// of each figure are printed, with the program's as a ratio to the floor's.
 //
-//   startup_bench [path/to/lexmora] [runs]
+//   startup_bench [path/to/lexmora] [runs] [path/to/minimal_qt_window]
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -76,13 +78,48 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The figures of one program over the runs.
+struct Figures {
+  std::vector<double> firstPaint, idleCpu, peakMemory;
+};
+
+// Starts `program`, waits for its first full paint, watches it idle and
+// stops it; false when the paint did not appear.
+bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::string& program,
+                 Figures& figures) {
+  const auto begun = Clock::now();
+  pid_t pid = session.LaunchProgram(program);
+  bool shown = false;
+  while (!shown && Clock::now() - begun < std::chrono::seconds(10)) shown = FullPaintShown(screen);
+  if (!shown) {
+    session.StopProgram();
+    return false;
+  }
+  figures.firstPaint.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  long before = CpuTicks(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  long after = CpuTicks(pid);
+  figures.idleCpu.push_back(100.0 * static_cast<double>(after - before) /
+                            static_cast<double>(sysconf(_SC_CLK_TCK)) / 10.0);
+  figures.peakMemory.push_back(static_cast<double>(PeakResidentKiB(pid)) / 1024.0);
+  session.StopProgram();
+  return true;
+}
+
+void PrintLast(const char* what, int run, const Figures& figures) {
+  std::printf("run %d, %s: first full paint %.1f ms, idle CPU %.2f %% of one core, peak RSS %.1f MiB\n",
+              run, what, figures.firstPaint.back(), figures.idleCpu.back(), figures.peakMemory.back());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program = argc > 1 ? argv[1]
-                                 : (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() /
-                                    "lexmora").string();
+  const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+  std::string program = argc > 1 ? argv[1] : (here.parent_path() / "lexmora").string();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::string floor = argc > 3 ? argv[3] : (here / "minimal_qt_window").string();
   e2e::DesktopSession session;
   if (!session.Ready()) {
     std::fprintf(stderr, "no X display could be started (is Xvfb installed?)\n");
@@ -94,30 +131,32 @@ int main(int argc, char** argv) {
   QGuiApplication app(qtArgc, argv);
   QScreen* screen = QGuiApplication::primaryScreen();
 
-  std::vector<double> firstPaint, idleCpu, peakMemory;
-  for (int run = 0; run < runs; ++run) {
-    const auto begun = Clock::now();
-    pid_t pid = session.LaunchProgram(program);
-    bool shown = false;
-    while (!shown && Clock::now() - begun < std::chrono::seconds(10)) shown = FullPaintShown(screen);
-    if (!shown) {
-      std::fprintf(stderr, "run %d: the first full paint did not appear\n", run + 1);
-      session.StopProgram();
+  Figures measured, floors;
+  for (int run = 1; run <= runs; ++run) {
+    // Both or neither, so that the medians come from the same runs.
+    if (!MeasureOnce(session, screen, program, measured)) {
+      std::fprintf(stderr, "run %d: the program's first full paint did not appear\n", run);
       continue;
     }
-    firstPaint.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    long before = CpuTicks(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    long after = CpuTicks(pid);
-    idleCpu.push_back(100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 10.0);
-    peakMemory.push_back(static_cast<double>(PeakResidentKiB(pid)) / 1024.0);
-    session.StopProgram();
-    std::printf("run %d: first full paint %.1f ms, idle CPU %.2f %% of one core, peak RSS %.1f MiB\n",
-                run + 1, firstPaint.back(), idleCpu.back(), peakMemory.back());
-    std::fflush(stdout);
+    if (!MeasureOnce(session, screen, floor, floors)) {
+      std::fprintf(stderr, "run %d: the minimal window's first full paint did not appear\n", run);
+      measured.firstPaint.pop_back();
+      measured.idleCpu.pop_back();
+      measured.peakMemory.pop_back();
+      continue;
+    }
+    PrintLast("program", run, measured);
+    PrintLast("minimal Qt window", run, floors);
   }
-  std::printf("median of %zu runs: first full paint %.1f ms, idle CPU %.2f %%, peak RSS %.1f MiB\n",
-              firstPaint.size(), Median(firstPaint), Median(idleCpu), Median(peakMemory));
-  return firstPaint.empty() ? 1 : 0;
+  auto line = [](const char* what, const char* unit, const std::vector<double>& mine,
+                 const std::vector<double>& least) {
+    double median = Median(mine), floorMedian = Median(least);
+    std::printf("%-18s %7.2f %-4s %5.2f x the minimal window's %.2f\n", what, median, unit,
+                floorMedian > 0 ? median / floorMedian : 0.0, floorMedian);
+  };
+  std::printf("medians of %zu runs:\n", measured.firstPaint.size());
+  line("first full paint", "ms", measured.firstPaint, floors.firstPaint);
+  line("idle CPU", "%", measured.idleCpu, floors.idleCpu);
+  line("peak RSS", "MiB", measured.peakMemory, floors.peakMemory);
+  return measured.firstPaint.empty() ? 1 : 0;
 }

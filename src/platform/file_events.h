@@ -11,8 +11,11 @@
 
 namespace platform_file_events {
 
-// The file primitives, as a watcher sees them called.
-enum class Call { Open, Create, Read, Write, Seek, Close, Flush, Truncate, Lock, Replace, SetMode };
+// The file primitives, as a watcher sees them called, and WriteOut: the
+// layer putting bytes written through a handle into the file, one system
+// call for a run of coalesced writes, from within whichever primitive
+// needs them there (a failure is that primitive's).
+enum class Call { Open, Create, Read, Write, Seek, Close, Flush, Truncate, Lock, Replace, SetMode, WriteOut };
 
 // How a primitive is to fail: not at all, at once (-1 and nothing done), or,
 // for a write, after putting its first `keep` bytes into the file.  `error`

@@ -15,6 +15,21 @@
 // write, and keeps their idea of the file's length, which a seek from the
 // end uses.
 //
+// Writes are coalesced: each handle keeps up to two runs of bytes written
+// through it and not yet in the file, each a contiguous stretch of at most
+// 64 KiB that a write joins when it overlaps or adjoins it (the forward
+// pass of a rewrite, and the record it keeps rewriting at the start of the
+// scratch file).  A run reaches the file with one system call when it is
+// full or a write lies elsewhere, and always before anything needs it: a
+// read of the file through any handle that is not served from a buffer, a
+// seek from the end whose length is unknown, a write through another
+// handle on the same file, a flush, a truncation, a replacement, a change
+// of mode and the close.  When putting a run into the file fails, the
+// handle's pending bytes are lost and the call that made it happen fails
+// with the reason; when that call was on another handle, the failure is
+// kept and the next write, flush, truncation, replacement or close of the
+// handle that wrote them reports it.
+//
 // Each handle knows the absolute path it was opened by, so that a
 // replacement can be renamed over its file and a watcher can be told where
 // every change happened.
@@ -131,6 +146,20 @@ struct Stretch {
   }
 };
 
+constexpr std::size_t kRunSize = 64 * 1024;
+
+// Bytes start .. start + length - 1 written through a handle and not yet in
+// the file; empty when length is 0.  A run holds at most kRunSize bytes
+// from its start.
+struct Run {
+  std::vector<char> bytes;
+  std::int64_t start = 0;
+  std::size_t length = 0;
+  unsigned long lastUse = 0;
+
+  std::int64_t End() const { return start + static_cast<std::int64_t>(length); }
+};
+
 struct Handle {
   int fd = -1;
   bool readable = false;
@@ -150,10 +179,22 @@ struct Handle {
   // A replacement not yet put in place: the real path of the file it
   // replaces; closing it unput removes it.
   std::string replaces;
+  // Written and not yet in the file.
+  std::array<Run, 2> runs;
+  unsigned long writes = 0;
+  // Why putting this handle's pending bytes into the file failed when
+  // another handle's call made it happen; 0 when it did not.
+  int deferredError = 0;
+
+  bool HasPending() const { return runs[0].length > 0 || runs[1].length > 0; }
+  bool SameFile(const Handle& other) const { return device == other.device && inode == other.inode; }
 };
 
 // Open handles, indexed by descriptor.
 std::vector<std::unique_ptr<Handle>> handles;
+
+// The handles that hold pending writes; at most one for each file.
+std::vector<Handle*> withPending;
 
 Handle* Find(HFILE file) {
   if (file < 0 || static_cast<std::size_t>(file) >= handles.size()) return nullptr;
@@ -234,6 +275,137 @@ long ReadAt(int fd, char* target, std::size_t count, std::int64_t offset) {
 // The file's identity for a watcher.
 std::uint64_t FileId(const Handle& handle) { return static_cast<std::uint64_t>(handle.inode); }
 
+// Writes `count` bytes at `offset` and tells the watcher what arrived; the
+// count that arrived, with lastError set when it falls short.
+std::size_t PutBytes(Handle& handle, const char* bytes, std::size_t count, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = ::pwrite(handle.fd, bytes + done, count - done,
+                           static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      Failed();
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (done > 0) Tell(Change::Write, handle.path, FileId(handle), offset, 0, std::string(bytes, done));
+  return done;
+}
+
+// One system-level write, which the watcher may fail or cut short; true
+// when all of it arrived.
+bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int64_t offset) {
+  Fault fault = watcher != nullptr ? watcher->Before(Call::WriteOut) : Fault{};
+  std::size_t wanted = fault.fail ? std::min(count, fault.keep) : count;
+  std::size_t done = PutBytes(handle, bytes, wanted, offset);
+  if (fault.fail) lastError = fault.error != 0 ? fault.error : EIO;
+  return !fault.fail && done == count;
+}
+
+// Throws the handle's pending bytes away.
+void DropPending(Handle& handle) {
+  for (Run& run : handle.runs) run.length = 0;
+  withPending.erase(std::remove(withPending.begin(), withPending.end(), &handle), withPending.end());
+}
+
+// After a failed write-out: the handle's other pending bytes are lost too,
+// and nobody knows the file's length any more.
+bool LosePending(Handle& handle) {
+  int reason = lastError;
+  DropPending(handle);
+  FileChanged(handle, Effect::LengthUnknown);
+  lastError = reason;
+  return false;
+}
+
+// Puts one of the handle's runs into the file.
+bool WriteOutRun(Handle& handle, Run& run) {
+  bool whole = WriteThrough(handle, run.bytes.data(), run.length, run.start);
+  run.length = 0;
+  return whole || LosePending(handle);
+}
+
+// Puts all of the handle's pending bytes into the file; false, with
+// lastError set, when some did not arrive.
+bool WriteOut(Handle& handle) {
+  if (!handle.HasPending()) return true;
+  for (Run& run : handle.runs) {
+    if (run.length > 0 && !WriteOutRun(handle, run)) return false;
+  }
+  DropPending(handle);
+  return true;
+}
+
+// Puts the pending bytes of every other handle on `handle`'s file into the
+// file; a failure is kept for the handle that wrote them to report.
+void WriteOutOthers(const Handle& handle) {
+  if (withPending.empty() || (withPending.size() == 1 && withPending[0] == &handle)) return;
+  int reason = lastError;
+  for (Handle* other : std::vector<Handle*>(withPending)) {
+    if (other != &handle && other->SameFile(handle) && !WriteOut(*other)) other->deferredError = lastError;
+  }
+  lastError = reason;
+}
+
+// Everything written to the handle's file, through any handle, put into the
+// file; false when the handle's own bytes did not arrive.
+bool WriteOutFile(Handle& handle) {
+  WriteOutOthers(handle);
+  return WriteOut(handle);
+}
+
+// Before a call that goes on from what the handle wrote (a write, flush,
+// truncation, replacement, change of mode): a failure that another
+// handle's call met with its bytes is reported now, once; then what other
+// handles wrote to the file is put into it, and, unless `own` is false,
+// the handle's own pending bytes too.
+bool SettleWrites(Handle& handle, bool own = true) {
+  if (handle.deferredError != 0) {
+    lastError = handle.deferredError;
+    handle.deferredError = 0;
+    return false;
+  }
+  return own ? WriteOutFile(handle) : (WriteOutOthers(handle), true);
+}
+
+// Keeps `count` bytes written at `from` among the handle's pending bytes:
+// in the run they overlap or adjoin when it can hold them, otherwise in a
+// run of their own (putting the run used least recently, or one they
+// overlap, into the file first).  A write as large as a run goes straight
+// to the file.  False when a write-out this needs fails.
+bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64_t from) {
+  if (count >= kRunSize) {
+    return WriteOut(handle) && (WriteThrough(handle, source, count, from) || LosePending(handle));
+  }
+  std::int64_t to = from + static_cast<std::int64_t>(count);
+  Run* target = nullptr;
+  for (Run& run : handle.runs) {
+    if (run.length == 0 || from > run.End() || to < run.start) continue;
+    if (target == nullptr && from >= run.start && to - run.start <= static_cast<std::int64_t>(kRunSize)) {
+      target = &run;
+    } else if (!WriteOutRun(handle, run)) {
+      return false;
+    }
+  }
+  if (target == nullptr) {
+    Run& older = handle.runs[0].lastUse <= handle.runs[1].lastUse ? handle.runs[0] : handle.runs[1];
+    target = handle.runs[0].length == 0 ? &handle.runs[0] : handle.runs[1].length == 0 ? &handle.runs[1] : &older;
+    if (target->length > 0 && !WriteOutRun(handle, *target)) return false;
+    target->bytes.resize(kRunSize);
+    target->start = from;
+  }
+  std::size_t at = static_cast<std::size_t>(from - target->start);
+  std::memcpy(target->bytes.data() + at, source, count);
+  target->length = std::max(target->length, at + count);
+  target->lastUse = ++handle.writes;
+  if (std::find(withPending.begin(), withPending.end(), &handle) == withPending.end()) {
+    withPending.push_back(&handle);
+  }
+  return true;
+}
+
 // Opens `path` (Windows-1252) with `flags` for a new handle.
 HFILE OpenHandle(const char* path, int flags, bool readable, bool writable) {
   int fd = OpenWithoutWaiting(path, flags);
@@ -284,6 +456,10 @@ HFILE _lcreat(const char* path, int /*attribute*/) {
   if (file == HFILE_ERROR) return HFILE_ERROR;
   Handle& handle = *Find(file);
   handle.created = created;
+  // What other handles had still to write was emptied with the file.
+  for (Handle* other : std::vector<Handle*>(withPending)) {
+    if (other->SameFile(handle)) DropPending(*other);
+  }
   FileChanged(handle, Effect::Emptied);  // for every handle
   Tell(Change::Create, handle.path, FileId(handle));
   return file;
@@ -322,6 +498,8 @@ int _lread(HFILE file, void* buffer, UINT count) {
       return static_cast<int>(count);
     }
   }
+  // Whatever the file still has to receive, it receives before it is read.
+  if (!WriteOutFile(*handle)) return -1;
   if (count > kStretchSize) {
     long got = ReadAt(handle->fd, target, count, position);
     if (got < 0) return Failed();
@@ -365,29 +543,20 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
     lastError = EBADF;
     return -1;
   }
+  if (!SettleWrites(*handle, false)) return -1;
   const char* source = static_cast<const char*>(buffer);
   std::int64_t from = handle->position;
-  // A write the watcher cuts short puts its first bytes into the file and
-  // fails, as a write that runs out of disk space does.
-  UINT wanted = fault.fail ? std::min<UINT>(count, static_cast<UINT>(fault.keep)) : count;
-  std::size_t done = 0;
-  while (done < wanted) {
-    ssize_t put = ::pwrite(handle->fd, source + done, wanted - done,
-                           static_cast<off_t>(from + static_cast<std::int64_t>(done)));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Failed();
-      break;
-    }
-    done += static_cast<std::size_t>(put);
+  if (fault.fail) {
+    // A write the watcher cuts short puts its first bytes into the file and
+    // fails, as a write that runs out of disk space does.
+    std::size_t done = PutBytes(*handle, source, std::min<std::size_t>(count, fault.keep), from);
+    FileChanged(*handle, done > 0 ? Effect::Written : Effect::LengthUnknown,
+                from + static_cast<std::int64_t>(done));
+    lastError = fault.error != 0 ? fault.error : EIO;
+    return -1;
   }
-  if (done > 0) {
-    Tell(Change::Write, handle->path, FileId(*handle), from, 0, std::string(source, done));
-    FileChanged(*handle, Effect::Written, from + static_cast<std::int64_t>(done));
-  } else if (done < wanted) {
-    FileChanged(*handle, Effect::LengthUnknown);
-  }
-  if (done < count || fault.fail) return -1;
+  if (!KeepWrite(*handle, source, count, from)) return -1;
+  FileChanged(*handle, Effect::Written, from + static_cast<std::int64_t>(count));
   handle->position += static_cast<std::int64_t>(count);
   return static_cast<int>(count);
 }
@@ -406,6 +575,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     case 2: {
       if (handle->length < 0) {
         struct stat info {};
+        if (!WriteOutFile(*handle)) return -1;
         if (::fstat(handle->fd, &info) != 0) return Failed();
         handle->length = info.st_size;
       }
@@ -432,14 +602,24 @@ HFILE _lclose(HFILE file) {
     return HFILE_ERROR;
   }
   int fd = handle->fd;
-  // A replacement that was never put in place is thrown away.
-  if (!handle->replaces.empty() && ::unlink(handle->path.c_str()) == 0) {
-    Tell(Change::Remove, handle->path, FileId(*handle));
+  bool written = true;
+  if (!handle->replaces.empty()) {
+    // A replacement that was never put in place is thrown away.
+    DropPending(*handle);
+    if (::unlink(handle->path.c_str()) == 0) Tell(Change::Remove, handle->path, FileId(*handle));
+  } else if (handle->deferredError != 0) {
+    lastError = handle->deferredError;
+    written = false;
+  } else {
+    written = WriteOut(*handle);
   }
+  int reason = lastError;
+  DropPending(*handle);
   handles[static_cast<std::size_t>(file)].reset();
   // The descriptor is released even when close reports an error.
   if (::close(fd) != 0) return Failed();
-  return fail ? HFILE_ERROR : 0;
+  lastError = reason;
+  return fail || !written ? HFILE_ERROR : 0;
 }
 
 int _lflush(HFILE file) {
@@ -449,6 +629,7 @@ int _lflush(HFILE file) {
     lastError = EBADF;
     return -1;
   }
+  if (!SettleWrites(*handle)) return -1;
   if (::fsync(handle->fd) != 0) return Failed();
   Tell(Change::Sync, handle->path, FileId(*handle));
   if (handle->created) {
@@ -465,6 +646,7 @@ int _ltruncate(HFILE file, LONG length) {
     lastError = EBADF;
     return -1;
   }
+  if (!SettleWrites(*handle)) return -1;
   if (::ftruncate(handle->fd, static_cast<off_t>(length)) != 0) {
     Failed();
     FileChanged(*handle, Effect::LengthUnknown);
@@ -545,6 +727,7 @@ int _lreplace(HFILE file) {
     lastError = EBADF;
     return -1;
   }
+  if (!SettleWrites(*handle)) return -1;
   if (::fsync(handle->fd) != 0) return Failed();
   Tell(Change::Sync, handle->path, FileId(*handle));
   if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) return Failed();
@@ -575,6 +758,7 @@ int _lsetmode(HFILE file, int mode) {
     lastError = EBADF;
     return -1;
   }
+  if (!SettleWrites(*handle)) return -1;
   if (::fchmod(handle->fd, static_cast<mode_t>(mode & 07777)) != 0) return Failed();
   Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode & 07777);
   return 0;

@@ -22,8 +22,10 @@ void FailFileCall(FileCall call, long nth, int error = 0);
 
 // Makes the nth write (1-based, counted from now) put only its first
 // `written` bytes into the file and then fail with -1, as a write that runs
-// out of disk space does (_llasterror: the disk is full).
-void FailWritePartway(long nth, UINT written);
+// out of disk space does (_llasterror: the disk is full).  `call` is Write
+// for the nth _lwrite, WriteOut for the nth system-level write the layer
+// makes of coalesced writes (the primitive that makes it fails).
+void FailWritePartway(long nth, UINT written, FileCall call = FileCall::Write);
 
 // From now on GetFreeSpace(0) reports `figure`.
 void SetFreeSpace(DWORD figure);

@@ -1,5 +1,6 @@
 // The file primitives: the contract as one table of cases, the read buffer
-// against a plain model of the file, and the test seam.
+// and the coalesced writes against a plain model of the file, and the test
+// seam.
 #include "platform/kernel.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/file_events.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
 
@@ -261,16 +264,15 @@ TEST(FreeSpace, IsTheAvailableMemoryInBytesClampedTo32Bits) {
   }
 }
 
-// Random seeks, reads and writes through two handles of one file larger than
-// the read buffer, against a string that models the file.
-TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
+// One run of the test below, on a file of `size` bytes.
+void ReadsAndWritesMatchTheModel(std::size_t size) {
   ScratchDirectory dir;
   std::mt19937 random(5);
-  std::string model(300000, '\0');
+  std::string model(size, '\0');
   for (char& byte : model) byte = static_cast<char>(random());
   WriteFileBytes(dir / "big.lxm", model);
   std::string path = dir / "big.lxm";
-  HFILE handles[2] = {_lopen(path.c_str(), 2), _lopen(path.c_str(), 0)};
+  HFILE handles[2] = {_lopen(path.c_str(), 2), _lopen(path.c_str(), 2)};
   ASSERT_GE(handles[0], 0);
   ASSERT_GE(handles[1], 0);
   long positions[2] = {0, 0};
@@ -278,7 +280,7 @@ TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
     int which = static_cast<int>(random() % 2);
     HFILE handle = handles[which];
     long& position = positions[which];
-    switch (random() % 8) {
+    switch (random() % 10) {
       case 0: {  // seek anywhere, past the end included
         long target = static_cast<long>(random() % (model.size() + 300));
         ASSERT_EQ(_llseek(handle, static_cast<LONG>(target), 0), target);
@@ -292,7 +294,7 @@ TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
         break;
       }
       case 3: {  // a backward pass of whole records, as in reversing a deck
-        long record = static_cast<long>(random() % (model.size() / 190));
+        long record = static_cast<long>(random() % std::max<std::size_t>(1, model.size() / 190));
         for (int k = 0; k < 40 && record >= 0; ++k, --record) {
           char buffer[190];
           ASSERT_EQ(_llseek(handle, static_cast<LONG>(record * 190), 0), record * 190);
@@ -303,18 +305,28 @@ TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
         position = (record + 2) * 190;  // just behind the last record read
         break;
       }
-      case 2: {  // write through the read-write handle
-        if (which != 0) break;
-        std::string bytes(1 + random() % 200, static_cast<char>('a' + step % 26));
-        ASSERT_EQ(_lwrite(handle, bytes.data(), static_cast<UINT>(bytes.size())),
-                  static_cast<int>(bytes.size()));
-        if (static_cast<std::size_t>(position) + bytes.size() > model.size()) {
-          model.resize(static_cast<std::size_t>(position) + bytes.size(), '\0');
+      case 2:
+      case 4: {  // write through either handle: records, runs of them, the odd large write
+        std::size_t count = random() % 32 == 0 ? 65000 + random() % 2000 : 1 + random() % 200;
+        if (size < count) count = 300;
+        int writes = count < 65000 && random() % 4 == 0 ? 1 + static_cast<int>(random() % 500) : 1;
+        for (int k = 0; k < writes; ++k) {
+          std::string bytes(count, static_cast<char>('a' + (step + k) % 26));
+          ASSERT_EQ(_lwrite(handle, bytes.data(), static_cast<UINT>(bytes.size())),
+                    static_cast<int>(bytes.size()));
+          if (static_cast<std::size_t>(position) + bytes.size() > model.size()) {
+            model.resize(static_cast<std::size_t>(position) + bytes.size(), '\0');
+          }
+          model.replace(static_cast<std::size_t>(position), bytes.size(), bytes);
+          position += static_cast<long>(bytes.size());
         }
-        model.replace(static_cast<std::size_t>(position), bytes.size(), bytes);
-        position += static_cast<long>(bytes.size());
         break;
       }
+      case 5:
+        if (random() % 8 == 0) {
+          ASSERT_EQ(_lflush(handle), 0);
+        }
+        break;
       default: {  // small reads, the most common call, and the odd large one
         std::size_t count = random() % 16 == 0 ? 70000 + random() % 1000 : 1 + random() % 190;
         std::string buffer(count, '#');
@@ -335,6 +347,16 @@ TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
   _lclose(handles[0]);
   _lclose(handles[1]);
   EXPECT_EQ(ReadFileBytes(dir / "big.lxm"), model);
+}
+
+// Random seeks, reads, writes and flushes through two handles of one file,
+// against a string that models the file: one larger than the read buffer,
+// and one so small that writes keep overlapping what is still pending.
+TEST(FilePrimitivesReadBuffer, ReadsAlwaysMatchThePlainFile) {
+  for (std::size_t size : {300000, 3000}) {
+    SCOPED_TRACE(size);
+    ReadsAndWritesMatchTheModel(size);
+  }
 }
 
 // The seam counts every call, failed ones included, and the nth call fails
@@ -492,6 +514,222 @@ TEST(FileErrors, TellAFullDiskFromARefusal) {
   EXPECT_EQ(_lflush(reader), -1);
   EXPECT_EQ(_llasterror(), FILE_ERROR_DISK_FULL);
   _lclose(reader);
+}
+
+// Records the writes that reach the file system, passing every call on to
+// the watcher it takes over from (the test library's counts and faults).
+class WriteRecorder : public platform_file_events::Watcher {
+ public:
+  WriteRecorder() : previous_(platform_file_events::SetWatcher(this)) {}
+  ~WriteRecorder() override { platform_file_events::SetWatcher(previous_); }
+  platform_file_events::Fault Before(platform_file_events::Call call) override {
+    return previous_->Before(call);
+  }
+  void Changed(const platform_file_events::Change& change) override {
+    if (change.kind == platform_file_events::Change::Write) {
+      writes.push_back({change.offset, change.bytes.size()});
+    }
+    previous_->Changed(change);
+  }
+  std::vector<std::pair<std::int64_t, std::size_t>> writes;  // offset, count
+
+ private:
+  platform_file_events::Watcher* previous_;
+};
+
+// Writes of records, as the rewrites make them, reach the file in few large
+// system calls: a forward pass in runs of up to 64 KiB, and a reversal's
+// record 0, rewritten after each record of its forward pass, once at the end.
+TEST(FileWrites, ContiguousWritesReachTheFileInRunsOfUpTo64KiB) {
+  ScratchDirectory dir;
+  std::string model(2000 * 95, '\0');
+  WriteRecorder recorder;
+  HFILE file = _lcreat("flip.lxm", 0);
+  for (int k = 0; k < 2000; ++k) {
+    std::string half(95, static_cast<char>('a' + k % 26));
+    model.replace(static_cast<std::size_t>(k) * 95, 95, half);
+    ASSERT_EQ(_lwrite(file, half.data(), 95), 95);
+  }
+  ASSERT_EQ(_lflush(file), 0);
+  _lclose(file);
+  EXPECT_EQ(ReadFileBytes(dir / "flip.lxm"), model);
+  std::int64_t next = 0;
+  for (auto [offset, count] : recorder.writes) {
+    EXPECT_EQ(offset, next);
+    EXPECT_LE(count, 65536u);
+    next = offset + static_cast<std::int64_t>(count);
+  }
+  EXPECT_EQ(recorder.writes.size(), 3u);  // 190000 bytes, 689 halves a run
+
+  recorder.writes.clear();
+  file = _lcreat("reversed.lxm", 0);
+  std::string reversed(400 * 190, '\0');
+  for (int card = 0; card < 400; ++card) {
+    std::string front(190, static_cast<char>('A' + card % 26));
+    std::string back(190, static_cast<char>('a' + card % 26));
+    ASSERT_EQ(_llseek(file, card * 190, 0), card * 190);
+    ASSERT_EQ(_lwrite(file, front.data(), 190), 190);
+    ASSERT_EQ(_llseek(file, -(card + 1) * 190, 2), 0);
+    ASSERT_EQ(_lwrite(file, back.data(), 190), 190);
+    reversed.replace(static_cast<std::size_t>(card) * 190, 190, front);
+    reversed.replace(0, 190, back);
+  }
+  ASSERT_EQ(_lclose(file), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "reversed.lxm"), reversed);
+  EXPECT_LE(recorder.writes.size(), 3u);
+}
+
+// Writes that overlap, adjoin or bridge what is still pending, before it or
+// after it, with no read between them: the file ends as if each write had
+// gone straight to it.
+TEST(FileWrites, OverlappingWritesEndAsIfEachHadReachedTheFile) {
+  ScratchDirectory dir;
+  std::mt19937 random(10);
+  std::string model;
+  HFILE file = _lcreat("card.lxm", 0);
+  for (int step = 0; step < 3000; ++step) {
+    long at = static_cast<long>(random() % 300);
+    std::string bytes(1 + random() % 40, static_cast<char>('a' + step % 26));
+    ASSERT_EQ(_llseek(file, at, 0), at);
+    ASSERT_EQ(_lwrite(file, bytes.data(), static_cast<UINT>(bytes.size())), static_cast<int>(bytes.size()));
+    if (model.size() < at + bytes.size()) model.resize(at + bytes.size(), '\0');
+    model.replace(static_cast<std::size_t>(at), bytes.size(), bytes);
+    if (step % 100 == 99) {
+      ASSERT_EQ(_lflush(file), 0);
+    }
+  }
+  ASSERT_EQ(_lclose(file), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), model);
+}
+
+// Pending bytes reach the file before anything needs them, through the
+// handle that wrote them or another one on the same file.  Handle 0 writes
+// "AAAA" at byte 2 of "0123456789" and nothing else touches the file before
+// the step of the case.
+TEST(FileWrites, PendingBytesReachTheFileBeforeAnythingNeedsThem) {
+  struct Case {
+    const char* what;
+    std::function<void(HFILE writer, HFILE other)> step;
+    std::string after;  // the file, read outside the layer, right after the step
+  };
+  const std::vector<Case> cases = {
+      {"a read through the same handle",
+       [](HFILE w, HFILE) {
+         char got[10];
+         ASSERT_EQ(_llseek(w, 0, 0), 0);
+         ASSERT_EQ(_lread(w, got, 10), 10);
+         EXPECT_EQ(std::string(got, 10), "01AAAA6789");
+       },
+       "01AAAA6789"},
+      {"a read through another handle",
+       [](HFILE, HFILE o) {
+         char got[10];
+         ASSERT_EQ(_lread(o, got, 10), 10);
+         EXPECT_EQ(std::string(got, 10), "01AAAA6789");
+       },
+       "01AAAA6789"},
+      {"a write through another handle, which comes after them",
+       [](HFILE, HFILE o) {
+         ASSERT_EQ(_llseek(o, 3, 0), 3);
+         ASSERT_EQ(_lwrite(o, "bb", 2), 2);
+         ASSERT_EQ(_lflush(o), 0);
+       },
+       "01AbbA6789"},
+      {"a truncation", [](HFILE w, HFILE) { ASSERT_EQ(_ltruncate(w, 4), 0); }, "01AA"},
+      {"a truncation through another handle", [](HFILE, HFILE o) { ASSERT_EQ(_ltruncate(o, 3), 0); },
+       "01A"},
+      {"a flush", [](HFILE w, HFILE) { ASSERT_EQ(_lflush(w), 0); }, "01AAAA6789"},
+      {"a change of mode", [](HFILE w, HFILE) { ASSERT_EQ(_lsetmode(w, 0644), 0); }, "01AAAA6789"},
+      {"the close", [](HFILE w, HFILE) { ASSERT_EQ(_lclose(w), 0); }, "01AAAA6789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    WriteFileBytes(dir / "card.lxm", kTen);
+    HFILE writer = _lopen("card.lxm", 2);
+    HFILE other = _lopen("card.lxm", 2);
+    ASSERT_EQ(_llseek(writer, 2, 0), 2);
+    ASSERT_EQ(_lwrite(writer, "AAAA", 4), 4);
+    EXPECT_EQ(_llseek(other, 0, 2), 10);
+    ASSERT_EQ(_llseek(other, 0, 0), 0);
+    c.step(writer, other);
+    EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), c.after);
+    _lclose(writer);
+    _lclose(other);
+  }
+
+  // What a handle had still to write is emptied with the file by a create
+  // through another handle, as it would have been had it been written.
+  {
+    ScratchDirectory dir;
+    WriteFileBytes(dir / "card.lxm", kTen);
+    HFILE writer = _lopen("card.lxm", 2);
+    ASSERT_EQ(_lwrite(writer, "AAAA", 4), 4);
+    HFILE created = _lcreat("card.lxm", 0);
+    ASSERT_EQ(_lclose(writer), 0);
+    ASSERT_EQ(_lclose(created), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), "");
+  }
+
+  // A replacement receives its bytes before it takes the card file's place.
+  ScratchDirectory dir;
+  WriteFileBytes(dir / "card.lxm", kTen);
+  HFILE replacement = _lcreatreplacement("card.lxm");
+  ASSERT_EQ(_lwrite(replacement, "new", 3), 3);
+  ASSERT_EQ(_lreplace(replacement), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "card.lxm"), "new");
+  _lclose(replacement);
+}
+
+// A system-level write that fails makes the call that needed it fail, with
+// the reason; when that call was another handle's, the next call of the
+// handle that wrote the bytes reports it, once.
+TEST(FileWrites, AFailedDeferredWriteIsReportedByTheCallThatMakesItHappen) {
+  struct Case {
+    const char* what;
+    std::function<int(HFILE writer)> call;
+  };
+  const std::string large(70000, 'x');
+  const std::vector<Case> cases = {
+      {"the flush", [](HFILE w) { return _lflush(w); }},
+      {"the close", [](HFILE w) { return _lclose(w); }},
+      {"a read",
+       [](HFILE w) {
+         char got[4];
+         return _llseek(w, 0, 0) == 0 ? _lread(w, got, 4) : 0;
+       }},
+      {"a truncation", [](HFILE w) { return _ltruncate(w, 1); }},
+      {"a write too large to keep", [&](HFILE w) { return _lwrite(w, large.data(), 70000); }},
+      {"a write elsewhere, when both runs are taken",
+       [](HFILE w) {
+         bool far = _llseek(w, 100000, 0) == 100000 && _lwrite(w, "far", 3) == 3;
+         return far && _llseek(w, 300000, 0) == 300000 ? _lwrite(w, "farther", 7) : 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    HFILE writer = _lcreat("card.lxm", 0);
+    ASSERT_EQ(_lwrite(writer, "abcdef", 6), 6);
+    platform_testing::FailWritePartway(1, 2, FileCall::WriteOut);
+    EXPECT_EQ(c.call(writer), -1);
+    EXPECT_EQ(_llasterror(), FILE_ERROR_DISK_FULL);
+    EXPECT_EQ(ReadFileBytes(dir / "card.lxm").substr(0, 2), "ab");
+    _lclose(writer);
+  }
+
+  ScratchDirectory dir;
+  HFILE writer = _lcreat("card.lxm", 0);
+  HFILE reader = _lopen("card.lxm", 0);
+  ASSERT_EQ(_lwrite(writer, "abcdef", 6), 6);
+  FailFileCall(FileCall::WriteOut, 1, ENOSPC);
+  char got[6];
+  EXPECT_EQ(_lread(reader, got, 6), 0) << "the reader reads what is in the file";
+  EXPECT_EQ(_lflush(writer), -1) << "the writer is told";
+  EXPECT_EQ(_llasterror(), FILE_ERROR_DISK_FULL);
+  EXPECT_EQ(_lflush(writer), 0) << "once";
+  _lclose(reader);
+  _lclose(writer);
 }
 
 }  // namespace

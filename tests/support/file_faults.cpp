@@ -15,7 +15,7 @@ using platform_file_events::Call;
 using platform_file_events::Change;
 using platform_file_events::Fault;
 
-constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::SetMode) + 1;
+constexpr std::size_t kCallKinds = static_cast<std::size_t>(Call::WriteOut) + 1;
 
 class CallFaults : public platform_file_events::Watcher {
  public:
@@ -29,7 +29,7 @@ class CallFaults : public platform_file_events::Watcher {
       failAt[kind] = 0;
       return {.fail = true, .error = errors[kind] != 0 ? errors[kind] : EIO};
     }
-    if (call == Call::Write && partialAt != 0 && count == partialAt) {
+    if (call == partialCall && partialAt != 0 && count == partialAt) {
       partialAt = 0;
       return {.fail = true, .error = ENOSPC, .keep = partialBytes};
     }
@@ -40,6 +40,7 @@ class CallFaults : public platform_file_events::Watcher {
   std::array<long, kCallKinds> counts{};
   std::array<long, kCallKinds> failAt{};  // count at which a call fails, 0 for none
   std::array<int, kCallKinds> errors{};
+  Call partialCall = Call::Write;
   long partialAt = 0;  // write count that stops partway, 0 for none
   std::size_t partialBytes = 0;
   std::function<void()> listener;
@@ -73,9 +74,10 @@ void FailFileCall(FileCall call, long nth, int error) {
   faults.errors[kind] = error;
 }
 
-void FailWritePartway(long nth, UINT written) {
+void FailWritePartway(long nth, UINT written, FileCall call) {
   CallFaults& faults = Faults();
-  faults.partialAt = nth == 0 ? 0 : faults.counts[static_cast<std::size_t>(Call::Write)] + nth;
+  faults.partialCall = call;
+  faults.partialAt = nth == 0 ? 0 : faults.counts[static_cast<std::size_t>(call)] + nth;
   faults.partialBytes = written;
 }
 

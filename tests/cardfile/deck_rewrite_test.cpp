@@ -412,7 +412,7 @@ class RewriteFaults : public Rewrites, public ::testing::WithParamInterface<Faul
 using platform_testing::FileCall;
 const FileCall kCalls[] = {FileCall::Open,  FileCall::Create,   FileCall::Read,    FileCall::Write,
                            FileCall::Seek,  FileCall::Close,    FileCall::Flush,   FileCall::Truncate,
-                           FileCall::Lock,  FileCall::Replace,  FileCall::SetMode};
+                           FileCall::Lock,  FileCall::Replace,  FileCall::SetMode, FileCall::WriteOut};
 
 bool ScratchReadOnly(const std::string& path) {
   std::error_code error;

@@ -15,6 +15,7 @@
 
 namespace {
 
+using platform_testing::FileCall;
 using support::CardCommandTest;
 using support::CardRecord;
 using support::ExpectMessage;
@@ -183,37 +184,47 @@ TEST_F(Add, NeverEmptiesAnExistingFileThatCannotBeOpenedForWriting) {
   EXPECT_EQ(loaded, 0);
 }
 
+// Whether the write itself fails or the system-level write the layer makes
+// of it when the card is flushed.
 TEST_F(Add, AFailedWriteAddsNothingAndIsReported) {
-  // To a named file: it does not become the current card file.
-  support::WriteFileBytes(dir_ / "deck.LXM", NumberedDeck(2));
-  user_.ChoosePath(dir_ / "deck.LXM").TypeAndOk("a").TypeAndOk("b").PressOk();
-  platform_testing::FailFileCall(platform_testing::FileCall::Write, 1);
-  window_.Add();
-  ExpectMessage(user_.Log().back(), WriteFailed, "Add Card");
-  EXPECT_EQ(ReadFileBytes(dir_ / "deck.LXM"), NumberedDeck(2));
-  EXPECT_EQ(loaded, 0);
-  EXPECT_STREQ(ProtectedFileName, "");
+  for (FileCall call : {FileCall::Write, FileCall::WriteOut}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    // To a named file: it does not become the current card file.
+    support::WriteFileBytes(dir_ / "deck.LXM", NumberedDeck(2));
+    std::strcpy(ProtectedFileName, "");
+    loaded = 0;
+    user_.ChoosePath(dir_ / "deck.LXM").TypeAndOk("a").TypeAndOk("b").PressOk();
+    platform_testing::FailFileCall(call, 1);
+    window_.Add();
+    ExpectMessage(user_.Log().back(), WriteFailed, "Add Card");
+    EXPECT_EQ(ReadFileBytes(dir_ / "deck.LXM"), NumberedDeck(2));
+    EXPECT_EQ(loaded, 0);
+    EXPECT_STREQ(ProtectedFileName, "");
 
-  // To the current card file: the view stays.
-  std::string path = LoadDeck("current.LXM", NumberedDeck(2), 1, 1);
-  View before = Snapshot();
-  user_.TypeAndOk("a").TypeAndOk("b").PressOk();
-  platform_testing::FailFileCall(platform_testing::FileCall::Write, 1);
-  window_.Add();
-  ExpectMessage(user_.Log().back(), WriteFailed, "Add Card");
-  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
-  EXPECT_EQ(Snapshot(), before);
+    // To the current card file: the view stays.
+    std::string path = LoadDeck("current.LXM", NumberedDeck(2), 1, 1);
+    View before = Snapshot();
+    user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+    platform_testing::FailFileCall(call, 1);
+    window_.Add();
+    ExpectMessage(user_.Log().back(), WriteFailed, "Add Card");
+    EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 TEST_F(Add, AWriteThatStopsPartwayIsCutBackOff) {
   // A full disk takes the first 100 bytes of the record and then fails: the
   // file goes back to its old length, never ending in half a card.
-  std::string path = LoadDeck("current.LXM", NumberedDeck(2));
-  user_.TypeAndOk("a").TypeAndOk("b").PressOk();
-  platform_testing::FailWritePartway(1, 100);
-  window_.Add();
-  ExpectMessage(user_.Log().back(), "The card could not be added: the disk is full.", "Add Card");
-  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
+  for (FileCall call : {FileCall::Write, FileCall::WriteOut}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    std::string path = LoadDeck("current.LXM", NumberedDeck(2));
+    user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+    platform_testing::FailWritePartway(1, 100, call);
+    window_.Add();
+    ExpectMessage(user_.Log().back(), "The card could not be added: the disk is full.", "Add Card");
+    EXPECT_EQ(ReadFileBytes(path), NumberedDeck(2));
+  }
 }
 
 // Another window's command on the same card file: Add waits for it, and

@@ -8,6 +8,7 @@
 
 namespace {
 
+using platform_testing::FileCall;
 using support::CardCommandTest;
 using support::CardRecord;
 using support::ExpectMessage;
@@ -190,19 +191,27 @@ TEST_F(EditCard, AFailedWriteLeavesTheOldCardWholeAndIsReported) {
     View before = Snapshot();
     user_.TypeAndOk("a").TypeAndOk("b").PressOk();
     // The replacement is written in one copy and then the card; in place,
-    // the card is the only write.
-    long nth = row.inPlace ? 1 : 2;
-    if (row.partway) {
-      platform_testing::FailWritePartway(nth, 100);
-    } else {
-      platform_testing::FailFileCall(platform_testing::FileCall::Write, nth);
+    // the card is the only write.  Either way the layer puts what was
+    // written into the file with one system-level write.
+    for (FileCall call : {FileCall::Write, FileCall::WriteOut}) {
+      SCOPED_TRACE(static_cast<int>(call));
+      if (call == FileCall::WriteOut) {
+        LoadDeck("deck.LXM", NumberedDeck(3), 1, 1);
+        user_.TypeAndOk("a").TypeAndOk("b").PressOk();
+      }
+      long nth = row.inPlace || call == FileCall::WriteOut ? 1 : 2;
+      if (row.partway) {
+        platform_testing::FailWritePartway(nth, 100, call);
+      } else {
+        platform_testing::FailFileCall(call, nth);
+      }
+      window_.EditCard();
+      ExpectMessage(user_.Log().back(), row.message, "Edit Card");
+      EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3));
+      EXPECT_EQ(Snapshot(), before);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), row.inPlace ? 2 : 1)
+          << "no replacement is left behind";
     }
-    window_.EditCard();
-    ExpectMessage(user_.Log().back(), row.message, "Edit Card");
-    EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3));
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), row.inPlace ? 2 : 1)
-        << "no replacement is left behind";
   }
 }
 

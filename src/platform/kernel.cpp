@@ -48,8 +48,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -778,18 +778,20 @@ FileError _llasterror() {
 
 char* lstrcat(char* target, const char* source) { return std::strcat(target, source); }
 
+// Read with plain system calls: start-up asks, and the stream library would
+// bring its locale machinery into memory for this one question.
 DWORD GetFreeSpace(UINT /*flags*/) {
   if (freeSpaceSet) return freeSpaceFigure;
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  unsigned long long kilobytes = 0;
-  std::string unit;
-  while (meminfo >> key >> kilobytes >> unit) {
-    if (key == "MemAvailable:") {
-      unsigned long long bytes = kilobytes * 1024ULL;
-      return bytes > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max()
-                                                       : static_cast<DWORD>(bytes);
-    }
-  }
-  return 0;
+  int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[8192];
+  long got = ReadAt(fd, text, sizeof text - 1, 0);
+  ::close(fd);
+  if (got <= 0) return 0;
+  text[got] = '\0';
+  const char* line = std::strstr(text, "MemAvailable:");
+  if (line == nullptr) return 0;
+  unsigned long long bytes = std::strtoull(line + std::strlen("MemAvailable:"), nullptr, 10) * 1024ULL;
+  return bytes > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max()
+                                                   : static_cast<DWORD>(bytes);
 }

@@ -131,6 +131,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         {"ShuffleDeck/32767", "RewriteFloor/32767"},
         {"DeleteFromDeck/32767", "RewriteFloor/32767"},
         {"SearchThatFindsNothing/32767", "SearchFloor/32767"},
+        {"RewriteFloor/32767", "InPlaceRewriteFloor/32767"},
     };
     for (const auto& [figure, floor] : pairs) {
       if (!times_.count(figure) || !times_.count(floor)) continue;

@@ -7,9 +7,11 @@
 // file copied into a new file beside the card file, which is flushed and
 // renamed over the card file, and the directory flushed; then the scratch
 // file emptied.  Both files are locked first, as a rewrite locks them.
-// Over an in-place rewrite (two writes and two flushes) this adds the
-// creation of the new file, its permissions, the rename and the flush of
-// the directory.
+// InPlaceRewriteFloor is the rewrite as it was before it was made
+// crash-safe, two writes and two flushes: the scratch file written and
+// flushed, the card file emptied, rewritten from it and flushed, the scratch
+// file emptied.  Against it RewriteFloor adds the locks, the creation of the
+// new file and its permissions, the rename and the flush of the directory.
 //
 // SearchFloor is a search that finds nothing: the card file read into
 // memory with one read, then the 76 window comparisons of each card.
@@ -93,6 +95,28 @@ void RewriteFloor(benchmark::State& state) {
   state.counters["cards"] = cards;
 }
 BENCHMARK(RewriteFloor)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void InPlaceRewriteFloor(benchmark::State& state) {
+  support::ScratchDirectory dir;
+  int cards = static_cast<int>(state.range(0));
+  support::WriteFileBytes(dir / "deck.lxm", support::NumberedDeck(cards));
+  std::vector<char> block(kBlock);
+  for (auto _ : state) {
+    int scratch = ::open("lxmtemp.bac", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int card = ::open("deck.lxm", O_RDWR | O_CLOEXEC);
+    Check(scratch >= 0 && card >= 0, "open");
+    CopyFile(card, scratch, block);
+    Check(::fsync(scratch) == 0, "fsync");
+    Check(::ftruncate(card, 0) == 0, "ftruncate");
+    CopyFile(scratch, card, block);
+    Check(::fsync(card) == 0, "fsync");
+    Check(::ftruncate(scratch, 0) == 0, "ftruncate");
+    ::close(card);
+    ::close(scratch);
+  }
+  state.counters["cards"] = cards;
+}
+BENCHMARK(InPlaceRewriteFloor)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 

@@ -21,6 +21,7 @@
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
 #include "app/globals.h"
+#include "platform/file_events.h"
 #include "platform/kernel.h"
 #include "support/card_fixtures.h"
 
@@ -147,6 +148,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program runs with no watcher on its file calls; the test library
+  // this links installs one, which would copy every write it is told of.
+  platform_file_events::SetWatcher(nullptr);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   TTarnwickWindow mainWindow(nullptr, "Lexmora");

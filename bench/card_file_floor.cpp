@@ -3,15 +3,17 @@
 // with POSIX calls in 64 KiB blocks, none of the program's code.
 //
 // RewriteFloor is the I/O of a crash-safe rewrite: the card file read and
-// the new deck written into the scratch file, which is flushed; the scratch
-// file copied into a new file beside the card file, which is flushed and
-// renamed over the card file, and the directory flushed; then the scratch
-// file emptied.  Both files are locked first, as a rewrite locks them.
+// the new deck written into the scratch file; the scratch file copied into
+// a new file beside the card file, which is flushed and renamed over the
+// card file, and the directory flushed; then the scratch file emptied.
+// Both files are locked first, as a rewrite locks them.  The scratch file
+// needs no flush: the card file is replaced whole or not at all.
 // InPlaceRewriteFloor is the rewrite as it was before it was made
 // crash-safe, two writes and two flushes: the scratch file written and
 // flushed, the card file emptied, rewritten from it and flushed, the scratch
 // file emptied.  Against it RewriteFloor adds the locks, the creation of the
-// new file and its permissions, the rename and the flush of the directory.
+// new file and its permissions, the rename and the flush of the directory,
+// and saves the scratch file's flush.
 //
 // SearchFloor is a search that finds nothing: the card file read into
 // memory with one read, then the 76 window comparisons of each card.
@@ -74,7 +76,6 @@ void RewriteFloor(benchmark::State& state) {
     Check(::flock(scratch, LOCK_EX) == 0 && ::flock(card, LOCK_EX) == 0, "flock");
     Check(::ftruncate(scratch, 0) == 0, "ftruncate");
     CopyFile(card, scratch, block);
-    Check(::fsync(scratch) == 0, "fsync");
 
     struct stat info {};
     Check(::fstat(card, &info) == 0, "fstat");

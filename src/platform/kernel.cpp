@@ -185,6 +185,8 @@ struct Handle {
   // Why putting this handle's pending bytes into the file failed when
   // another handle's call made it happen; 0 when it did not.
   int deferredError = 0;
+  // How many other open handles are on the same file.
+  int sharers = 0;
 
   bool HasPending() const { return runs[0].length > 0 || runs[1].length > 0; }
   bool SameFile(const Handle& other) const { return device == other.device && inode == other.inode; }
@@ -231,6 +233,12 @@ HFILE Register(int fd, bool readable, bool writable, const std::string& path) {
   handle->length = info.st_size;
   handle->path = AbsolutePath(path);
   if (static_cast<std::size_t>(fd) >= handles.size()) handles.resize(static_cast<std::size_t>(fd) + 1);
+  for (auto& other : handles) {
+    if (other && other->SameFile(*handle)) {
+      ++other->sharers;
+      ++handle->sharers;
+    }
+  }
   handles[static_cast<std::size_t>(fd)] = std::move(handle);
   return fd;
 }
@@ -241,18 +249,21 @@ enum class Effect { Written, Emptied, Resized, LengthUnknown };
 // Tells every handle open on the same file as `changed` of a change: their
 // read buffers are dropped, and their idea of the file's length follows
 // (a write reaching up to byte `end` - 1 extends it).
-void FileChanged(const Handle& changed, Effect change, std::int64_t end = 0) {
-  for (auto& handle : handles) {
-    if (!handle || handle->device != changed.device || handle->inode != changed.inode) continue;
-    for (Stretch& stretch : handle->stretches) stretch.length = 0;
+void FileChanged(Handle& changed, Effect change, std::int64_t end = 0) {
+  auto follow = [&](Handle& handle) {
+    for (Stretch& stretch : handle.stretches) stretch.length = 0;
     switch (change) {
       case Effect::Written:
-        if (handle->length >= 0) handle->length = std::max(handle->length, end);
+        if (handle.length >= 0) handle.length = std::max(handle.length, end);
         break;
-      case Effect::Emptied: handle->length = 0; break;
-      case Effect::Resized: handle->length = end; break;
-      case Effect::LengthUnknown: handle->length = -1; break;
+      case Effect::Emptied: handle.length = 0; break;
+      case Effect::Resized: handle.length = end; break;
+      case Effect::LengthUnknown: handle.length = -1; break;
     }
+  };
+  if (changed.sharers == 0) return follow(changed);  // the common case, one handle on the file
+  for (auto& handle : handles) {
+    if (handle && handle->SameFile(changed)) follow(*handle);
   }
 }
 
@@ -290,7 +301,10 @@ std::size_t PutBytes(Handle& handle, const char* bytes, std::size_t count, std::
     }
     done += static_cast<std::size_t>(put);
   }
-  if (done > 0) Tell(Change::Write, handle.path, FileId(handle), offset, 0, std::string(bytes, done));
+  // The bytes are copied for a watcher only.
+  if (done > 0 && watcher != nullptr) {
+    Tell(Change::Write, handle.path, FileId(handle), offset, 0, std::string(bytes, done));
+  }
   return done;
 }
 
@@ -615,6 +629,9 @@ HFILE _lclose(HFILE file) {
   }
   int reason = lastError;
   DropPending(*handle);
+  for (auto& other : handles) {
+    if (other && other.get() != handle && other->SameFile(*handle)) --other->sharers;
+  }
   handles[static_cast<std::size_t>(file)].reset();
   // The descriptor is released even when close reports an error.
   if (::close(fd) != 0) return Failed();

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
-#include "app/globals.h"
 #include "platform/file_events.h"
 #include "platform/kernel.h"
 #include "support/card_fixtures.h"

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
-#include "app/globals.h"
-#include "platform/testing.h"
 #include "platform/qt_window.h"
+#include "platform/testing.h"
 #include "platform/user.h"
 #include "support/window_driver.h"
 

@@ -26,8 +26,8 @@ CardRead ReadCardIntoView(HFILE file, std::int16_t card) {
 }
 
 void ReportCardFileGone(HWND owner) {
-  MessageBox(owner, "The card file could not be opened.  It may have been moved or deleted.",
-             "Lexmora", MB_OK | MB_ICONEXCLAMATION);
+  MessageBox(owner, "The card file could not be opened.  It may have been moved or deleted.", "Lexmora",
+             MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool OpenCurrentForRevision(HWND owner, const char* caption) {

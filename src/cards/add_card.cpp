@@ -11,8 +11,8 @@
 #include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_file_lock.h"
-#include "platform/dialogs.h"
 #include "platform/dialog_ids.h"
+#include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 

@@ -21,8 +21,7 @@ unsigned char FoldCase(unsigned char c) {
 }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return FoldCase(static_cast<unsigned char>(x)) == FoldCase(static_cast<unsigned char>(y));
          });
 }

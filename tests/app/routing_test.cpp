@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "buttonbar/recording_window.h"
 #include "app/globals.h"
+#include "buttonbar/recording_window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "app/tarnwick_window.h"
 #include "app/globals.h"
+#include "app/tarnwick_window.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/scripted_user.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "buttonbar/recording_window.h"
 #include "app/globals.h"
+#include "buttonbar/recording_window.h"
 
 namespace {
 

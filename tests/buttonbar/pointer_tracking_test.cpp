@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "buttonbar/recording_window.h"
 #include "app/globals.h"
+#include "buttonbar/recording_window.h"
 #include "support/card_fixtures.h"
 #include "support/window_driver.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
-#include "app/globals.h"
 #include "platform/framework.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
 #include "cardfile/deck_rewrite.h"
-#include "app/globals.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"

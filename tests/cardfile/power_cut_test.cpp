@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
-#include "app/globals.h"
 #include "platform/file_events.h"
 #include "platform/framework.h"
 #include "platform/testing.h"

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/tarnwick_window.h"
 #include "app/globals.h"
+#include "app/tarnwick_window.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
@@ -30,10 +30,10 @@ struct Case {
   const char* name;
   Command command;
   Deck deck;
-  const char* query;   // typed into the search prompt, or null
-  FileCall failing;    // the call that fails, the first of its kind
-  bool failure;        // whether a call is made to fail
-  int messages;        // message boxes answered with OK
+  const char* query;      // typed into the search prompt, or null
+  FileCall failing;       // the call that fails, the first of its kind
+  bool failure;           // whether a call is made to fail
+  int messages;           // message boxes answered with OK
   bool waitWhileWorking;  // the wait cursor at one file call at least
 };
 

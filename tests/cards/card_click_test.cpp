@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "cardfile/card_file.h"
 #include "app/globals.h"
 #include "cardfile/card_access.h"
+#include "cardfile/card_file.h"
 #include "cards/card_click.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"

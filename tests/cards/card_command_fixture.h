@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
-#include "cardfile/card_file.h"
-#include "app/globals.h"
 #include "cardfile/card_access.h"
+#include "cardfile/card_file.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "buttonbar/recording_window.h"
 #include "app/globals.h"
+#include "buttonbar/recording_window.h"
 #include "paint/bitmap.h"
 #include "platform/gdi.h"
 #include "platform/user.h"

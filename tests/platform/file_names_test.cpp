@@ -30,7 +30,8 @@ TEST(MatchFileNameCase, FoldsTheLettersOfWindows1252AndNothingElse) {
     support::ScratchDirectory dir;
     support::WriteFileBytes(dir.Path() / platform_text::Cp1252ToUtf8(c.onDisk), "x");
     std::string typed = platform_text::Utf8ToCp1252(dir.Path().string()) + "/" + c.typed;
-    std::string expected = platform_text::Utf8ToCp1252(dir.Path().string()) + "/" + (c.matches ? c.onDisk : c.typed);
+    std::string expected =
+        platform_text::Utf8ToCp1252(dir.Path().string()) + "/" + (c.matches ? c.onDisk : c.typed);
     EXPECT_EQ(MatchFileNameCase(typed), expected);
   }
 }

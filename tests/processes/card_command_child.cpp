@@ -48,14 +48,14 @@
 #include <string>
 #include <vector>
 
-#include "app/tarnwick_window.h"
 #include "app/globals.h"
+#include "app/tarnwick_window.h"
 #include "platform/file_events.h"
 #include "platform/modal_watch.h"
 #include "platform/template_dialog.h"
 #include "platform/testing.h"
-#include "support/scripted_user.h"
 #include "processes/child_texts.h"
+#include "support/scripted_user.h"
 
 namespace {
 

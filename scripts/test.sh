@@ -6,12 +6,12 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh"
 jobs="$(nproc)"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA_WERROR=ON >/dev/null
 cmake --build "$top/build" -j"$jobs"
-cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANITIZE=ON >/dev/null
+cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANITIZE=ON -DLEXMORA_WERROR=ON >/dev/null
 cmake --build "$top/build-sanitize" -j"$jobs"
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  -DLEXMORA_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer
 export QT_QPA_PLATFORM=offscreen
 status=0

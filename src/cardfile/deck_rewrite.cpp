@@ -19,6 +19,7 @@
 #include "cardfile/deck_rewrite.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -96,18 +97,13 @@ class Rewrite {
     return (OpenScratch() && _ltruncate(Temp, 0) == 0 && _llseek(Temp, 0, 0) == 0) || Fail(Failure::Unchanged);
   }
 
-  // Reads the card file to its end in `chunk`-byte reads into Word; the
-  // number of reads that returned bytes goes to `reads`.
+  // Measures the card file: `reads` is the number of `chunk`-byte reads
+  // from the start that would return bytes, which its length tells without
+  // reading it.
   bool Measure(UINT chunk, LONG& reads) {
-    LONG total = 0;
-    reads = 0;
-    for (;;) {
-      int got = _lread(hfSrcFile, Word, chunk);
-      if (got < 0) return Fail(Failure::Unchanged);
-      if (got == 0) break;
-      ++reads;
-      total += got;
-    }
+    LONG total = _llseek(hfSrcFile, 0, 2);
+    if (total < 0) return Fail(Failure::Unchanged);
+    reads = (total + static_cast<LONG>(chunk) - 1) / static_cast<LONG>(chunk);
     wholeCards_ = total / CardRecordSize;
     trailing_ = total % CardRecordSize;
     return true;
@@ -354,51 +350,48 @@ bool Complete(Rewrite& rewrite, LONG newLength) {
 
 void ShowCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
 
+// Copies the card file's records `from` to `to` - 1 to the scratch file at
+// its position, many records a read.
+bool CopyRecords(Rewrite& rewrite, LONG from, LONG to) {
+  static char block[kCopyBlock];
+  if (!rewrite.SeekSource(from * CardRecordSize, 0)) return false;
+  for (LONG card = from; card < to;) {
+    LONG count = std::min<LONG>(to - card, kCopyBlock / CardRecordSize);
+    UINT bytes = static_cast<UINT>(count * CardRecordSize);
+    if (!rewrite.ReadSource(block, bytes) || !rewrite.WriteScratch(block, bytes)) return false;
+    card += count;
+  }
+  return true;
+}
+
 // The new content of DeleteCard: every whole record but card `victim`.
 bool WriteAllButCard(Rewrite& rewrite, LONG victim) {
-  if (!rewrite.SeekSource(0, 0)) return false;
-  for (LONG card = 0; card < victim; ++card) {
-    testplace = static_cast<std::int16_t>(card + 1);
-    if (!rewrite.ReadSource(Word, CardRecordSize) || !rewrite.WriteScratch(Word, CardRecordSize)) {
-      return false;
-    }
-  }
   testplace = static_cast<std::int16_t>(victim + 1);
-  if (!rewrite.SeekSource((victim + 1) * CardRecordSize, 0)) return false;
-  for (LONG card = victim + 1; card < rewrite.wholeCards(); ++card) {
-    if (!rewrite.ReadSource(Word, CardRecordSize) || !rewrite.WriteScratch(Word, CardRecordSize)) {
-      return false;
-    }
-  }
-  return true;
+  return rewrite.SeekScratch(0, 0) && CopyRecords(rewrite, 0, victim) &&
+         CopyRecords(rewrite, victim + 1, rewrite.wholeCards());
 }
 
-// The new content of Flip: each record with its side-2 field first.
+// The new content of Flip: each record with its side-2 field first, the
+// records read and written in file order.
 bool WriteTurnedOver(Rewrite& rewrite) {
+  if (!rewrite.SeekSource(0, 0) || !rewrite.SeekScratch(0, 0)) return false;
   for (LONG card = 0; card < rewrite.wholeCards(); ++card) {
-    LONG offset = card * CardRecordSize;
-    if (!rewrite.SeekSource(offset, 0) || !rewrite.ReadSource(Word, SideFieldSize) ||
-        !rewrite.ReadSource(Meaning, SideFieldSize) || !rewrite.SeekScratch(offset, 0) ||
-        !rewrite.WriteScratch(Meaning, SideFieldSize) || !rewrite.WriteScratch(Word, SideFieldSize)) {
-      return false;
-    }
+    if (!rewrite.ReadSource(Word, CardRecordSize)) return false;
+    std::memcpy(Meaning, Word + SideFieldSize, SideFieldSize);
+    std::memcpy(Meaning + SideFieldSize, Word, SideFieldSize);
+    if (!rewrite.WriteScratch(Meaning, CardRecordSize)) return false;
   }
   return true;
 }
 
-// The new content of ShuffleCards: the records in reverse order.  Pass i
-// writes card N - 1 - i at record i, then card i at the scratch file's last
-// record, which is record 0 while the file is i + 1 records long; after the
-// last pass record 0 holds card N - 1.
+// The new content of ShuffleCards: the records in reverse order, written
+// one after the other from the scratch file's start, each read from its
+// place counted back from the last whole record.
 bool WriteReversed(Rewrite& rewrite) {
-  LONG fromEnd = rewrite.trailing();
-  for (LONG card = 0; card < rewrite.wholeCards(); ++card) {
-    LONG back = -(card + 1) * CardRecordSize;
-    if (!rewrite.SeekSource(card * CardRecordSize, 0) || !rewrite.ReadSource(Word, CardRecordSize) ||
-        !rewrite.SeekSource(back - fromEnd, 2) || !rewrite.ReadSource(Meaning, CardRecordSize) ||
-        !rewrite.SeekScratch(card * CardRecordSize, 0) ||
-        !rewrite.WriteScratch(Meaning, CardRecordSize) || !rewrite.SeekScratch(back, 2) ||
-        !rewrite.WriteScratch(Word, CardRecordSize)) {
+  if (!rewrite.SeekScratch(0, 0)) return false;
+  for (LONG card = rewrite.wholeCards() - 1; card >= 0; --card) {
+    if (!rewrite.SeekSource(card * CardRecordSize, 0) || !rewrite.ReadSource(Meaning, CardRecordSize) ||
+        !rewrite.WriteScratch(Meaning, CardRecordSize)) {
       return false;
     }
   }

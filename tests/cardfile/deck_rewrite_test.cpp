@@ -352,7 +352,7 @@ TEST_F(Rewrites, AnUnfinishedRefillKeepsItsRescueFromTheNextRewrite) {
   {
     ScriptedUser user;
     user.PressOk();
-    platform_testing::FailWritePartway(7, 100);  // six halves to the scratch file, then the refill
+    platform_testing::FailWritePartway(4, 100);  // three records to the scratch file, then the refill
     window_->Flip();
     ASSERT_EQ(user.Log().at(0).text,
               "The card file could not be rewritten: the disk is full.  Its cards are safe in " + ScratchPath());

@@ -11,9 +11,9 @@
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
-#include "platform/qt_window.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "qt/qt_window.h"
 #include "support/window_driver.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "platform/accessible.h"
 #include "platform/framework.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {

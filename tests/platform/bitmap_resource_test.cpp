@@ -8,8 +8,8 @@
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/gdi.h"
-#include "platform/qt_window.h"
 #include "platform/user.h"
+#include "qt/qt_window.h"
 #include "support/window_driver.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "platform/dialogs.h"
-#include "platform/template_dialog.h"
-#include "platform/templates.h"
+#include "qt/template_dialog.h"
+#include "qt/templates.h"
 #include "support/scripted_user.h"
 
 namespace {

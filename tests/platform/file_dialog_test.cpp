@@ -12,7 +12,7 @@
 
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "platform/template_dialog.h"
+#include "qt/template_dialog.h"
 #include "support/card_fixtures.h"
 #include "support/scripted_user.h"
 

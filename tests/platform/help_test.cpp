@@ -8,9 +8,9 @@
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/help.h"
-#include "platform/help_window.h"
-#include "platform/qt_window.h"
 #include "platform/user.h"
+#include "qt/help_window.h"
+#include "qt/qt_window.h"
 #include "support/card_fixtures.h"
 #include "support/window_driver.h"
 

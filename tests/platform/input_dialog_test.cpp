@@ -10,8 +10,8 @@
 
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "platform/template_dialog.h"
 #include "platform/text.h"
+#include "qt/template_dialog.h"
 #include "support/scripted_user.h"
 
 namespace {

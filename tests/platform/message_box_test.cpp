@@ -7,8 +7,8 @@
 #include <QMessageBox>
 
 #include "platform/framework.h"
-#include "platform/qt_window.h"
 #include "platform/user.h"
+#include "qt/qt_window.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 

@@ -10,8 +10,8 @@
 #include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {

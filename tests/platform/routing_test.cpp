@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/framework.h"
-#include "platform/menu_bar.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/menu_bar.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QWidget>
 
 #include "platform/framework.h"
-#include "platform/qt_window.h"
 #include "platform/user.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/qt_window.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 

@@ -52,9 +52,9 @@
 #include "app/tarnwick_window.h"
 #include "platform/file_events.h"
 #include "platform/modal_watch.h"
-#include "platform/template_dialog.h"
 #include "platform/testing.h"
 #include "processes/child_texts.h"
+#include "qt/template_dialog.h"
 #include "support/scripted_user.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dib.h"
-#include "platform/help_file.h"
+#include "qt/help_file.h"
 
 namespace {
 

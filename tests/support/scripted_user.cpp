@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <deque>
 
-#include "platform/qt_text.h"
-#include "platform/template_dialog.h"
+#include "qt/qt_text.h"
+#include "qt/template_dialog.h"
 
 namespace support {
 namespace {

@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QTimerEvent>
 
-#include "platform/gdi_objects.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/gdi_objects.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 namespace support {
 

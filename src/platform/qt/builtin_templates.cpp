@@ -1,4 +1,4 @@
-#include "platform/builtin_templates.h"
+#include "qt/builtin_templates.h"
 
 #include <array>
 

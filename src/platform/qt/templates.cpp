@@ -1,5 +1,5 @@
 // Finding the program's menus and dialog templates by name or number.
-#include "platform/templates.h"
+#include "qt/templates.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "platform/template_dialog.h"
+#include "qt/template_dialog.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "platform/gdi_objects.h"
-#include "platform/qt_text.h"
 #include "platform/user.h"
+#include "qt/gdi_objects.h"
+#include "qt/qt_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/help_file.h"
+#include "qt/help_file.h"
 
 #include <QRegularExpression>
 
-#include "platform/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "qt/file_dialog.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -6,14 +6,14 @@
 #include <QListWidget>
 #include <cstring>
 
-#include "platform/builtin_templates.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "platform/entry_validator.h"
 #include "platform/framework.h"
-#include "platform/modal.h"
-#include "platform/qt_text.h"
 #include "platform/text.h"
+#include "qt/builtin_templates.h"
+#include "qt/entry_validator.h"
+#include "qt/modal.h"
+#include "qt/qt_text.h"
 
 namespace {
 

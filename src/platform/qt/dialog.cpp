@@ -2,10 +2,10 @@
 #include <string>
 
 #include "platform/dialogs.h"
-#include "platform/modal.h"
-#include "platform/qt_text.h"
-#include "platform/template_dialog.h"
-#include "platform/templates.h"
+#include "qt/modal.h"
+#include "qt/qt_text.h"
+#include "qt/template_dialog.h"
+#include "qt/templates.h"
 
 int TModule::ExecDialog(TWindowsObject* ADialog) {
   if (ADialog == nullptr) return IDCANCEL;

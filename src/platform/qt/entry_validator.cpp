@@ -1,8 +1,8 @@
-#include "platform/entry_validator.h"
+#include "qt/entry_validator.h"
 
 #include <algorithm>
 
-#include "platform/qt_text.h"
+#include "qt/qt_text.h"
 
 EntryValidator::EntryValidator(QLineEdit* entry, int limit, Refusal refuse)
     : QValidator(entry), limit_(limit), refuse_(std::move(refuse)), previous_(entry->text()) {

@@ -1,4 +1,4 @@
-#include "platform/modal.h"
+#include "qt/modal.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt_window.h"
-#include "platform/window_frame.h"
+#include "qt/qt_window.h"
+#include "qt/window_frame.h"
 
 namespace platform_testing {
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/builtin_templates.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "platform/entry_validator.h"
-#include "platform/modal.h"
-#include "platform/qt_text.h"
-#include "platform/template_dialog.h"
+#include "qt/builtin_templates.h"
+#include "qt/entry_validator.h"
+#include "qt/modal.h"
+#include "qt/qt_text.h"
+#include "qt/template_dialog.h"
 
 namespace {
 constexpr int kPromptId = ID_PROMPT;

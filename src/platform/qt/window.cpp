@@ -4,16 +4,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/accessible_parts.h"
 #include "platform/framework.h"
-#include "platform/gdi_objects.h"
-#include "platform/menu_bar.h"
-#include "platform/qt_window.h"
 #include "platform/resource.h"
 #include "platform/text.h"
-#include "platform/window_frame.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/accessible_parts.h"
+#include "qt/gdi_objects.h"
+#include "qt/menu_bar.h"
+#include "qt/qt_window.h"
+#include "qt/window_frame.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform/gdi_objects.h"
 #include "platform/text.h"
-#include "platform/window_handle.h"
+#include "qt/gdi_objects.h"
+#include "qt/window_handle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt_text.h"
+#include "qt/qt_text.h"
 
 #include "platform/text.h"
 

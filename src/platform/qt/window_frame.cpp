@@ -1,4 +1,4 @@
-#include "platform/window_frame.h"
+#include "qt/window_frame.h"
 
 #include <xcb/xcb.h>
 

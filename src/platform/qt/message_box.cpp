@@ -3,9 +3,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/modal.h"
-#include "platform/qt_text.h"
 #include "platform/user.h"
+#include "qt/modal.h"
+#include "qt/qt_text.h"
 
 int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool exclamation) {
   using platform_text::ToQString;

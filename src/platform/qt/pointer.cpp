@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <optional>
 
-#include "platform/gdi_objects.h"
 #include "platform/user.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/gdi_objects.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 namespace {
 

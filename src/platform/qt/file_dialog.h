@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/template_dialog.h"
+#include "qt/template_dialog.h"
 
 class QLabel;
 class QLineEdit;

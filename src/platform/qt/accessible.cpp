@@ -9,10 +9,10 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/accessible_parts.h"
-#include "platform/qt_text.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/accessible_parts.h"
+#include "qt/qt_text.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/menu_bar.h"
+#include "qt/menu_bar.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include "platform/text.h"
-#include "platform/window_handle.h"
+#include "qt/window_handle.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QRegion>
 
 #include "platform/user.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 void InvalidateRect(HWND window, const RECT* rect, BOOL) {
   if (!platform_window::IsLiveWindow(window)) return;

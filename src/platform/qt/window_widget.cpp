@@ -1,4 +1,4 @@
-#include "platform/window_widget.h"
+#include "qt/window_widget.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <QTimerEvent>
 
 #include "platform/user.h"
-#include "platform/window_handle.h"
+#include "qt/window_handle.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/help_window.h"
-#include "platform/qt_text.h"
-#include "platform/qt_window.h"
+#include "qt/help_window.h"
+#include "qt/qt_text.h"
+#include "qt/qt_window.h"
 
 #ifndef LEXMORA_DATA_DIR
 #define LEXMORA_DATA_DIR "/usr/local/share/lexmora"

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/help_file.h"
+#include "qt/help_file.h"
 
 class QTextBrowser;
 class QPushButton;

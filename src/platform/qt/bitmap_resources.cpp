@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QResource>
 
-#include "platform/gdi_objects.h"
 #include "platform/user.h"
+#include "qt/gdi_objects.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/user.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC callback) {
   if (!platform_window::IsLiveWindow(window)) return 0;

@@ -6,8 +6,8 @@
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
-#include "platform/window_handle.h"
-#include "platform/window_widget.h"
+#include "qt/window_handle.h"
+#include "qt/window_widget.h"
 
 struct HINSTANCE__ {};
 

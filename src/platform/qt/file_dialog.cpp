@@ -10,7 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/framework.h"
 #include "platform/text.h"
-#include "qt/builtin_templates.h"
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
 #include "qt/qt_text.h"
@@ -195,7 +194,9 @@ int TFileDialog::Execute() {
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
   int number = IsIntResource(TemplateName) ? IntResourceId(TemplateName) : LoadCardFileTemplate;
   std::string start = FilePath ? FilePath : "";
-  FileDialogBox dialog(StandardDialogTemplate(number), owner, platform_text::ToQString(start));
+  const DialogTemplate* layout = FindDialogTemplate(MakeIntResource(number));
+  if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
+  FileDialogBox dialog(*layout, owner, platform_text::ToQString(start));
   platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,
                                          owner != nullptr, std::to_string(number)};
   int result = RunModal(dialog, showing);

@@ -232,26 +232,13 @@ BOOL DPtoLP(HDC dc, POINT*, int) { return IsLiveContext(dc) ? TRUE : FALSE; }
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                 int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
   if (!IsLiveContext(target) || !IsLiveContext(source) || rop != SRCCOPY) return FALSE;
-  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return FALSE;
+  // Copies are at natural size only: the program never scales a bitmap.
+  if (width <= 0 || height <= 0 || width != sourceWidth || height != sourceHeight) return FALSE;
   const DrawTarget to = TargetOf(target);
   const QImage* from = SourceOf(source);
   // The screen's context, and a context without a bitmap, show nothing.
   if (!to.image || !from || from->isNull() || to.image->isNull()) return TRUE;
-  const QRect fromRect(sourceX, sourceY, sourceWidth, sourceHeight);
-  if (width == sourceWidth && height == sourceHeight) {
-    NoteDrawn(to, CopyRows(*from, fromRect, to, QPoint(x, y)));
-    return TRUE;
-  }
-  const QRect toRect(x, y, width, height);
-  const QImage copy = from == to.image ? from->copy(fromRect) : QImage();
-  QPainter painter(to.image);
-  painter.setClipRect(to.clip);
-  if (copy.isNull()) {
-    painter.drawImage(toRect, *from, fromRect);
-  } else {
-    painter.drawImage(toRect, copy);
-  }
-  NoteDrawn(to, toRect & to.clip);
+  NoteDrawn(to, CopyRows(*from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y)));
   return TRUE;
 }
 

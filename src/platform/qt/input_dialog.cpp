@@ -7,7 +7,6 @@
 
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "qt/builtin_templates.h"
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
 #include "qt/qt_text.h"
@@ -30,7 +29,9 @@ TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const ch
 int TInputDialog::Execute() {
   using platform_text::ToQString;
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
-  TemplateDialog dialog(StandardDialogTemplate(kInputTemplate), owner);
+  const DialogTemplate* layout = FindDialogTemplate(MakeIntResource(kInputTemplate));
+  if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
+  TemplateDialog dialog(*layout, owner);
   const char* caption = Caption ? Caption : "";
   const char* prompt = Prompt ? Prompt : "";
   std::string initial = Buffer ? Buffer : "";

@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 #include "qt/qt_window.h"
 #include "qt/window_frame.h"
@@ -49,12 +47,6 @@ std::string Describe(const ModalShowing& showing) {
 
 int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
   using platform_testing::Watcher;
-  if (Watcher() == nullptr && QGuiApplication::platformName() == QLatin1String("offscreen")) {
-    std::fprintf(stderr, "A modal was shown where no one can answer it: %s\n",
-                 platform_testing::Describe(showing).c_str());
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
-  }
   dialog.setModal(true);
   // The program's dialogs and message boxes keep their size; their title
   // bar offers what their flags say.

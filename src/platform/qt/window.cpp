@@ -41,7 +41,6 @@ FrameOffer FrameOfferFor(DWORD style) {
   offer.systemMenu = (style & WS_SYSMENU) != 0;
   offer.minimize = (style & WS_MINIMIZEBOX) != 0;
   offer.maximize = (style & WS_MAXIMIZEBOX) != 0;
-  offer.sizable = (style & WS_THICKFRAME) != 0;
   return offer;
 }
 
@@ -87,15 +86,11 @@ HWND CreateWindowHandle(TWindowsObject* object, const WindowSpec& spec) {
   layout->addWidget(window->client);
   if (spec.cursor) window->client->setCursor(spec.cursor->shape);
 
-  if (spec.style & WS_THICKFRAME) {
-    window->client->setMinimumSize(1, 1);
-    const int menuHeight = window->menuBar ? window->menuBar->sizeHint().height() : 0;
-    top->resize(spec.clientWidth, spec.clientHeight + menuHeight);
-  } else {
-    window->client->setFixedSize(spec.clientWidth, spec.clientHeight);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->activate();
-  }
+  // Every window keeps its size: the program's window clears the sizing
+  // border from its style.
+  window->client->setFixedSize(spec.clientWidth, spec.clientHeight);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->activate();
   OfferFrame(*top, FrameOfferFor(spec.style));
   if (spec.x != CW_USEDEFAULT) top->move(spec.x, spec.y);
 

@@ -18,13 +18,11 @@ namespace {
 // The Motif hints' fields and bits.
 constexpr unsigned long kHintsFunctions = 1;
 constexpr unsigned long kHintsDecorations = 2;
-constexpr unsigned long kFunctionResize = 2;
 constexpr unsigned long kFunctionMove = 4;
 constexpr unsigned long kFunctionMinimize = 8;
 constexpr unsigned long kFunctionMaximize = 16;
 constexpr unsigned long kFunctionClose = 32;
 constexpr unsigned long kDecorationBorder = 2;
-constexpr unsigned long kDecorationResizeHandles = 4;
 constexpr unsigned long kDecorationTitle = 8;
 constexpr unsigned long kDecorationMenu = 16;
 constexpr unsigned long kDecorationMinimize = 32;
@@ -220,17 +218,13 @@ MotifHints MotifHintsFor(const FrameOffer& offer) {
     hints.functions |= kFunctionMaximize;
     hints.decorations |= kDecorationMaximize;
   }
-  if (offer.sizable) {
-    hints.functions |= kFunctionResize;
-    hints.decorations |= kDecorationResizeHandles;
-  }
   return hints;
 }
 
 void OfferFrame(QWidget& window, const FrameOffer& offer) {
   if (OfferedFrame(window) != nullptr) return;
   new FrameKeeper(window, offer);
-  if (OnWayland() && offer.caption && !offer.sizable) {
+  if (OnWayland() && offer.caption) {
     // Not created yet: the flags are taken as they are when it is.
     window.overrideWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
     MakeRoomForTitleBar(window);

@@ -19,7 +19,6 @@ struct FrameOffer {
   bool systemMenu = false;  // a system-menu box, and with it Close
   bool minimize = false;    // a minimise box
   bool maximize = false;    // a maximise box
-  bool sizable = false;     // a sizing border
 };
 
 // What the desktop is told for `offer`, in the Motif hints' terms.

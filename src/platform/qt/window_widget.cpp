@@ -7,7 +7,6 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QTimerEvent>
 
 #include "platform/user.h"
@@ -28,28 +27,12 @@ WPARAM KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 }
 
 // The virtual key code of a Qt key: letters and digits are their upper-case
-// characters; a few named keys have codes of their own; 0 for the rest.
+// characters, which Qt's key codes equal; 0 for every other key (the program
+// reads no key).
 WPARAM VirtualKeyOf(int key) {
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
-    return static_cast<WPARAM>(key);
-  }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<WPARAM>(0x70 + key - Qt::Key_F1);
-  struct Named {
-    int qtKey;
-    WPARAM code;
-  };
-  static constexpr Named named[] = {
-      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D},
-      {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},  {Qt::Key_Control, 0x11},
-      {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},  {Qt::Key_PageUp, 0x21},
-      {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},    {Qt::Key_Home, 0x24},
-      {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},     {Qt::Key_Right, 0x27},
-      {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
-  };
-  for (const Named& entry : named) {
-    if (entry.qtKey == key) return entry.code;
-  }
-  return 0;
+  const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+  const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+  return letter || digit ? static_cast<WPARAM>(key) : 0;
 }
 
 }  // namespace
@@ -135,18 +118,6 @@ void ClientWidget::timerEvent(QTimerEvent* event) {
     }
     return;
   }
-}
-
-void ClientWidget::resizeEvent(QResizeEvent* event) {
-  // Only a window with a sizing border changes size.  Its surface keeps what
-  // was drawn and the whole of it is painted again, as the class asks.
-  if (!window || event->size() == window->surface.size() || event->size().isEmpty()) return;
-  QImage surface(event->size(), QImage::Format_RGB32);
-  surface.fill(Qt::white);
-  QPainter(&surface).drawImage(0, 0, window->surface);
-  window->surface = surface;
-  window->invalid = QRect();
-  InvalidateRect(window, nullptr, TRUE);
 }
 
 TopLevelWidget::TopLevelWidget(HWND window) : QWidget(nullptr), window(window) {}

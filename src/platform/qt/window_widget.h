@@ -34,7 +34,6 @@ class ClientWidget final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void DeliverPointer(UINT message, QMouseEvent* event);

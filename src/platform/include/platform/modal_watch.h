@@ -1,10 +1,7 @@
 // A seam for tests: every modal the layer shows (message boxes and dialogs)
 // is announced to the installed watcher once it is on screen, and again when
-// it has closed.  The program never installs one.
-//
-// Without a watcher, on Qt's offscreen platform no one could ever answer a
-// modal: the layer then prints what was shown and ends the process with a
-// failure instead of waiting for ever.
+// it has closed.  The program never installs one; the test library
+// installs one that ends the process when no test answers a modal.
 #pragma once
 
 #include <string>

@@ -1,0 +1,11 @@
+// Modals that nothing in a test process answers.
+#pragma once
+
+namespace support {
+
+// From now on a modal shown while no other watcher is installed (see
+// platform/modal_watch.h) ends the process with a failure that names it:
+// on Qt's offscreen platform no one could ever answer it.
+void EndProcessOnUnansweredModals();
+
+}  // namespace support

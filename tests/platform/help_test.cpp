@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -9,14 +11,34 @@
 #include "platform/framework.h"
 #include "platform/help.h"
 #include "platform/user.h"
-#include "qt/help_window.h"
+#include "qt/help_file.h"
 #include "qt/qt_window.h"
 #include "support/card_fixtures.h"
 #include "support/window_driver.h"
 
 namespace {
 
-QString Shown() { return CurrentHelpWindow()->Browser()->toPlainText(); }
+// The help window: the top-level window with a text browser, or null.
+QWidget* CurrentHelpWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->findChild<QTextBrowser*>()) return window;
+  }
+  return nullptr;
+}
+QTextBrowser* Browser() { return CurrentHelpWindow()->findChild<QTextBrowser*>(); }
+QString Shown() { return Browser()->toPlainText(); }
+void Press(const QString& button) {
+  for (QPushButton* candidate : CurrentHelpWindow()->findChildren<QPushButton*>()) {
+    if (candidate->text() == button) return candidate->click();
+  }
+  ADD_FAILURE() << "no button " << button.toStdString();
+}
+bool Enabled(const QString& button) {
+  for (QPushButton* candidate : CurrentHelpWindow()->findChildren<QPushButton*>()) {
+    if (candidate->text() == button) return candidate->isEnabled();
+  }
+  return false;
+}
 
 TEST(Help, AMissingHelpFileIsReportedInTheHelpWindow) {
   support::ScratchDirectory scratch;
@@ -51,16 +73,27 @@ TEST(Help, OpensAtTheIndexTopicAndFollowsLinks) {
                           "#topic cards Cards\n"
                           "A card has two sides.\n");
   EXPECT_EQ(WinHelp(0, "deck.hlp", HELP_INDEX, 0), TRUE);
-  HelpWindow& window = *CurrentHelpWindow();
   EXPECT_TRUE(Shown().contains(QString::fromUtf8("Using the Caf\u00E9"))) << Shown().toStdString();
   EXPECT_TRUE(Shown().contains("See how cards work.")) << Shown().toStdString();
   EXPECT_TRUE(Shown().contains("second item"));
   EXPECT_FALSE(Shown().contains("two sides"));
-  EXPECT_TRUE(window.Browser()->toHtml().contains("<li")) << "list items are not a list";
+  EXPECT_TRUE(Browser()->toHtml().contains("<li")) << "list items are not a list";
+  EXPECT_FALSE(Enabled("&Back"));
 
-  emit window.Browser()->anchorClicked(QUrl("topic:cards"));
+  emit Browser()->anchorClicked(QUrl("topic:cards"));
   EXPECT_TRUE(Shown().contains("A card has two sides.")) << Shown().toStdString();
   EXPECT_FALSE(Shown().contains("Welcome."));
+  EXPECT_TRUE(Enabled("&Back"));
+  Press("&Back");
+  EXPECT_TRUE(Shown().contains("Welcome.")) << Shown().toStdString();
+  EXPECT_FALSE(Enabled("&Back"));
+
+  emit Browser()->anchorClicked(QUrl("topic:cards"));
+  Press("&Contents");
+  EXPECT_TRUE(Shown().contains("Welcome.")) << Shown().toStdString();
+  // Opening the file again starts its history afresh.
+  EXPECT_EQ(WinHelp(0, "deck.hlp", HELP_INDEX, 0), TRUE);
+  EXPECT_FALSE(Enabled("&Back"));
 }
 
 // The help window has no icon of its own: it shows the icon of the

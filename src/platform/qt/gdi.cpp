@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform/text.h"
 #include "qt/gdi_objects.h"
+#include "qt/qt_text.h"
 #include "qt/window_handle.h"
 
 namespace {
@@ -247,12 +247,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
   if (count <= 0) return TRUE;
   const DrawTarget to = TargetOf(dc);
   if (!to.image || to.image->isNull()) return TRUE;
-  static QString shown;
-  shown.resize(count);
-  for (int i = 0; i < count; ++i) {
-    shown[i] = QChar(static_cast<char16_t>(
-        platform_text::CodePointOf(static_cast<unsigned char>(text[i]))));
-  }
+  const QString shown = platform_text::ToQString(std::string_view(text, static_cast<std::size_t>(count)));
   const SystemFont& font = TheSystemFont();
   const QRect box(x, y, font.metrics.horizontalAdvance(shown), font.height);
   QPainter painter(to.image);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string_view>
 #include <vector>
 
@@ -19,3 +20,6 @@ std::vector<HelpTopic> ParseHelpFile(std::string_view bytes);
 // The topic as HTML: its title, paragraphs, list items, and links whose
 // address is "topic:ID".
 QString TopicHtml(const HelpTopic& topic);
+
+// Where a help file of that name is looked for, in order.
+QStringList HelpSearchPlaces(const QString& name);

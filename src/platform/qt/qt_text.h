@@ -1,4 +1,5 @@
-// Inside the layer: the program's Windows-1252 texts as Qt strings and back.
+// Inside the layer: the program's Windows-1252 texts as Qt strings and back
+// (see platform/text.h).
 #pragma once
 
 #include <QString>

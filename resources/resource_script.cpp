@@ -4,7 +4,9 @@
 
 #include "app/command_ids.h"
 #include "platform/dialog_ids.h"
+#include "platform/entry.h"
 #include "platform/resource.h"
+#include "resources/resource_script.h"
 
 namespace {
 
@@ -136,3 +138,8 @@ constexpr DialogTemplate Dialogs[] = {
 }  // namespace
 
 const ResourceScript ProgramResourceScript{Menus, Dialogs};
+
+HINSTANCE ProgramInstance() {
+  static HINSTANCE__ program{ProgramResourceScript};
+  return &program;
+}

@@ -67,7 +67,9 @@ const char* TTarnwickWindow::GetClassName() { return "TTarnwickWindow"; }
 
 void TTarnwickWindow::GetWindowClass(WNDCLASS& AWndClass) {
   TWindow::GetWindowClass(AWndClass);
-  AWndClass.hIcon = LoadIcon(ResourceInstance(*this), "Lexmoras");
+  // The menu, like the icon, is the program's module's.
+  AWndClass.hInstance = ResourceInstance(*this);
+  AWndClass.hIcon = LoadIcon(AWndClass.hInstance, "Lexmoras");
 }
 
 HWND MainWindowHandle() {

@@ -17,6 +17,7 @@
 #include "buttonbar/recording_window.h"
 #include "cardfile/card_search.h"
 #include "paint/bitmap.h"
+#include "platform/entry.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/window_driver.h"
@@ -30,7 +31,7 @@ std::unique_ptr<TTarnwickWindow> QuietlyMadeWindow() {
 
 TEST(MainWindow, IsAFixedCaptionOnlyWindowWithTheMainMenu) {
   platform_testing::SetFreeSpace(64u * 1024u * 1024u);
-  TTarnwickApp app("Lexmora", nullptr, nullptr, "", SW_SHOWNORMAL);
+  TTarnwickApp app("Lexmora", ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   app.InitMainWindow();
   auto* window = dynamic_cast<TTarnwickWindow*>(app.MainWindow);
   ASSERT_NE(window, nullptr);

@@ -7,6 +7,7 @@
 #include "app/command_ids.h"
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "platform/entry.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/scripted_user.h"
@@ -50,7 +51,7 @@ class Commands : public ::testing::Test {
     support::CreateWindowFor(window);
   }
   // Dialogs run through the application.
-  TApplication application{"Lexmora", nullptr, nullptr, "", SW_SHOWNORMAL};
+  TApplication application{"Lexmora", ProgramInstance(), nullptr, "", SW_SHOWNORMAL};
   TTarnwickWindow window{nullptr, "Lexmora"};
 };
 

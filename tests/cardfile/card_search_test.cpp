@@ -16,6 +16,7 @@
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
@@ -74,7 +75,7 @@ class CardSearch : public ::testing::Test {
 
   support::ScratchDirectory dir_;
   std::string path_ = dir_ / "deck.LXM";
-  TApplication application_{"Lexmora", nullptr, nullptr, "", 1};
+  TApplication application_{"Lexmora", ProgramInstance(), nullptr, "", 1};
   std::unique_ptr<TTarnwickWindow> window_;
   std::vector<support::ModalRecord> log_;
 };

@@ -20,6 +20,7 @@
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
 #include "cardfile/deck_rewrite.h"
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
@@ -108,7 +109,7 @@ class Rewrites : public ::testing::Test {
 
   support::ScratchDirectory dir_;
   std::string path_ = dir_ / "deck.LXM";
-  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};  // runs the file dialog of Load File
+  TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};  // runs the file dialog of Load File
   std::unique_ptr<TTarnwickWindow> window_;
 };
 

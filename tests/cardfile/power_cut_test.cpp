@@ -26,6 +26,7 @@
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_file.h"
+#include "platform/entry.h"
 #include "platform/file_events.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
@@ -186,7 +187,7 @@ class PowerCut : public ::testing::TestWithParam<Case> {
   support::ScratchDirectory dir_;
   std::string path_ = dir_ / "deck.LXM";
   std::string scratch_ = dir_ / "lxmtemp.bac";
-  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};
+  TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};
   std::unique_ptr<TTarnwickWindow> window_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
@@ -90,7 +91,7 @@ class WaitCursor : public ::testing::TestWithParam<Case> {
   }
 
   support::ScratchDirectory dir_;
-  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};
+  TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};
   std::unique_ptr<TTarnwickWindow> window_;
 };
 

@@ -12,6 +12,7 @@
 #include "buttonbar/button_bar.h"
 #include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
@@ -65,7 +66,7 @@ class CardCommandTest : public ::testing::Test {
 
   ScratchDirectory dir_;
   PlentyOfMemory memory_;
-  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};
+  TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};
   ScriptedUser user_;
   TTarnwickWindow window_{nullptr, "Lexmora"};
 };

@@ -22,6 +22,7 @@
 #include "app/tarnwick_window.h"
 #include "cards/card_click.h"
 #include "deck_model.h"
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
@@ -465,7 +466,7 @@ class CardModel : public ::testing::Test {
 
   fs::path previous_;
   fs::path directory_;
-  TApplication app_{"Lexmora", nullptr, nullptr, "", 1};
+  TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};
   support::ScriptedUser user_;
   TTarnwickWindow window_{nullptr, "Lexmora"};
   std::vector<Exchange> expected_;

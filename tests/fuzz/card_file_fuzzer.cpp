@@ -34,6 +34,7 @@
 #include "cardfile/card_file.h"
 #include "cards/card_click.h"
 #include "cards/deck_model.h"
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
@@ -313,7 +314,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Never destroyed: the fuzzer ends the process from inside its loop.
   new QApplication(*argc, *argv);
   platform_testing::SetFreeSpace(1u << 30);
-  harness.app = new TApplication("Lexmora", nullptr, nullptr, "", 1);
+  harness.app = new TApplication("Lexmora", ProgramInstance(), nullptr, "", 1);
   harness.window = new TTarnwickWindow(nullptr, "Lexmora");
   harness.user = new support::ScriptedUser;
   harness.user->OtherwiseAnswer(AnswerModal);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/entry.h"
 #include "platform/dialogs.h"
 #include "qt/template_dialog.h"
 #include "qt/templates.h"
@@ -176,7 +177,7 @@ TEST(Dialog, TheAboutDialogClosesWithOkOrByCancelling) {
     int result;
   };
   for (Case c : {Case{false, IDOK}, Case{true, IDCANCEL}}) {
-    TModule module("test", nullptr, "");
+    TModule module("test", ProgramInstance(), "");
     support::ScriptedUser user;
     if (c.cancel) {
       user.PressCancel();
@@ -192,7 +193,7 @@ TEST(Dialog, TheAboutDialogClosesWithOkOrByCancelling) {
 }
 
 TEST(Dialog, AMissingTemplateIsReportedAndCancels) {
-  TModule module("test", nullptr, "");
+  TModule module("test", ProgramInstance(), "");
   support::ScriptedUser user;
   user.PressOk();
   EXPECT_EQ(module.ExecDialog(new TDialog(nullptr, "NOSUCH")), IDCANCEL);

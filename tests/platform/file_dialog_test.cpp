@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/entry.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "qt/template_dialog.h"
@@ -29,7 +30,7 @@ struct FileNameBuffer {
 };
 
 int RunFileDialog(FileNameBuffer& buffer, int number = LoadCardFileTemplate) {
-  TModule module("test", nullptr, "");
+  TModule module("test", ProgramInstance(), "");
   return module.ExecDialog(new TFileDialog(nullptr, number, buffer.bytes));
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/entry.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -30,7 +31,7 @@ struct InputBuffer {
 };
 
 int RunInputDialog(InputBuffer& buffer) {
-  TModule module("test", nullptr, "");
+  TModule module("test", ProgramInstance(), "");
   return module.ExecDialog(new TInputDialog(nullptr, "Add Card", "Type the first side of your card:",
                                             buffer.bytes, kBufferSize));
 }

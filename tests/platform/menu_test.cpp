@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "qt/menu_bar.h"
 #include "qt/window_handle.h"
@@ -31,6 +32,11 @@ class MenuWindow : public TWindow {
     Attr.Style = WS_CAPTION;
     Attr.W = 300;
     Attr.H = 200;
+  }
+  // A class of the program's module, whose menus the window may name.
+  void GetWindowClass(WNDCLASS& AWndClass) override {
+    TWindow::GetWindowClass(AWndClass);
+    AWndClass.hInstance = ProgramInstance();
   }
   std::vector<std::pair<UINT, LPARAM>> heard;
   void DefWndProc(TMessage& Msg) override {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
 #include "qt/qt_window.h"
@@ -37,7 +38,7 @@ TEST(MessageBox, IsLoggedWithItsTextCaptionAndIcon) {
 }
 
 TEST(MessageBox, IsShownOnItsOwnerWindow) {
-  TApplication application("test", nullptr, nullptr, "", SW_SHOWNORMAL);
+  TApplication application("test", ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   TWindow window(nullptr, "Owner");
   support::CreateWindowFor(window);
   support::ScriptedUser user;
@@ -88,7 +89,7 @@ class TickCounter : public TWindow {
 };
 
 TEST(MessageBox, TicksKeepArrivingWhileItIsOpen) {
-  TApplication application("test", nullptr, nullptr, "", SW_SHOWNORMAL);
+  TApplication application("test", ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   TickCounter window(nullptr, "Ticking");
   support::CreateWindowFor(window);
   SetTimer(window.HWindow, 1, 10, nullptr);

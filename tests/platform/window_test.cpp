@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
 #include "qt/qt_window.h"
@@ -111,7 +112,7 @@ class MainWindow : public TWindow {
 class TestApp : public TApplication {
  public:
   explicit TestApp(Lifecycle& log)
-      : TApplication("Test", nullptr, nullptr, "", SW_SHOWNORMAL), log(log) {}
+      : TApplication("Test", ProgramInstance(), nullptr, "", SW_SHOWNORMAL), log(log) {}
   void InitMainWindow() override { MainWindow = new ::MainWindow(log); }
   Lifecycle& log;
 };
@@ -135,7 +136,7 @@ TEST(Application, RunSetsUpAndShowsTheMainWindowAndReturnsOnceItIsClosedAndDelet
 TEST(Application, WithoutAMainWindowRunSaysSoUnderTheApplicationsNameAndFails) {
   support::ScriptedUser user;
   user.PressOk();
-  TApplication app("Lexmora", nullptr, nullptr, "", SW_SHOWNORMAL);
+  TApplication app("Lexmora", ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   app.Run();
   EXPECT_NE(app.Status, 0);
   ASSERT_EQ(user.Log().size(), 1u);

@@ -50,6 +50,7 @@
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "platform/entry.h"
 #include "platform/file_events.h"
 #include "platform/modal_watch.h"
 #include "platform/testing.h"
@@ -327,7 +328,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qt(argc, argv);
   platform_testing::SetFreeSpace(1u << 30);
-  TApplication application{"Lexmora", nullptr, nullptr, "", 1};
+  TApplication application{"Lexmora", ProgramInstance(), nullptr, "", 1};
   PatientUser user(cardFile);
   TTarnwickWindow window{nullptr, "Lexmora"};
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "artwork/bitmap_list.h"
+#include "platform/entry.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
 #include "platform/user.h"
@@ -39,11 +40,11 @@ TEST(ResourceNames, EveryBitmapIsFoundInUpperLowerAndMixedCase) {
 TEST(ResourceNames, IconsMenuAndTemplatesAreFoundWhateverTheCase) {
   for (const char* name : {"Lexmoras", "LEXMORAS", "lexmoras", "LoneCard", "SmallScreen"})
     EXPECT_NE(LoadIcon(nullptr, name), nullptr) << name;
-  for (const char* name : {"Main", "MAIN", "main"}) EXPECT_NE(FindMenuTemplate(name), nullptr) << name;
+  for (const char* name : {"Main", "MAIN", "main"}) EXPECT_NE(FindMenuTemplate(ProgramInstance(), name), nullptr) << name;
   for (const char* name : {"ABOUT", "About", "about"})
-    EXPECT_NE(FindDialogTemplate(name), nullptr) << name;
+    EXPECT_NE(FindDialogTemplate(ProgramInstance(), name), nullptr) << name;
   for (int number : {32512, 32513, 32514})
-    EXPECT_NE(FindDialogTemplate(MakeIntResource(number)), nullptr) << number;
+    EXPECT_NE(FindDialogTemplate(ProgramInstance(), MakeIntResource(number)), nullptr) << number;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/command_ids.h"
 #include "platform/resource.h"
+#include "resources/resource_script.h"
 
 namespace {
 

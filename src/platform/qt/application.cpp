@@ -3,13 +3,10 @@
 #include <QApplication>
 #include <QEventLoop>
 
-#include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
 #include "qt/window_handle.h"
 #include "qt/window_widget.h"
-
-struct HINSTANCE__ {};
 
 namespace {
 
@@ -26,11 +23,6 @@ void Show(HWND window, int showCommand) {
 }
 
 }  // namespace
-
-HINSTANCE ProgramInstance() {
-  static HINSTANCE__ instance;
-  return &instance;
-}
 
 namespace platform_app {
 void MainWindowDestroyed() {

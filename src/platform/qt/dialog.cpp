@@ -9,6 +9,8 @@
 
 int TModule::ExecDialog(TWindowsObject* ADialog) {
   if (ADialog == nullptr) return IDCANCEL;
+  // A dialog of no module of its own runs as this module's.
+  if (ADialog->Module == nullptr) ADialog->Module = this;
   auto* dialog = dynamic_cast<TDialog*>(ADialog);
   int result = dialog ? dialog->Execute() : IDCANCEL;
   delete ADialog;
@@ -20,9 +22,14 @@ TDialog::TDialog(TWindowsObject* AParent, const char* AName, TModule* AModule)
 
 TDialog::~TDialog() = default;
 
+HINSTANCE TDialog::ModuleInstance() const {
+  const TModule* module = GetModule();
+  return module ? module->hInstance : nullptr;
+}
+
 int TDialog::Execute() {
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
-  const DialogTemplate* layout = FindDialogTemplate(TemplateName);
+  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
   if (layout == nullptr) {
     std::string message = "The dialog \"" + TemplateNameText(TemplateName) +
                           "\" cannot be shown: the program carries no such dialog.";
@@ -30,8 +37,7 @@ int TDialog::Execute() {
     ShowMessageBox(owner, message.c_str(), application && application->Name ? application->Name : "", true);
     return IDCANCEL;
   }
-  const TModule* module = GetModule();
-  TemplateDialog dialog(*layout, owner, module ? module->hInstance : nullptr);
+  TemplateDialog dialog(*layout, owner, ModuleInstance());
   platform_testing::ModalShowing showing{platform_testing::ModalKind::Dialog,
                                          layout->Caption ? layout->Caption : "",
                                          "",

@@ -194,7 +194,7 @@ int TFileDialog::Execute() {
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
   int number = IsIntResource(TemplateName) ? IntResourceId(TemplateName) : LoadCardFileTemplate;
   std::string start = FilePath ? FilePath : "";
-  const DialogTemplate* layout = FindDialogTemplate(MakeIntResource(number));
+  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), MakeIntResource(number));
   if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
   FileDialogBox dialog(*layout, owner, platform_text::ToQString(start));
   platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,

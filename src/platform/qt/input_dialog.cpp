@@ -29,7 +29,7 @@ TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const ch
 int TInputDialog::Execute() {
   using platform_text::ToQString;
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
-  const DialogTemplate* layout = FindDialogTemplate(MakeIntResource(kInputTemplate));
+  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), MakeIntResource(kInputTemplate));
   if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
   TemplateDialog dialog(*layout, owner);
   const char* caption = Caption ? Caption : "";

@@ -29,12 +29,12 @@ const MenuTemplate* FindMenuTemplateIn(const ResourceScript& script, const char*
   return nullptr;
 }
 
-const DialogTemplate* FindDialogTemplate(const char* name) {
-  return FindDialogTemplateIn(ProgramResourceScript, name);
+const DialogTemplate* FindDialogTemplate(HINSTANCE instance, const char* name) {
+  return instance ? FindDialogTemplateIn(instance->Resources, name) : nullptr;
 }
 
-const MenuTemplate* FindMenuTemplate(const char* name) {
-  return FindMenuTemplateIn(ProgramResourceScript, name);
+const MenuTemplate* FindMenuTemplate(HINSTANCE instance, const char* name) {
+  return instance ? FindMenuTemplateIn(instance->Resources, name) : nullptr;
 }
 
 std::string TemplateNameText(const char* name) {

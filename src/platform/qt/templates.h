@@ -1,5 +1,5 @@
-// Inside the layer: template lookup in a given resource script (the
-// program's own is ProgramResourceScript), and a template's name as text.
+// Inside the layer: template lookup in a given resource script, and a
+// template's name as text.
 #pragma once
 
 #include <string>

@@ -208,8 +208,9 @@ BOOL TWindow::Create() {
   if (HWindow) return TRUE;
   WNDCLASS windowClass{};
   GetWindowClass(windowClass);
-  // A menu name the resources do not have gives a window without a menu.
-  const MenuTemplate* menu = Attr.Menu ? FindMenuTemplate(Attr.Menu) : nullptr;
+  // The menu is the class's module's; a menu name the module does not
+  // have gives a window without a menu.
+  const MenuTemplate* menu = Attr.Menu ? FindMenuTemplate(windowClass.hInstance, Attr.Menu) : nullptr;
   int outerWidth = Attr.W;
   int outerHeight = Attr.H;
   if (outerWidth == CW_USEDEFAULT) {

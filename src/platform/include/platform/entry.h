@@ -6,5 +6,6 @@
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
 
-// The instance handle of the program's own module (what WinMain receives).
+// The instance handle of the program's own module (what WinMain receives),
+// with the program's resources; the program's resources supply it.
 HINSTANCE ProgramInstance();

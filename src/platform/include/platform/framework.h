@@ -49,8 +49,9 @@ class TModule {
   TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine);
   virtual ~TModule();
 
-  // Runs ADialog modally, disposes of it and returns its result
-  // (IDCANCEL when the dialog could not be run).
+  // Runs ADialog modally, as a dialog of this module when it has none of
+  // its own, disposes of it and returns its result (IDCANCEL when the
+  // dialog could not be run).
   int ExecDialog(TWindowsObject* ADialog);
 
   const char* Name;
@@ -118,6 +119,7 @@ class TWindowsObject {
   virtual bool RouteMessage(UINT key, TMessage& Msg);
 
  private:
+  friend class TModule;  // ExecDialog gives a dialog of no module its own
   TModule* Module;
 };
 

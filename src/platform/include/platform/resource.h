@@ -3,9 +3,8 @@
 // Bitmaps and icons are files compiled into the binary: every file
 // resources/bitmaps/NAME.BMP is the bitmap resource NAME, every file
 // resources/icons/NAME.ICO the icon resource NAME.  Menus and dialog
-// templates are the declarative tables below, which the program's
-// resources supply as ProgramResourceScript.  All names match without
-// regard to case.
+// templates are the declarative tables below: a module's instance handle
+// carries them (see HINSTANCE__).  All names match without regard to case.
 #pragma once
 
 #include <span>
@@ -62,9 +61,13 @@ struct ResourceScript {
   std::span<const DialogTemplate> Dialogs;
 };
 
-// Supplied by the program's resources.
-extern const ResourceScript ProgramResourceScript;
+// What a module's instance handle stands for: its menus and dialog
+// templates.  The program's own module is ProgramInstance() (platform/entry.h).
+struct HINSTANCE__ {
+  ResourceScript Resources;
+};
 
-// Looks a template up by name (case ignored) or by MakeIntResource number.
-const MenuTemplate* FindMenuTemplate(const char* name);
-const DialogTemplate* FindDialogTemplate(const char* name);
+// Looks a template of `instance` up by name (case ignored) or by
+// MakeIntResource number; null when there is no instance or no such template.
+const MenuTemplate* FindMenuTemplate(HINSTANCE instance, const char* name);
+const DialogTemplate* FindDialogTemplate(HINSTANCE instance, const char* name);

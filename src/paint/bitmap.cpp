@@ -4,14 +4,9 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 
-Bitmap::Bitmap(HINSTANCE hInstance, const char* name) : hBitmap(LoadBitmap(hInstance, name)) {
-  if (paint_testing::BitmapLoaded != nullptr) paint_testing::BitmapLoaded(*this, name);
-}
+Bitmap::Bitmap(HINSTANCE hInstance, const char* name) : hBitmap(LoadBitmap(hInstance, name)) {}
 
-Bitmap::~Bitmap() {
-  if (paint_testing::BitmapReleased != nullptr) paint_testing::BitmapReleased(*this);
-  DeleteObject(hBitmap);
-}
+Bitmap::~Bitmap() { DeleteObject(hBitmap); }
 
 // A bitmap that could not be loaded has no description: it measures 0 x 0
 // and so draws nothing.

@@ -17,11 +17,3 @@ class Bitmap {
 
   HANDLE hBitmap;
 };
-
-// Seams for tests, which the program never sets: when set, BitmapLoaded is
-// called with each Bitmap and its resource name once the Bitmap has loaded
-// it, and BitmapReleased just before the Bitmap releases its handle.
-namespace paint_testing {
-inline void (*BitmapLoaded)(const Bitmap& bitmap, const char* name) = nullptr;
-inline void (*BitmapReleased)(const Bitmap& bitmap) = nullptr;
-}

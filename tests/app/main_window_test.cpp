@@ -18,11 +18,23 @@
 #include "cardfile/card_search.h"
 #include "paint/bitmap.h"
 #include "platform/entry.h"
+#include "platform/gdi_events.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/window_driver.h"
 
 namespace {
+
+// The bitmaps the layer makes and deletes, in order.
+struct BitmapLog : platform_gdi_events::Watcher {
+  BitmapLog() : previous(platform_gdi_events::SetWatcher(this)) {}
+  ~BitmapLog() override { platform_gdi_events::SetWatcher(previous); }
+  void Loaded(HBITMAP bitmap, const char* name) override { loaded.emplace_back(bitmap, name); }
+  void Deleted(HBITMAP bitmap) override { deleted.push_back(bitmap); }
+  platform_gdi_events::Watcher* previous;
+  std::vector<std::pair<HGDIOBJ, std::string>> loaded;
+  std::vector<HGDIOBJ> deleted;
+};
 
 std::unique_ptr<TTarnwickWindow> QuietlyMadeWindow() {
   platform_testing::SetFreeSpace(64u * 1024u * 1024u);
@@ -88,22 +100,23 @@ TEST(MainWindow, LoadsEachBitmapFromItsOwnResourceInTheStartUpOrder) {
   }
   expected.push_back("Titlebar_BMP");
 
-  static std::vector<std::pair<const Bitmap*, std::string>> loaded;
-  paint_testing::BitmapLoaded = [](const Bitmap& bitmap, const char* name) {
-    loaded.emplace_back(&bitmap, name);
-  };
-  auto window = QuietlyMadeWindow();
-  paint_testing::BitmapLoaded = nullptr;
+  std::unique_ptr<TTarnwickWindow> window;
+  std::vector<std::pair<HGDIOBJ, std::string>> loaded;
+  {
+    BitmapLog log;
+    window = QuietlyMadeWindow();
+    loaded = log.loaded;
+  }
 
   std::vector<std::string> names;
-  std::map<const Bitmap*, std::string> nameOf;
+  std::map<HGDIOBJ, std::string> nameOf;
   for (const auto& [bitmap, name] : loaded) {
     names.push_back(name);
     nameOf[bitmap] = name;
   }
   EXPECT_EQ(names, expected);
 #define LEXMORA_CHECK_RESOURCE(member, resource)                                        \
-  EXPECT_EQ(nameOf[window->member],                                                     \
+  EXPECT_EQ(nameOf[window->member->hBitmap],                                            \
             std::string(#member) == "TitleBar" ? "Titlebar_BMP" : #member "_BMP");
   LEXMORA_BITMAPS(LEXMORA_CHECK_RESOURCE)
 #undef LEXMORA_CHECK_RESOURCE
@@ -113,20 +126,22 @@ TEST(MainWindow, LoadsEachBitmapFromItsOwnResourceInTheStartUpOrder) {
 // addresses in the window object, Background first and TitleBar last.
 TEST(MainWindow, ReleasesEachBitmapOnceInDeclarationOrder) {
   auto window = QuietlyMadeWindow();
-  std::map<const Bitmap*, const void*> memberOf;
-#define LEXMORA_MEMBER_OF(member, resource) memberOf[window->member] = &window->member;
+  std::map<HGDIOBJ, const void*> memberOf;
+#define LEXMORA_MEMBER_OF(member, resource) memberOf[window->member->hBitmap] = &window->member;
   LEXMORA_BITMAPS(LEXMORA_MEMBER_OF)
 #undef LEXMORA_MEMBER_OF
   const void* background = &window->Background;
   const void* titleBar = &window->TitleBar;
 
-  static std::vector<const Bitmap*> released;
-  paint_testing::BitmapReleased = [](const Bitmap& bitmap) { released.push_back(&bitmap); };
-  window.reset();
-  paint_testing::BitmapReleased = nullptr;
+  std::vector<HGDIOBJ> released;
+  {
+    BitmapLog log;
+    window.reset();
+    released = log.deleted;
+  }
 
   ASSERT_EQ(released.size(), 125u);
-  EXPECT_EQ(std::set<const Bitmap*>(released.begin(), released.end()).size(), 125u);
+  EXPECT_EQ(std::set<HGDIOBJ>(released.begin(), released.end()).size(), 125u);
   EXPECT_EQ(memberOf[released.front()], background);
   EXPECT_EQ(memberOf[released.back()], titleBar);
   for (std::size_t i = 1; i < released.size(); ++i) {

@@ -68,7 +68,9 @@ HBITMAP LoadBitmap(HINSTANCE, const char* name) {
   }
   // Each load is a bitmap of its own; the pixels are shared until one is
   // drawn into.
-  return platform_gdi::NewBitmap(found->image, found->depth);
+  HBITMAP bitmap = platform_gdi::NewBitmap(found->image, found->depth);
+  platform_gdi::NoteLoaded(bitmap, name);
+  return bitmap;
 }
 
 HICON LoadIcon(HINSTANCE, const char* name) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/gdi_events.h"
 #include "qt/gdi_objects.h"
 #include "qt/qt_text.h"
 #include "qt/window_handle.h"
@@ -18,6 +19,7 @@ namespace {
 
 std::vector<HDC> freeContexts;
 std::unordered_set<HGDIOBJ> liveBitmaps;
+platform_gdi_events::Watcher* watcher = nullptr;
 
 HBITMAP StockBitmap() {
   // A memory context starts with the stock bitmap selected.
@@ -155,7 +157,19 @@ HBITMAP NewBitmap(const QImage& image, int bitsPerPixel) {
   return bitmap;
 }
 
+void NoteLoaded(HBITMAP bitmap, const char* name) {
+  if (watcher) watcher->Loaded(bitmap, name);
+}
+
 }  // namespace platform_gdi
+
+namespace platform_gdi_events {
+Watcher* SetWatcher(Watcher* installed) {
+  Watcher* previous = watcher;
+  watcher = installed;
+  return previous;
+}
+}  // namespace platform_gdi_events
 
 HDC GetDC(HWND window) {
   using platform_gdi::AcquireContext;
@@ -266,6 +280,7 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (bitmap->stock) return TRUE;
   // A bitmap still selected into a memory context stays.
   if (bitmap->selectedIn > 0) return FALSE;
+  if (watcher) watcher->Deleted(bitmap);
   liveBitmaps.erase(object);
   delete bitmap;
   return TRUE;

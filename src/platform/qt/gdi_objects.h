@@ -44,5 +44,8 @@ void ReleaseContext(HDC dc);
 bool IsLiveBitmap(HGDIOBJ object);
 // Takes ownership of a new bitmap with these pixels.
 HBITMAP NewBitmap(const QImage& image, int bitsPerPixel);
+// Tells the watcher (platform/gdi_events.h), if any, that LoadBitmap made
+// `bitmap` from the resource `name`.
+void NoteLoaded(HBITMAP bitmap, const char* name);
 
 }  // namespace platform_gdi

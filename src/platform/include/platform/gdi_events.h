@@ -1,0 +1,23 @@
+// Bitmaps as a watcher sees them come and go: the test library installs one
+// to check which resources the program loads and in which order it lets
+// them go.  The program never installs one.
+#pragma once
+
+#include "platform/types.h"
+
+namespace platform_gdi_events {
+
+class Watcher {
+ public:
+  virtual ~Watcher() = default;
+  // LoadBitmap made `bitmap` from the resource `name`.
+  virtual void Loaded(HBITMAP bitmap, const char* name) = 0;
+  // DeleteObject is about to delete `bitmap`.
+  virtual void Deleted(HBITMAP bitmap) = 0;
+};
+
+// Installs `watcher` (nullptr for none), which the caller keeps alive;
+// returns the one installed before.
+Watcher* SetWatcher(Watcher* watcher);
+
+}  // namespace platform_gdi_events

@@ -205,7 +205,8 @@ std::string Reversed(const std::string& deck) {
 
 TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
   const Case& c = GetParam();
-  const std::string old = NumberedDeck(5);
+  // Enough cards for the layer to write each file in several runs.
+  const std::string old = NumberedDeck(700);
   WriteFileBytes(path_, old);
   WriteFileBytes(scratch_, "");
   if (c.inPlace) std::filesystem::create_hard_link(path_, dir_ / "second name");

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "cardfile/card_access.h"
 #include "platform/kernel.h"
+#include "platform/user.h"
 
 const char CardFileBusy[] = "Another Lexmora window is changing this card file.  Try again when it has finished.";
 
@@ -30,4 +32,13 @@ FileLock::Result FileLock::Lock(const char* path) {
     _lclose(file);
     if (Clock::now() >= deadline) return Result::Busy;
   }
+}
+
+bool LockForChange(FileLock& lock, HWND owner, const char* path, const char* caption) {
+  switch (lock.Lock(path)) {
+    case FileLock::Result::Locked: return true;
+    case FileLock::Result::Busy: MessageBox(owner, CardFileBusy, caption, MB_OK | MB_ICONEXCLAMATION); return false;
+    case FileLock::Result::Missing: ReportCardFileGone(owner); return false;
+  }
+  return false;
 }

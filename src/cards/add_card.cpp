@@ -55,11 +55,7 @@ bool RoomForACard(HWND owner, HFILE file) {
 // then flushed; a write that stopped partway is cut back off.
 bool AppendRecord(HWND owner, const char* path, const char (&record)[CardRecordSize]) {
   FileLock lock;
-  switch (lock.Lock(path)) {
-    case FileLock::Result::Locked: break;
-    case FileLock::Result::Busy: ShowAddError(owner, CardFileBusy); return false;
-    case FileLock::Result::Missing: ReportCardFileGone(owner); return false;
-  }
+  if (!LockForChange(lock, owner, path, AddCaption)) return false;
   HFILE file = _lopen(path, 1);
   if (file == HFILE_ERROR) {
     ShowCannotWrite(owner);

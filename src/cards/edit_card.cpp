@@ -55,11 +55,7 @@ void ReportFailedWrite(HWND owner, bool diskFull) {
 // the write fails.
 bool StoreRecord(HWND owner, LONG offset, const char* record, const char* original) {
   FileLock lock;
-  switch (lock.Lock(ProtectedFileName)) {
-    case FileLock::Result::Locked: break;
-    case FileLock::Result::Busy: Tell(owner, CardFileBusy); return false;
-    case FileLock::Result::Missing: ReportCardFileGone(owner); return false;
-  }
+  if (!LockForChange(lock, owner, ProtectedFileName, EditCaption)) return false;
   HFILE reader = _lopen(ProtectedFileName, 0);
   if (reader == HFILE_ERROR) {
     ReportCardFileGone(owner);

@@ -566,6 +566,22 @@ bool DesktopSession::WaitForPopup(const std::set<std::string>& before,
   });
 }
 
+bool DesktopSession::WaitForPopupGone(std::chrono::milliseconds within) const {
+  if (desktop_ != Desktop::Weston) return true;
+  // A program that has ended (File, Exit) took its menu with it, whatever
+  // its last protocol lines say.  Asked without collecting its status, which
+  // WaitForExit reads.
+  auto programEnded = [&] {
+    siginfo_t info{};
+    return program_ > 0 &&
+           waitid(P_PID, static_cast<id_t>(program_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == program_;
+  };
+  return WaitFor(within, [&] {
+    return programEnded() || ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty();
+  });
+}
+
 std::string DesktopSession::ParentOf(const std::string& window) const {
   if (desktop_ == Desktop::Weston) {
     for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {

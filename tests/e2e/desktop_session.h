@@ -94,6 +94,10 @@ class DesktopSession {
   // Waits for a menu to pop up: a window not among `before` (X), a popup
   // surface (weston).  False when none came within the time.
   bool WaitForPopup(const std::set<std::string>& before, std::chrono::milliseconds within) const;
+  // Waits for the program's menu to close, or the program to end; false
+  // when it is still up.  Only weston tells a closed menu apart from a
+  // window the menu's item opened: elsewhere this is true at once.
+  bool WaitForPopupGone(std::chrono::milliseconds within) const;
   // The window `window` is transient for ("" for none).
   std::string ParentOf(const std::string& window) const;
   // True when the window told the desktop that its size is fixed (equal

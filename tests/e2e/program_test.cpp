@@ -120,21 +120,27 @@ class Program : public ::testing::TestWithParam<Desktop> {
     session->Click(origin->x + 300, origin->y - 8, 100ms);
     ASSERT_TRUE(KeyboardBack(2s)) << "a click on the main window did not give it the keyboard";
   }
-  // Alt+letter for a menu, then the item's letter.
+  // Alt+letter for a menu, then the item's letter; again while weston shows
+  // the menu still up, the key lost on the way (see OpenMenu).
   void Menu(const std::string& popup, const std::string& item) {
     FocusMainWindow();
     ASSERT_TRUE(OpenMenu(popup)) << "the menu " << popup << " did not open";
     session->Key(item);
+    for (int again = 0; again < 2 && !session->WaitForPopupGone(3s); ++again) session->Key(item);
   }
   // Alt+letter until the menu's popup is shown: on a busy machine weston
   // now and then loses a key, and a person presses again (after Escape, in
   // case the menu bar kept half of it).
+  // On weston the menu keys now and then reach the window only once it has
+  // been clicked, though it holds the keyboard: before pressing again, a
+  // person clicks its menu bar.
   bool OpenMenu(const std::string& popup) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const std::set<std::string> before = session->VisibleWindows();
       session->Key("alt+" + popup);
       if (session->WaitForPopup(before, 2s)) return true;
       session->Key("Escape");
+      if (OnWayland()) session->Click(origin->x + 300, origin->y - 8, 100ms);
     }
     return false;
   }

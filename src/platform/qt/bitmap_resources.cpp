@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QResource>
 
+#include "platform/dib.h"
 #include "platform/user.h"
 #include "qt/gdi_objects.h"
 
@@ -27,27 +28,29 @@ QHash<QString, QString> IndexOf(const QString& folder, const QString& extension)
 
 QString KeyOf(const char* name) { return QString::fromLatin1(name).toUpper(); }
 
-// The depth a bitmap file stores its pixels in (a DIB's bit count), read
-// from its header; 0 when the bytes are no bitmap file.
-int StoredDepth(const QByteArray& bytes) {
-  if (bytes.size() < 30 || !bytes.startsWith("BM")) return 0;
-  return static_cast<unsigned char>(bytes[28]) | (static_cast<unsigned char>(bytes[29]) << 8);
-}
-
 struct DecodedBitmap {
   QImage image;
   int depth = 0;
 };
 
-// Reads the bitmap file at `path` once, its header for the depth and its
-// pixels decoded from the same bytes; a null image when it is no bitmap.
+// The bitmap file at `path`, its pixels and the depth it stores them in; a
+// null image when it is no bitmap.
 DecodedBitmap Decode(const QString& path) {
   const QResource resource(path);
   const QByteArray bytes = resource.uncompressedData();
-  QImage image = QImage::fromData(bytes, "BMP");
-  if (image.isNull()) return {};
-  const int depth = StoredDepth(bytes);
-  return {image.convertToFormat(QImage::Format_RGB32), depth != 0 ? depth : image.depth()};
+  DibImage dib;
+  if (!ReadDibFile(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                   static_cast<std::size_t>(bytes.size()), dib))
+    return {};
+  QImage image(dib.Width, dib.Height, QImage::Format_RGB32);
+  for (int y = 0; y < dib.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < dib.Width; ++x) {
+      const DibColour c = dib.Palette[dib.Pixels[static_cast<std::size_t>(y * dib.Width + x)]];
+      line[x] = qRgb(c.Red, c.Green, c.Blue);
+    }
+  }
+  return {image, dib.BitsPerPixel};
 }
 
 }  // namespace

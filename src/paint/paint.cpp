@@ -47,12 +47,13 @@ void TTarnwickWindow::Paint(HDC PaintDC, PAINTSTRUCT&) {
     std::size_t length = strnlen(Word, sizeof Word);
     if (length > ShownTextLength) length = ShownTextLength;
     TextOut(DC, CardTextPlace.x, CardTextPlace.y, Word, static_cast<int>(length));
-    if (side == 0) TextOut(DC, SideLabelPlace.x, SideLabelPlace.y, "Side 1", 6);
-    if (side == 1) TextOut(DC, SideLabelPlace.x, SideLabelPlace.y, "Side 2", 6);
+    // The label, "Side 1" or "Side 2"; none for any other side.
+    const char* label = side == 0 ? "Side 1" : side == 1 ? "Side 2" : "";
+    int labelLength = static_cast<int>(std::strlen(label));
+    if (labelLength > 0) TextOut(DC, SideLabelPlace.x, SideLabelPlace.y, label, labelLength);
     ReleaseDC(HWindow, DC);
     ExposeText(HWindow, CardTextPart, CardTextArea, Word, static_cast<int>(length));
-    const char* label = side == 0 ? "Side 1" : side == 1 ? "Side 2" : "";
-    ExposeText(HWindow, SideLabelPart, SideLabelArea, label, static_cast<int>(std::strlen(label)));
+    ExposeText(HWindow, SideLabelPart, SideLabelArea, label, labelLength);
   }
 
   for (const BarButton& button : BarButtons) {

@@ -13,7 +13,7 @@
 #include "buttonbar/button_bar.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "qt/qt_window.h"
+#include "qt/window_handle.h"
 #include "support/window_driver.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "platform/accessible.h"
 #include "platform/framework.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -26,7 +25,7 @@ class Exposing : public ::testing::Test {
     ASSERT_NE(window.HWindow, nullptr);
   }
   QAccessibleInterface* Client() {
-    return QAccessible::queryAccessibleInterface(window.HWindow->client);
+    return QAccessible::queryAccessibleInterface(window.HWindow->Client());
   }
   TWindow window{nullptr, "Parts"};
 };
@@ -53,7 +52,7 @@ TEST_F(Exposing, PartsShowInIdOrderWithTheirRolesNamesPlacesAndActions) {
   QAccessibleInterface* client = Client();
   ASSERT_NE(client, nullptr);
   ASSERT_EQ(client->childCount(), 4);
-  const QPoint origin = window.HWindow->client->mapToGlobal(QPoint(0, 0));
+  const QPoint origin = window.HWindow->Client()->mapToGlobal(QPoint(0, 0));
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(expected[i].name);
     QAccessibleInterface* part = client->child(i);

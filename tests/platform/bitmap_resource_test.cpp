@@ -9,7 +9,7 @@
 #include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "qt/qt_window.h"
+#include "qt/window_handle.h"
 #include "support/window_driver.h"
 
 namespace {

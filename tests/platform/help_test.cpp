@@ -12,7 +12,7 @@
 #include "platform/help.h"
 #include "platform/user.h"
 #include "qt/help_file.h"
-#include "qt/qt_window.h"
+#include "qt/window_handle.h"
 #include "support/card_fixtures.h"
 #include "support/window_driver.h"
 

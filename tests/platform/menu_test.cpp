@@ -14,7 +14,6 @@
 #include "platform/framework.h"
 #include "qt/menu_bar.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -59,7 +58,7 @@ std::vector<std::string> Shown(const QMenu* popup) {
 TEST(Menu, PopupsAndItemsComeInTemplateOrderWithTheirMnemonicsAndSeparators) {
   MenuWindow window;
   support::CreateWindowFor(window);
-  QMenuBar* bar = BuildMenuBar(Menu, window.HWindow, window.HWindow->top);
+  QMenuBar* bar = BuildMenuBar(Menu, window.HWindow->Top(), support::MessagesTo(window));
   const QList<QAction*> popups = bar->actions();
   ASSERT_EQ(popups.size(), 2);
   EXPECT_EQ(popups[0]->text(), QString("&File"));
@@ -77,11 +76,11 @@ TEST(Menu, AWindowIsMadeWithItsMenuBarAboveTheClientAreaShowingEveryPopup) {
   MenuWindow window;
   window.AssignMenu("Main");  // the program's own menu
   support::CreateWindowFor(window);
-  QMenuBar* bar = window.HWindow->menuBar;
+  QMenuBar* bar = window.HWindow->MenuBar();
   ASSERT_NE(bar, nullptr);
-  QWidget* top = window.HWindow->top;
+  QWidget* top = window.HWindow->Top();
   top->show();
-  QWidget* client = window.HWindow->client;
+  QWidget* client = window.HWindow->Client();
   EXPECT_EQ(client->size(), QSize(298, 200 - 2 - 20 - 18));
   EXPECT_EQ(client->geometry().top(), bar->geometry().bottom() + 1);
   EXPECT_EQ(top->height(), bar->height() + client->height());
@@ -99,7 +98,7 @@ TEST(Menu, APopupFlaggedForHelpSitsAtTheRightEndOfTheBar) {
   const MenuTemplate menu{"Flagged", flagged};
   MenuWindow window;
   support::CreateWindowFor(window);
-  QMenuBar* bar = BuildMenuBar(menu, window.HWindow, nullptr);
+  QMenuBar* bar = BuildMenuBar(menu, nullptr, support::MessagesTo(window));
   bar->resize(300, FrameMenuBarHeight);
   bar->show();
   auto* right = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
@@ -115,8 +114,8 @@ TEST(Menu, APopupFlaggedForHelpSitsAtTheRightEndOfTheBar) {
 TEST(Menu, AltLetterOpensAPopupWhichTellsTheWindowAndAnItemSendsItsCommand) {
   MenuWindow window;
   support::CreateWindowFor(window);
-  QWidget* top = window.HWindow->top;
-  QMenuBar* bar = BuildMenuBar(Menu, window.HWindow, top);
+  QWidget* top = window.HWindow->Top();
+  QMenuBar* bar = BuildMenuBar(Menu, top, support::MessagesTo(window));
   top->layout()->setMenuBar(bar);
   top->show();
   top->activateWindow();

@@ -9,7 +9,7 @@
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
-#include "qt/qt_window.h"
+#include "qt/window_handle.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 

@@ -11,7 +11,6 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -51,6 +50,7 @@ int CountOther(const support::Surface& surface, QRect rect, std::uint32_t colour
 TEST(PaintSurface, APaintThatDrawsPartOfTheSurfaceLeavesTheRestAndFlushesOnlyWhatItDrew) {
   PaintedWindow window;
   support::CreateWindowFor(window);
+  const support::FlushLog flushes;
   HBITMAP red = support::MakeSolidBitmap(40, 30, Red);
   HBITMAP tile = support::MakeSolidBitmap(19, 17, Blue);
   window.paint = [&](HDC dc) { support::DrawBitmap(dc, red, 10, 10); };
@@ -72,7 +72,7 @@ TEST(PaintSurface, APaintThatDrawsPartOfTheSurfaceLeavesTheRestAndFlushesOnlyWha
     EXPECT_EQ(CountOther(surface, QRect(70 + 29 * i, 2, 19, 17), Blue), 0) << "tile " << i;
     EXPECT_EQ(surface.At(70 + 29 * i + 19, 10), White) << "right of tile " << i;
   }
-  const std::vector<RECT> flushed = support::LastFlushed(window);
+  const std::vector<RECT> flushed = flushes.Last(window);
   ASSERT_EQ(flushed.size(), 7u);
   for (int i = 0; i < 7; ++i) {
     EXPECT_TRUE(flushed[i] == (RECT{70 + 29 * i, 2, 89 + 29 * i, 19})) << "tile " << i;
@@ -125,16 +125,16 @@ TEST(PaintSurface, TheScreenShowsTheSurfaceAgainAfterBeingCoveredWithoutAnotherP
   support::CreateWindowFor(window);
   HBITMAP red = support::MakeSolidBitmap(40, 30, Red);
   window.paint = [&](HDC dc) { support::DrawBitmap(dc, red, 10, 10); };
-  QWidget* top = window.HWindow->top;
+  QWidget* top = window.HWindow->Top();
   top->show();
   QCoreApplication::sendPostedEvents();
   ASSERT_EQ(window.paints, 1);
 
   top->hide();
   top->show();
-  const QImage shown = window.HWindow->client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = window.HWindow->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(window.paints, 1);
-  EXPECT_EQ(shown, window.HWindow->surface);
+  EXPECT_EQ(shown, window.HWindow->Surface());
   EXPECT_EQ(shown.pixel(20, 20) & 0xFFFFFF, Red);
   DeleteObject(red);
 }

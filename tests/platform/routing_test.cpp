@@ -11,7 +11,6 @@
 #include "platform/framework.h"
 #include "qt/menu_bar.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -93,7 +92,7 @@ TEST(Routing, EachMessageReachesOnlyItsHandlerAndTheRestGetDefaultHandling) {
 TEST(Routing, QtInputBecomesMessagesInArrivalOrderWhileThePointerIsOverTheClientArea) {
   RoutedWindow window;
   support::CreateWindowFor(window);
-  QWidget* client = window.HWindow->client;
+  QWidget* client = window.HWindow->Client();
   const auto mouse = [](QEvent::Type type, QPoint at, Qt::MouseButton button,
                         Qt::MouseButtons held) {
     return new QMouseEvent(type, QPointF(at), QPointF(at), button, held, Qt::NoModifier);
@@ -129,7 +128,7 @@ TEST(Routing, AChosenMenuItemArrivesAsItsCommandOnceTheMenuHasClosed) {
   const MenuTemplate menu{"Test", popups};
   RoutedWindow window;
   support::CreateWindowFor(window);
-  QMenuBar* bar = BuildMenuBar(menu, window.HWindow, window.HWindow->top);
+  QMenuBar* bar = BuildMenuBar(menu, window.HWindow->Top(), support::MessagesTo(window));
   const QList<QAction*> actions = bar->actions().front()->menu()->actions();
 
   actions[0]->trigger();

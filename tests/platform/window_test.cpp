@@ -10,9 +10,7 @@
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
-#include "qt/qt_window.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 
@@ -215,7 +213,7 @@ TEST(Timers, SettingATimerAgainRestartsItAndKillingItStopsIt) {
   support::CreateWindowFor(window);
   EXPECT_EQ(SetTimer(window.HWindow, 1, 1000, nullptr), 1u);
   EXPECT_EQ(SetTimer(window.HWindow, 1, 60, nullptr), 1u);
-  EXPECT_EQ(window.HWindow->timers.size(), 1u);
+  EXPECT_EQ(window.HWindow->Timers().size(), 1u);
   EXPECT_TRUE(KillTimer(window.HWindow, 1));
   EXPECT_FALSE(KillTimer(window.HWindow, 1));
   EXPECT_EQ(SetTimer(nullptr, 1, 60, nullptr), 0u);

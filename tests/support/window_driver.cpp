@@ -9,7 +9,6 @@
 
 #include "qt/gdi_objects.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 
 namespace support {
 
@@ -24,10 +23,10 @@ void Tick(TWindowsObject& window) { Send(window, WM_TIMER, 1); }
 
 std::vector<TimerSetting> TimersOf(TWindow& window) {
   std::vector<TimerSetting> settings;
-  if (!platform_window::IsLiveWindow(window.HWindow)) return settings;
+  if (!HWND__::IsLive(window.HWindow)) return settings;
   const auto registered =
-      QAbstractEventDispatcher::instance()->registeredTimers(window.HWindow->client);
-  for (const WindowTimer& timer : window.HWindow->timers) {
+      QAbstractEventDispatcher::instance()->registeredTimers(window.HWindow->Client());
+  for (const WindowTimer& timer : window.HWindow->Timers()) {
     int period = -1;
     for (const auto& info : registered) {
       if (info.timerId == timer.qtTimerId) period = info.interval;
@@ -38,11 +37,11 @@ std::vector<TimerSetting> TimersOf(TWindow& window) {
 }
 
 bool FireTimer(TWindow& window, UINT id) {
-  if (!platform_window::IsLiveWindow(window.HWindow)) return false;
-  for (const WindowTimer& timer : window.HWindow->timers) {
+  if (!HWND__::IsLive(window.HWindow)) return false;
+  for (const WindowTimer& timer : window.HWindow->Timers()) {
     if (timer.id != id) continue;
     QTimerEvent event(timer.qtTimerId);
-    QCoreApplication::sendEvent(window.HWindow->client, &event);
+    QCoreApplication::sendEvent(window.HWindow->Client(), &event);
     return true;
   }
   return false;
@@ -52,16 +51,22 @@ void Command(TWindowsObject& window, int id) {
   Send(window, WM_COMMAND, static_cast<WPARAM>(id));
 }
 
+std::function<void(UINT, WPARAM, LPARAM)> MessagesTo(TWindow& window) {
+  return [handle = window.HWindow](UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND__::Deliver(handle, message, wParam, lParam);
+  };
+}
+
 void PlacePointer(TWindow& window, int x, int y) {
-  if (!platform_window::IsLiveWindow(window.HWindow)) return;
-  QCursor::setPos(window.HWindow->client->mapToGlobal(QPoint(x, y)));
+  if (!HWND__::IsLive(window.HWindow)) return;
+  QCursor::setPos(window.HWindow->Client()->mapToGlobal(QPoint(x, y)));
 }
 
 namespace {
 
 void PostLeftButton(TWindow& window, QEvent::Type type, int x, int y) {
-  if (!platform_window::IsLiveWindow(window.HWindow)) return;
-  QWidget* client = window.HWindow->client;
+  if (!HWND__::IsLive(window.HWindow)) return;
+  QWidget* client = window.HWindow->Client();
   const QPointF at(x, y);
   const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
   QCoreApplication::postEvent(client, new QMouseEvent(type, at, client->mapToGlobal(at), Qt::LeftButton,
@@ -79,10 +84,12 @@ bool WaitCursorOn() {
   return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
-void FlushPaint(TWindow& window) { platform_window::RunPendingPaint(window.HWindow); }
+void FlushPaint(TWindow& window) {
+  if (HWND__::IsLive(window.HWindow)) window.HWindow->RunPendingPaint();
+}
 
 bool PaintPending(TWindow& window) {
-  return platform_window::IsLiveWindow(window.HWindow) && !window.HWindow->invalid.isEmpty();
+  return HWND__::IsLive(window.HWindow) && window.HWindow->PaintPending();
 }
 
 HBITMAP MakeSolidBitmap(int width, int height, std::uint32_t rgb) {
@@ -103,8 +110,8 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
 
 Surface ReadSurface(TWindow& window) {
   Surface surface;
-  if (!platform_window::IsLiveWindow(window.HWindow)) return surface;
-  const QImage& image = window.HWindow->surface;
+  if (!HWND__::IsLive(window.HWindow)) return surface;
+  const QImage& image = window.HWindow->Surface();
   surface.width = image.width();
   surface.height = image.height();
   surface.pixels.reserve(static_cast<std::size_t>(surface.width) * surface.height);
@@ -115,13 +122,12 @@ Surface ReadSurface(TWindow& window) {
   return surface;
 }
 
-std::vector<RECT> LastFlushed(TWindow& window) {
-  std::vector<RECT> rects;
-  if (!platform_window::IsLiveWindow(window.HWindow)) return rects;
-  for (const QRect& rect : window.HWindow->lastFlushed) {
-    rects.push_back(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
-  }
-  return rects;
+FlushLog::FlushLog() : previous_(platform_gdi_events::SetWatcher(this)) {}
+FlushLog::~FlushLog() { platform_gdi_events::SetWatcher(previous_); }
+
+std::vector<RECT> FlushLog::Last(const TWindow& window) const {
+  const auto found = last_.find(window.HWindow);
+  return found == last_.end() ? std::vector<RECT>{} : found->second;
 }
 
 }  // namespace support

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <vector>
 
 #include "platform/framework.h"
 #include "platform/gdi.h"
+#include "platform/gdi_events.h"
 
 namespace support {
 
@@ -34,6 +37,9 @@ std::vector<TimerSetting> TimersOf(TWindow& window);
 bool FireTimer(TWindow& window, UINT id);
 // A menu command, as choosing the menu item sends it.
 void Command(TWindowsObject& window, int id);
+// What a window's menu bar hands its messages to: delivery to the window
+// while it lives, as the window's own menu bar has.
+std::function<void(UINT, WPARAM, LPARAM)> MessagesTo(TWindow& window);
 
 // Puts the pointer where GetCursorPos + ScreenToClient will find it at
 // (x, y) of the window's client area.
@@ -70,8 +76,21 @@ struct Surface {
 };
 Surface ReadSurface(TWindow& window);
 
-// The rectangles the window's last flush sent to the screen: what its
-// drawing calls changed, nothing more.
-std::vector<RECT> LastFlushed(TWindow& window);
+// While it lives, keeps what each window's last flush sent to the screen.
+class FlushLog final : platform_gdi_events::Watcher {
+ public:
+  FlushLog();
+  ~FlushLog() override;
+  // The rectangles the window's last flush sent: what its drawing calls
+  // changed, nothing more.
+  std::vector<RECT> Last(const TWindow& window) const;
+
+ private:
+  void Loaded(HBITMAP, const char*) override {}
+  void Deleted(HBITMAP) override {}
+  void Flushed(HWND window, const std::vector<RECT>& rects) override { last_[window] = rects; }
+  platform_gdi_events::Watcher* previous_;
+  std::map<HWND, std::vector<RECT>> last_;
+};
 
 }  // namespace support

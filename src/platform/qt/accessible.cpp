@@ -12,22 +12,18 @@
 #include "qt/accessible_parts.h"
 #include "qt/qt_text.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 
 namespace {
 
-const ExposedPart* FindPart(HWND window, int id) {
-  if (!platform_window::IsLiveWindow(window)) return nullptr;
-  for (const ExposedPart& part : window->parts) {
-    if (part.id == id) return &part;
-  }
-  return nullptr;
+const ExposedPart* FindPart(const QWidget* client, int id) {
+  const HWND window = HWND__::OfClient(client);
+  return window ? window->FindPart(id) : nullptr;
 }
 
 // One exposed part: a button with a press action, or a read-only text.
 class PartInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  PartInterface(ClientWidget* client, int id) : client_(client), id_(id) {}
+  PartInterface(QWidget* client, int id) : client_(client), id_(id) {}
 
   bool isValid() const override { return Part() != nullptr; }
   QObject* object() const override { return nullptr; }
@@ -79,27 +75,28 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
     QMetaObject::invokeMethod(
         client_.data(),
         [client = client_, id] {
-          if (!client || !client->window) return;
+          const HWND window = HWND__::OfClient(client);
+          if (!window) return;
           // A window behind a modal dialog takes no press, as it takes no
           // release of the mouse button.
           QWidget* modal = QApplication::activeModalWidget();
           if (modal && modal != client->QWidget::window()) return;
-          const ExposedPart* part = FindPart(client->window, id);
+          const ExposedPart* part = window->FindPart(id);
           if (!part || !part->press) return;
           const std::function<void()> press = part->press;  // the part may go while it runs
-          platform_window::RunAsDelivery(client->window, press);
+          HWND__::RunAsDelivery(window, press);
         },
         Qt::QueuedConnection);
   }
 
  private:
-  const ExposedPart* Part() const { return client_ ? FindPart(client_->window, id_) : nullptr; }
+  const ExposedPart* Part() const { return FindPart(client_, id_); }
   bool IsButton() const {
     const ExposedPart* part = Part();
     return part && part->press;
   }
 
-  QPointer<ClientWidget> client_;
+  QPointer<QWidget> client_;
   int id_;
 };
 
@@ -134,8 +131,8 @@ class ClientInterface final : public QAccessibleWidget {
   const ClientWidget* Client() const { return static_cast<const ClientWidget*>(widget()); }
   const std::vector<ExposedPart>& Parts() const {
     static const std::vector<ExposedPart> none;
-    HWND window = Client()->window;
-    return platform_window::IsLiveWindow(window) ? window->parts : none;
+    const HWND window = HWND__::OfClient(Client());
+    return window ? window->Parts() : none;
   }
 };
 
@@ -144,33 +141,20 @@ QAccessibleInterface* ClientInterfaceFactory(const QString&, QObject* object) {
   return nullptr;
 }
 
-QRect AreaOf(const RECT& area) {
-  return QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
-}
-
 // Adds or replaces the window's part `id`; tells the tools of a new part
 // and of a changed text.
 void Expose(HWND window, int id, const RECT& area, const QString& text, std::function<void()> press) {
-  if (!platform_window::IsLiveWindow(window)) return;
-  std::vector<ExposedPart>& parts = window->parts;
-  auto place = std::lower_bound(parts.begin(), parts.end(), id,
-                                [](const ExposedPart& part, int key) { return part.id < key; });
-  if (place == parts.end() || place->id != id) {
-    auto* part = new PartInterface(window->client, id);
-    ExposedPart added{id, AreaOf(area), text, std::move(press)};
-    added.accessibleId = QAccessible::registerAccessibleInterface(part);
-    parts.insert(place, std::move(added));
-    QAccessibleEvent created(part, QAccessible::ObjectCreated);
-    QAccessible::updateAccessibility(&created);
-    return;
-  }
-  place->area = AreaOf(area);
-  place->press = std::move(press);
-  if (place->text == text) return;
-  place->text = text;
-  QAccessibleEvent changed(QAccessible::accessibleInterface(place->accessibleId),
-                           QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&changed);
+  if (!HWND__::IsLive(window)) return;
+  const ExposedPart* old = window->FindPart(id);
+  const bool added = !old;
+  const bool renamed = old && old->text != text;
+  QAccessibleInterface* part =
+      added ? new PartInterface(window->Client(), id) : QAccessible::accessibleInterface(old->accessibleId);
+  const unsigned accessibleId = added ? QAccessible::registerAccessibleInterface(part) : old->accessibleId;
+  window->Expose(ExposedPart{id, RectOf(area), text, std::move(press), accessibleId});
+  if (!added && !renamed) return;
+  QAccessibleEvent event(part, added ? QAccessible::ObjectCreated : QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
@@ -191,12 +175,6 @@ namespace platform_accessible {
 void InstallClientInterfaces() {
   static const bool installed = (QAccessible::installFactory(ClientInterfaceFactory), true);
   (void)installed;
-}
-
-void Withdraw(HWND window) {
-  std::vector<ExposedPart> parts = std::move(window->parts);
-  window->parts.clear();
-  for (const ExposedPart& part : parts) QAccessible::deleteAccessibleInterface(part.accessibleId);
 }
 
 }  // namespace platform_accessible

@@ -6,30 +6,13 @@
 #include "platform/framework.h"
 #include "platform/user.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 
 namespace {
 
 TApplication* applicationObject = nullptr;
 QEventLoop* mainLoop = nullptr;
-bool mainWindowGone = false;
-
-void Show(HWND window, int showCommand) {
-  if (showCommand == SW_HIDE || !platform_window::IsLiveWindow(window)) return;
-  // Shown and made the active window, with the keyboard (so that Alt+letter
-  // reaches its menu also where no window manager hands out the focus).
-  window->top->show();
-  window->top->activateWindow();
-}
 
 }  // namespace
-
-namespace platform_app {
-void MainWindowDestroyed() {
-  mainWindowGone = true;
-  if (mainLoop) mainLoop->exit(0);
-}
-}  // namespace platform_app
 
 TModule::TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine)
     : Name(AName), hInstance(AnInstance), lpCmdLine(ACmdLine) {}
@@ -53,14 +36,22 @@ void TApplication::InitMainWindow() {}
 
 void TApplication::Run() {
   Status = 0;
-  mainWindowGone = false;
   InitMainWindow();
   if (!MainWindow || !MainWindow->Create()) {
     MessageBox(0, "The main window could not be created.", Name, MB_OK | MB_ICONEXCLAMATION);
     Status = StatusNoMainWindow;
   } else {
-    Show(MainWindow->HWindow, nCmdShow);
-    if (!mainWindowGone) {
+    if (HWND window = MainWindow->HWindow; HWND__::IsLive(window)) {
+      // The loop ends with the main window.
+      window->WhenDestroyed([] {
+        if (mainLoop) mainLoop->exit(0);
+      });
+      // Shown and made the active window, with the keyboard (so that
+      // Alt+letter reaches its menu also where no window manager hands out
+      // the focus).
+      if (nCmdShow != SW_HIDE) window->Show();
+    }
+    if (MainWindow->HWindow) {
       QEventLoop loop;
       mainLoop = &loop;
       loop.exec();

@@ -37,8 +37,9 @@ HBITMAP StockBitmap() {
 
 bool IsLiveContext(HDC dc) { return dc && dc->live; }
 
-// Where a context draws: the image, the part of it drawing is limited to,
-// and the window whose surface it is (null for a bitmap).
+// Where a context draws, and what it copies from: the image, the part of it
+// drawing is limited to, and the window whose surface it is (null for a
+// bitmap).
 struct DrawTarget {
   QImage* image = nullptr;
   QRect clip;
@@ -49,8 +50,8 @@ DrawTarget TargetOf(HDC dc) {
   switch (dc->kind) {
     case HDC__::Kind::Window:
     case HDC__::Kind::Paint:
-      if (!platform_window::IsLiveWindow(dc->window)) return {};
-      return DrawTarget{&dc->window->surface, dc->clip & dc->window->surface.rect(), dc->window};
+      if (!HWND__::IsLive(dc->window)) return {};
+      return DrawTarget{&dc->window->Surface(), dc->clip & dc->window->Surface().rect(), dc->window};
     case HDC__::Kind::Memory:
       return DrawTarget{&dc->selected->image, dc->selected->image.rect(), nullptr};
     case HDC__::Kind::Screen:
@@ -59,21 +60,8 @@ DrawTarget TargetOf(HDC dc) {
   return {};
 }
 
-const QImage* SourceOf(HDC dc) {
-  switch (dc->kind) {
-    case HDC__::Kind::Window:
-    case HDC__::Kind::Paint:
-      return platform_window::IsLiveWindow(dc->window) ? &dc->window->surface : nullptr;
-    case HDC__::Kind::Memory:
-      return &dc->selected->image;
-    case HDC__::Kind::Screen:
-      break;
-  }
-  return nullptr;
-}
-
 void NoteDrawn(const DrawTarget& target, const QRect& rect) {
-  if (target.window) platform_window::NoteDrawn(target.window, rect);
+  if (target.window) target.window->NoteDrawn(rect);
 }
 
 // Copies `from` (a rectangle of `source`) to `to` in `target`, both of one
@@ -143,6 +131,13 @@ void ReleaseContext(HDC dc) {
   dc->live = false;
   dc->selected = nullptr;
   freeContexts.push_back(dc);
+  const HWND window = dc->window;
+  if (!HWND__::IsLive(window)) return;
+  const std::span<const QRect> sent = window->FlushDrawn();
+  if (!watcher || sent.empty()) return;
+  std::vector<RECT> rects;
+  for (const QRect& rect : sent) rects.push_back(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+  watcher->Flushed(window, rects);
 }
 
 bool IsLiveBitmap(HGDIOBJ object) { return object && liveBitmaps.count(object) != 0; }
@@ -174,17 +169,15 @@ Watcher* SetWatcher(Watcher* installed) {
 HDC GetDC(HWND window) {
   using platform_gdi::AcquireContext;
   if (!window) return AcquireContext(HDC__::Kind::Screen, nullptr, QRect());
-  if (!platform_window::IsLiveWindow(window)) return nullptr;
-  return AcquireContext(HDC__::Kind::Window, window, window->surface.rect());
+  if (!HWND__::IsLive(window)) return nullptr;
+  return AcquireContext(HDC__::Kind::Window, window, window->Surface().rect());
 }
 
 int ReleaseDC(HWND, HDC dc) {
   if (!IsLiveContext(dc) || (dc->kind != HDC__::Kind::Window && dc->kind != HDC__::Kind::Screen)) {
     return 0;
   }
-  const HWND window = dc->window;
   platform_gdi::ReleaseContext(dc);
-  if (window) platform_window::FlushDrawn(window);
   return 1;
 }
 
@@ -249,7 +242,7 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   // Copies are at natural size only: the program never scales a bitmap.
   if (width <= 0 || height <= 0 || width != sourceWidth || height != sourceHeight) return FALSE;
   const DrawTarget to = TargetOf(target);
-  const QImage* from = SourceOf(source);
+  const QImage* from = TargetOf(source).image;
   // The screen's context, and a context without a bitmap, show nothing.
   if (!to.image || !from || from->isNull() || to.image->isNull()) return TRUE;
   NoteDrawn(to, CopyRows(*from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y)));

@@ -39,6 +39,8 @@ namespace platform_gdi {
 
 // A context from the layer's pool (no allocation once the pool has grown).
 HDC AcquireContext(HDC__::Kind kind, HWND window, const QRect& clip);
+// Gives `dc` back to the pool; what a window's context drew goes to the
+// screen, and the watcher (platform/gdi_events.h), if any, is told of it.
 void ReleaseContext(HDC dc);
 // True for a bitmap handle the layer made and has not yet deleted.
 bool IsLiveBitmap(HGDIOBJ object);

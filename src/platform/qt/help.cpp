@@ -18,7 +18,7 @@
 
 #include "qt/help_file.h"
 #include "qt/qt_text.h"
-#include "qt/qt_window.h"
+#include "qt/window_handle.h"
 
 #ifndef LEXMORA_DATA_DIR
 #define LEXMORA_DATA_DIR "/usr/local/share/lexmora"

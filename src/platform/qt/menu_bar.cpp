@@ -4,7 +4,6 @@
 #include <QMenu>
 
 #include "platform/text.h"
-#include "qt/window_handle.h"
 
 namespace {
 
@@ -15,7 +14,8 @@ QString MenuText(const char* text) {
 
 }  // namespace
 
-QMenuBar* BuildMenuBar(const MenuTemplate& menu, HWND window, QWidget* parent) {
+QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent,
+                       std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> send) {
   auto* bar = new QMenuBar(parent);
   // The bar belongs to the window, also on desktops with a shared menu bar:
   // the window's size counts it.
@@ -32,9 +32,8 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, HWND window, QWidget* parent) {
     }
     QMenu* popup = (rightEnd ? rightEnd : bar)->addMenu(MenuText(popupTemplate.Text));
     const int popupIndex = index++;
-    QObject::connect(popup, &QMenu::aboutToShow, popup, [window, popupIndex] {
-      platform_window::Deliver(window, WM_INITMENUPOPUP, 0, MakeLParam(popupIndex, 0));
-    });
+    QObject::connect(popup, &QMenu::aboutToShow, popup,
+                     [send, popupIndex] { send(WM_INITMENUPOPUP, 0, MakeLParam(popupIndex, 0)); });
     for (const MenuItemTemplate& item : popupTemplate.Items) {
       if ((item.Flags & MF_SEPARATOR) || !item.Text) {
         popup->addSeparator();
@@ -43,12 +42,10 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, HWND window, QWidget* parent) {
       // MF_HELP on an item of a popup changes nothing there.
       QAction* action = popup->addAction(MenuText(item.Text));
       const auto id = static_cast<WPARAM>(item.Id);
-      QObject::connect(action, &QAction::triggered, bar, [bar, window, id] {
+      QObject::connect(action, &QAction::triggered, bar, [bar, send, id] {
         // The command arrives as a message of its own once the menu has
-        // closed; Deliver drops it if the window has gone meanwhile.
-        QMetaObject::invokeMethod(
-            bar, [window, id] { platform_window::Deliver(window, WM_COMMAND, id, 0); },
-            Qt::QueuedConnection);
+        // closed.
+        QMetaObject::invokeMethod(bar, [send, id] { send(WM_COMMAND, id, 0); }, Qt::QueuedConnection);
       });
     }
   }

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "qt/qt_window.h"
 #include "qt/window_frame.h"
+#include "qt/window_handle.h"
 
 namespace platform_testing {
 namespace {

@@ -1,12 +1,10 @@
 // The pointer: its position and the system's cursors.
 #include <QCursor>
 #include <QGuiApplication>
-#include <optional>
 
 #include "platform/user.h"
 #include "qt/gdi_objects.h"
 #include "qt/window_handle.h"
-#include "qt/window_widget.h"
 
 namespace {
 
@@ -15,24 +13,21 @@ HCURSOR__ waitCursor{Qt::WaitCursor};
 HCURSOR__ blankCursor{Qt::BlankCursor};
 HCURSOR currentCursor = &arrowCursor;
 bool overriding = false;
-std::optional<QPoint> pointerSeen;
 
 }  // namespace
-
-void NotePointerSeen(QPoint global) { pointerSeen = global; }
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
   // Qt on Wayland knows the pointer only from where it entered a window.
   const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  const QPoint at = wayland && pointerSeen ? *pointerSeen : QCursor::pos();
+  const QPoint at = wayland && PointerLastSeen() ? *PointerLastSeen() : QCursor::pos();
   *point = POINT{at.x(), at.y()};
   return TRUE;
 }
 
 void ScreenToClient(HWND window, POINT* point) {
-  if (!point || !platform_window::IsLiveWindow(window)) return;
-  const QPoint at = window->client->mapFromGlobal(QPoint(point->x, point->y));
+  if (!point || !HWND__::IsLive(window)) return;
+  const QPoint at = window->Client()->mapFromGlobal(QPoint(point->x, point->y));
   *point = POINT{at.x(), at.y()};
 }
 

@@ -1,5 +1,7 @@
-// Inside the layer: what a window handle stands for, and the calls the
-// layer's parts use to deliver messages to a window and to paint it.
+// Inside the layer: a window handle, the Qt side of a window.  It owns the
+// window's widgets, its client area's surface with the pending paint and
+// what was drawn since the last flush, its timers and the parts it exposes
+// to assistive tools; the rest of the layer goes through its calls.
 #pragma once
 
 #include <QImage>
@@ -7,14 +9,14 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/framework.h"
 #include "platform/user.h"
+#include "qt/window_widget.h"
 
-class ClientWidget;
 class QMenuBar;
-class QWidget;
 
 struct WindowTimer {
   UINT id;
@@ -32,36 +34,8 @@ struct ExposedPart {
   unsigned accessibleId = 0;    // its interface among Qt's accessible ones
 };
 
-struct HWND__ {
-  TWindowsObject* object = nullptr;
-  QWidget* top = nullptr;         // the top-level Qt window
-  ClientWidget* client = nullptr; // the client area, below the menu bar
-  QMenuBar* menuBar = nullptr;    // null for a window without a menu
-
-  // The client area's persistent surface: paints draw into it, the screen
-  // shows it.
-  QImage surface;
-
-  // The pending paint: the part of the client area to repaint.
-  QRect invalid;
-  bool paintPosted = false;
-
-  // What drawing calls put on the surface since the last flush to the screen.
-  static constexpr int DrawnCapacity = 16;
-  std::array<QRect, DrawnCapacity> drawn{};
-  int drawnCount = 0;
-  // What the last flush sent to the screen (bounding rectangles), for tests.
-  std::vector<QRect> lastFlushed;
-
-  std::vector<WindowTimer> timers;
-
-  // Sorted by id.
-  std::vector<ExposedPart> parts;
-};
-
-namespace platform_window {
-
 struct WindowSpec {
+  std::function<void(TMessage&)> dispatch;  // the object's routing of a message
   const char* title;  // Windows-1252
   DWORD style;
   int x;              // CW_USEDEFAULT: left to the window system
@@ -73,36 +47,96 @@ struct WindowSpec {
   HCURSOR cursor;
 };
 
-// Makes the Qt side of a window for `object`; the whole client area is
-// then waiting to be painted.
-HWND CreateWindowHandle(TWindowsObject* object, const WindowSpec& spec);
-// Destroys the window: with `notify`, WM_DESTROY reaches the object first.
-// Kills its timers, sets the object's HWindow to 0, and, for the main
-// window, ends the message loop.
-void DestroyWindowHandle(HWND window, bool notify);
-// True for a window that exists.
-bool IsLiveWindow(HWND window);
+// A class; `struct` only because the public headers declare it so.
+struct HWND__ final : private WindowEvents {
+ public:
+  // Makes a window; the whole client area is then waiting to be painted.
+  static HWND Create(const WindowSpec& spec);
+  // Destroys the window: with `notify`, WM_DESTROY reaches it first.  Its
+  // timers stop, its parts leave the tools' view, then what WhenDestroyed
+  // left runs; widgets in the middle of an event go once it is over.
+  // Nothing for a window not live.
+  static void Destroy(HWND window, bool notify);
+  // True for a window that exists.
+  static bool IsLive(HWND window);
+  // The live window whose client area is `client`, or null.
+  static HWND OfClient(const QWidget* client);
 
-// Dispatches one message to the window's object through its routing table.
-void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Dispatches one message through the window's routing; nothing when the
+  // window is not live.
+  static void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs `action` as if it were a message delivered to the window: the
+  // window may be destroyed inside it.  Nothing when it is not live.
+  static void RunAsDelivery(HWND window, const std::function<void()>& action);
+  void WhenDestroyed(std::function<void()> callback) { whenDestroyed_ = std::move(callback); }
 
-// Runs `action` as if it were a message delivered to the window: the window
-// may be destroyed inside it.  Nothing runs when the window is gone.
-void RunAsDelivery(HWND window, const std::function<void()>& action);
+  QWidget* Top() const { return top_; }
+  QWidget* Client() const { return client_; }
+  QMenuBar* MenuBar() const { return menuBar_; }  // null for a window without a menu
+  // Shows the window and makes it the active one, with the keyboard.
+  void Show();
 
-// Runs the pending paint now, if there is one: WM_PAINT to the window.
-void RunPendingPaint(HWND window);
-// The rectangle a paint context of the window is limited to: the pending
-// paint's, taken by BeginPaint.
-QRect TakeInvalid(HWND window);
-// Records that a drawing call changed `rect` of the surface.
-void NoteDrawn(HWND window, const QRect& rect);
-// Sends what was drawn since the last flush to the screen.
-void FlushDrawn(HWND window);
+  // The client area's persistent surface: paints draw into it, the screen
+  // shows it.
+  QImage& Surface() { return surface_; }
+  // Adds `rect` (cut to the client area) to the pending paint, which runs
+  // when the event loop gets to it.
+  void Invalidate(const QRect& rect);
+  bool PaintPending() const { return !invalid_.isEmpty(); }
+  // Runs the pending paint now, if there is one: WM_PAINT, inside which the
+  // window may be destroyed.
+  void RunPendingPaint();
+  // The pending paint's rectangle, which a paint context is limited to; no
+  // paint is pending after it.
+  QRect TakeInvalid();
+  // Records that a drawing call changed `rect` of the surface.
+  void NoteDrawn(const QRect& rect);
+  // Sends what was drawn since the last flush to the screen and returns it
+  // (the pieces, or their bounding rectangle), valid until the next drawing.
+  std::span<const QRect> FlushDrawn();
 
-}  // namespace platform_window
+  // Starts timer `id`, again with the new period if it runs; false when Qt
+  // has no timer to give.
+  bool StartTimer(UINT id, int period, TIMERPROC callback);
+  // False when timer `id` does not run.
+  bool StopTimer(UINT id);
+  const std::vector<WindowTimer>& Timers() const { return timers_; }
 
-namespace platform_app {
-// The main window has been destroyed: the message loop ends.
-void MainWindowDestroyed();
-}  // namespace platform_app
+  // Sorted by id.
+  const std::vector<ExposedPart>& Parts() const { return parts_; }
+  const ExposedPart* FindPart(int id) const;
+  // Adds `part`, or puts it in place of the part of its id.
+  void Expose(ExposedPart part);
+
+ private:
+  explicit HWND__(const WindowSpec& spec);
+  ~HWND__();
+
+  void Send(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PaintRequestArrived() override;
+  void TimerExpired(int qtTimerId) override;
+  const QImage& Shown() const override { return surface_; }
+
+  std::function<void(TMessage&)> dispatch_;
+  TopLevelWidget* top_;
+  ClientWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  std::function<void()> whenDestroyed_;
+
+  QImage surface_;
+  QRect invalid_;
+  bool paintPosted_ = false;
+  static constexpr int DrawnCapacity = 16;
+  std::array<QRect, DrawnCapacity> drawn_{};
+  int drawnCount_ = 0;
+
+  std::vector<WindowTimer> timers_;
+  std::vector<ExposedPart> parts_;
+};
+
+// The top-level Qt widget of `window`, or null for 0 or a window not live:
+// dialogs, message boxes and the help window take it as their parent.
+QWidget* TopLevelWidgetOf(HWND window);
+
+// The pixels of `rect`, which ends before its right and bottom edges.
+QRect RectOf(const RECT& rect);

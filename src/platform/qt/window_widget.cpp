@@ -10,10 +10,10 @@
 #include <QTimerEvent>
 
 #include "platform/user.h"
-#include "qt/window_handle.h"
 
 namespace {
 
+std::optional<QPoint> pointerSeen;
 const QEvent::Type PaintRequestEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 WPARAM KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
@@ -37,7 +37,9 @@ WPARAM VirtualKeyOf(int key) {
 
 }  // namespace
 
-ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), window(window) {
+std::optional<QPoint> PointerLastSeen() { return pointerSeen; }
+
+ClientWidget::ClientWidget(QWidget* parent) : QWidget(parent) {
   // Every pointer movement over the window is reported, button held or not.
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -47,40 +49,32 @@ ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), wind
 }
 
 void ClientWidget::PostPaintRequest() {
-  // A paint request is the last message: it waits behind the
-  // messages already queued.
   QCoreApplication::postEvent(this, new QEvent(PaintRequestEvent), Qt::LowEventPriority);
 }
 
 bool ClientWidget::event(QEvent* event) {
   if (event->type() == PaintRequestEvent) {
-    if (window) {
-      window->paintPosted = false;
-      platform_window::RunPendingPaint(window);
-    }
+    if (events) events->PaintRequestArrived();
     return true;
   }
   return QWidget::event(event);
 }
 
 void ClientWidget::paintEvent(QPaintEvent* event) {
-  if (!window) return;
+  if (!events) return;
   QPainter painter(this);
-  for (const QRect& rect : event->region()) {
-    painter.drawImage(rect.topLeft(), window->surface, rect);
-  }
+  for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), events->Shown(), rect);
 }
 
 void ClientWidget::DeliverPointer(UINT message, QMouseEvent* event) {
-  NotePointerSeen(event->globalPosition().toPoint());
-  if (!window) return;
+  pointerSeen = event->globalPosition().toPoint();
+  if (!events) return;
   const QPoint at = event->position().toPoint();
   // Without a capture, the window hears of the pointer only while it is
   // over the client area (Qt would otherwise report a press's drag and
   // release outside it too).
   if (!rect().contains(at)) return;
-  platform_window::Deliver(window, message, KeyStateOf(event->buttons(), event->modifiers()),
-                           MakeLParam(at.x(), at.y()));
+  events->Send(message, KeyStateOf(event->buttons(), event->modifiers()), MakeLParam(at.x(), at.y()));
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
@@ -99,44 +93,33 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) { DeliverPointer(WM_MOUSEM
 
 void ClientWidget::keyPressEvent(QKeyEvent* event) {
   // Keys pressed with Alt belong to the menu, not to the window.
-  if (!window || (event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_Alt) {
+  if (!events || (event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_Alt) {
     QWidget::keyPressEvent(event);
     return;
   }
   const LPARAM repeat = event->isAutoRepeat() ? (1 | (1 << 30)) : 1;
-  platform_window::Deliver(window, WM_KEYDOWN, VirtualKeyOf(event->key()), repeat);
+  events->Send(WM_KEYDOWN, VirtualKeyOf(event->key()), repeat);
 }
 
 void ClientWidget::timerEvent(QTimerEvent* event) {
-  if (!window) return;
-  for (const WindowTimer& timer : window->timers) {
-    if (timer.qtTimerId != event->timerId()) continue;
-    if (timer.callback) {
-      timer.callback(window, WM_TIMER, timer.id, 0);
-    } else {
-      platform_window::Deliver(window, WM_TIMER, static_cast<WPARAM>(timer.id), 0);
-    }
-    return;
-  }
+  if (events) events->TimerExpired(event->timerId());
 }
 
-TopLevelWidget::TopLevelWidget(HWND window) : QWidget(nullptr), window(window) {}
-
 void TopLevelWidget::moveEvent(QMoveEvent*) {
-  if (!window) return;
-  const QPoint origin = window->client->mapToGlobal(QPoint(0, 0));
-  platform_window::Deliver(window, WM_MOVE, 0, MakeLParam(origin.x(), origin.y()));
+  if (!events) return;
+  const QPoint origin = client->mapToGlobal(QPoint(0, 0));
+  events->Send(WM_MOVE, 0, MakeLParam(origin.x(), origin.y()));
 }
 
 void TopLevelWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (!window || event->type() != QEvent::ActivationChange) return;
-  platform_window::Deliver(window, WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0);
+  if (!events || event->type() != QEvent::ActivationChange) return;
+  events->Send(WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0);
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* event) {
   // The window manager's close goes to the window as WM_CLOSE; whether and
   // how it closes is the window's affair.
   event->ignore();
-  if (window) platform_window::Deliver(window, WM_CLOSE, 0, 0);
+  if (events) events->Send(WM_CLOSE, 0, 0);
 }

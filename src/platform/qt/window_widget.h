@@ -1,28 +1,48 @@
 // Inside the layer: the Qt widgets of a window.  The top-level widget holds
 // the menu bar and the client area; each turns its Qt events into the
-// window's messages.
+// window's messages and hands them up through the window's events.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <optional>
 
 #include "platform/types.h"
 
-// Records where the pointer was seen over a client area (global
-// coordinates).  On Wayland that is all a program learns of the pointer:
+// Where the pointer was last seen over a client area (global coordinates),
+// if it was.  On Wayland that is all a program learns of the pointer:
 // GetCursorPos answers from it there.
-void NotePointerSeen(QPoint global);
+std::optional<QPoint> PointerLastSeen();
+
+// What the widgets of a window hand up to it.  The window fills them in and
+// takes them back when it goes: a widget that outlives its window (deleted
+// once the event being handled is over) reports nothing.
+class WindowEvents {
+ public:
+  // A message for the window, as the window system sends it; the window may
+  // be destroyed inside.
+  virtual void Send(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // The paint request of PostPaintRequest has come up in the event loop.
+  virtual void PaintRequestArrived() = 0;
+  // The client area's Qt timer `qtTimerId` has run out.
+  virtual void TimerExpired(int qtTimerId) = 0;
+  // What the client area shows.
+  virtual const QImage& Shown() const = 0;
+
+ protected:
+  ~WindowEvents() = default;
+};
 
 // The client area: shows the window's surface and reports the pointer, the
 // keyboard, timers and paint requests.
 class ClientWidget final : public QWidget {
  public:
-  ClientWidget(HWND window, QWidget* parent);
+  explicit ClientWidget(QWidget* parent);
 
-  // Null once the window has been destroyed: events arriving after that are
-  // dropped.
-  HWND window;
+  WindowEvents* events = nullptr;
 
-  // Asks for the window's pending paint to run when the event loop gets to it.
+  // Asks for PaintRequestArrived when the event loop gets to it, behind the
+  // messages already queued.
   void PostPaintRequest();
 
  protected:
@@ -39,13 +59,12 @@ class ClientWidget final : public QWidget {
   void DeliverPointer(UINT message, QMouseEvent* event);
 };
 
-// The top-level window: reports moves, activation and the window manager's
-// close request.
+// The top-level window: reports moves (with the client area's origin),
+// activation and the window manager's close request.
 class TopLevelWidget final : public QWidget {
  public:
-  explicit TopLevelWidget(HWND window);
-
-  HWND window;
+  WindowEvents* events = nullptr;
+  QWidget* client = nullptr;
 
  protected:
   void moveEvent(QMoveEvent* event) override;

@@ -1,0 +1,239 @@
+// A window handle: the window's widgets made from its attributes, the
+// delivery of its messages, its surface's paint bookkeeping, its timers and
+// its exposed parts; and the calls of the program that are nothing but these.
+#include "qt/window_handle.h"
+
+#include <QAccessible>
+#include <QRegion>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "platform/text.h"
+#include "qt/gdi_objects.h"
+#include "qt/menu_bar.h"
+#include "qt/window_frame.h"
+
+namespace {
+
+std::vector<HWND> liveWindows;
+// Deliveries in progress: a window destroyed inside one of its own event
+// handlers must keep its widgets until the handler has returned.
+int deliveryDepth = 0;
+
+Qt::WindowFlags WindowFlagsFor(DWORD style) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+  if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+FrameOffer FrameOfferFor(DWORD style) {
+  FrameOffer offer;
+  offer.caption = (style & WS_CAPTION) == WS_CAPTION;
+  offer.systemMenu = (style & WS_SYSMENU) != 0;
+  offer.minimize = (style & WS_MINIMIZEBOX) != 0;
+  offer.maximize = (style & WS_MAXIMIZEBOX) != 0;
+  return offer;
+}
+
+}  // namespace
+
+HWND__::HWND__(const WindowSpec& spec)
+    : dispatch_(spec.dispatch),
+      top_(new TopLevelWidget),
+      surface_(spec.clientWidth, spec.clientHeight, QImage::Format_RGB32) {
+  surface_.fill(Qt::white);
+  top_->setWindowFlags(WindowFlagsFor(spec.style));
+  if (spec.title) top_->setWindowTitle(QString::fromStdString(platform_text::Cp1252ToUtf8(spec.title)));
+  if (spec.icon) top_->setWindowIcon(spec.icon->icon);
+
+  auto* layout = new QVBoxLayout(top_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (spec.menu) {
+    // At the height its style wants: a bar too low for its items folds
+    // them away.  The client area is what the fixed metrics make it.  Its
+    // commands come queued: the window may have gone by then.
+    menuBar_ = BuildMenuBar(*spec.menu, top_, [window = this](UINT message, WPARAM wParam, LPARAM lParam) {
+      Deliver(window, message, wParam, lParam);
+    });
+    layout->setMenuBar(menuBar_);
+  }
+  client_ = new ClientWidget(top_);
+  layout->addWidget(client_);
+  if (spec.cursor) client_->setCursor(spec.cursor->shape);
+
+  // Every window keeps its size: the program's window clears the sizing
+  // border from its style.
+  client_->setFixedSize(spec.clientWidth, spec.clientHeight);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->activate();
+  OfferFrame(*top_, FrameOfferFor(spec.style));
+  if (spec.x != CW_USEDEFAULT) top_->move(spec.x, spec.y);
+  top_->client = client_;
+  top_->events = client_->events = this;
+}
+
+HWND HWND__::Create(const WindowSpec& spec) {
+  auto* window = new HWND__(spec);
+  liveWindows.push_back(window);
+  // A new window is painted whole.
+  window->Invalidate(window->surface_.rect());
+  return window;
+}
+
+HWND__::~HWND__() {
+  for (const WindowTimer& timer : timers_) client_->killTimer(timer.qtTimerId);
+  // Not live any more, the tools find no part while the interfaces go.
+  liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), this));
+  for (const ExposedPart& part : parts_) QAccessible::deleteAccessibleInterface(part.accessibleId);
+  top_->events = client_->events = nullptr;
+  top_->hide();
+  if (deliveryDepth > 0) {
+    top_->deleteLater();
+  } else {
+    delete top_;
+  }
+}
+
+void HWND__::Destroy(HWND window, bool notify) {
+  if (notify) Deliver(window, WM_DESTROY, 0, 0);
+  if (!IsLive(window)) return;  // not live, or destroyed by its own WM_DESTROY handler
+  const std::function<void()> destroyed = std::move(window->whenDestroyed_);
+  delete window;
+  if (destroyed) destroyed();
+}
+
+bool HWND__::IsLive(HWND window) {
+  return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
+}
+
+HWND HWND__::OfClient(const QWidget* client) {
+  auto found = std::find_if(liveWindows.begin(), liveWindows.end(),
+                            [client](HWND window) { return window->client_ == client; });
+  return found == liveWindows.end() ? nullptr : *found;
+}
+
+void HWND__::Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TMessage msg{window, message, wParam, lParam, 0};
+  RunAsDelivery(window, [window, &msg] { window->dispatch_(msg); });
+}
+
+void HWND__::RunAsDelivery(HWND window, const std::function<void()>& action) {
+  if (!IsLive(window)) return;
+  ++deliveryDepth;
+  action();
+  --deliveryDepth;
+}
+
+void HWND__::Show() {
+  top_->show();
+  top_->activateWindow();
+}
+
+void HWND__::Invalidate(const QRect& rect) {
+  const QRect asked = rect & surface_.rect();
+  if (asked.isEmpty()) return;
+  invalid_ |= asked;
+  if (paintPosted_) return;
+  paintPosted_ = true;
+  client_->PostPaintRequest();
+}
+
+void HWND__::RunPendingPaint() {
+  if (PaintPending()) Deliver(this, WM_PAINT, 0, 0);
+}
+
+QRect HWND__::TakeInvalid() { return std::exchange(invalid_, QRect()); }
+
+void HWND__::NoteDrawn(const QRect& rect) {
+  if (rect.isEmpty()) return;
+  if (drawnCount_ == DrawnCapacity) {
+    // Too many pieces: send their bounding rectangle instead.
+    QRect all = rect;
+    for (const QRect& piece : drawn_) all |= piece;
+    drawn_[0] = all;
+    drawnCount_ = 1;
+    return;
+  }
+  drawn_[static_cast<std::size_t>(drawnCount_++)] = rect;
+}
+
+std::span<const QRect> HWND__::FlushDrawn() {
+  const std::span<const QRect> sent(drawn_.data(), static_cast<std::size_t>(std::exchange(drawnCount_, 0)));
+  if (!sent.empty() && client_->isVisible()) {
+    QRegion region;
+    region.setRects(sent.data(), static_cast<int>(sent.size()));
+    client_->update(region);
+  }
+  return sent;
+}
+
+bool HWND__::StartTimer(UINT id, int period, TIMERPROC callback) {
+  StopTimer(id);
+  const int qtTimerId = client_->startTimer(period, Qt::PreciseTimer);
+  if (qtTimerId != 0) timers_.push_back(WindowTimer{id, qtTimerId, callback});
+  return qtTimerId != 0;
+}
+
+bool HWND__::StopTimer(UINT id) {
+  auto found = std::find_if(timers_.begin(), timers_.end(), [id](const WindowTimer& timer) { return timer.id == id; });
+  if (found == timers_.end()) return false;
+  client_->killTimer(found->qtTimerId);
+  timers_.erase(found);
+  return true;
+}
+
+const ExposedPart* HWND__::FindPart(int id) const {
+  auto found = std::find_if(parts_.begin(), parts_.end(), [id](const ExposedPart& part) { return part.id == id; });
+  return found == parts_.end() ? nullptr : &*found;
+}
+
+void HWND__::Expose(ExposedPart part) {
+  auto place = std::lower_bound(parts_.begin(), parts_.end(), part.id,
+                                [](const ExposedPart& existing, int id) { return existing.id < id; });
+  if (place != parts_.end() && place->id == part.id) {
+    *place = std::move(part);
+  } else {
+    parts_.insert(place, std::move(part));
+  }
+}
+
+void HWND__::Send(UINT message, WPARAM wParam, LPARAM lParam) { Deliver(this, message, wParam, lParam); }
+
+void HWND__::PaintRequestArrived() {
+  paintPosted_ = false;
+  RunPendingPaint();
+}
+
+void HWND__::TimerExpired(int qtTimerId) {
+  auto found = std::find_if(timers_.begin(), timers_.end(),
+                            [qtTimerId](const WindowTimer& timer) { return timer.qtTimerId == qtTimerId; });
+  if (found == timers_.end()) return;
+  if (found->callback) {
+    found->callback(this, WM_TIMER, found->id, 0);
+  } else {
+    Deliver(this, WM_TIMER, static_cast<WPARAM>(found->id), 0);
+  }
+}
+
+QWidget* TopLevelWidgetOf(HWND window) { return HWND__::IsLive(window) ? window->Top() : nullptr; }
+
+QRect RectOf(const RECT& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
+
+void InvalidateRect(HWND window, const RECT* rect, BOOL) {
+  if (HWND__::IsLive(window)) window->Invalidate(rect ? RectOf(*rect) : window->Surface().rect());
+}
+
+// A window's timers are Qt timers of its client widget, so they keep firing
+// inside the nested loops of modal dialogs and message boxes.
+UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC callback) {
+  const int period = static_cast<int>(std::clamp<UINT>(elapse, 1, 0x7FFFFFFF));
+  if (!HWND__::IsLive(window) || !window->StartTimer(id, period, callback)) return 0;
+  return id != 0 ? id : 1;
+}
+
+BOOL KillTimer(HWND window, UINT id) { return HWND__::IsLive(window) && window->StopTimer(id); }

@@ -136,7 +136,7 @@ void ReleaseContext(HDC dc) {
   const std::span<const QRect> sent = window->FlushDrawn();
   if (!watcher || sent.empty()) return;
   std::vector<RECT> rects;
-  for (const QRect& rect : sent) rects.push_back(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+  for (const QRect& r : sent) rects.push_back(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   watcher->Flushed(window, rects);
 }
 

@@ -45,7 +45,8 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* parent,
       QObject::connect(action, &QAction::triggered, bar, [bar, send, id] {
         // The command arrives as a message of its own once the menu has
         // closed.
-        QMetaObject::invokeMethod(bar, [send, id] { send(WM_COMMAND, id, 0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            bar, [send, id] { send(WM_COMMAND, id, 0); }, Qt::QueuedConnection);
       });
     }
   }

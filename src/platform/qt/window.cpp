@@ -92,9 +92,9 @@ BOOL TWindow::Create() {
   }
   const ClientSize client = ClientSizeFor(Attr.Style, outerWidth, outerHeight, menu != nullptr);
   platform_accessible::InstallClientInterfaces();
-  HWindow = HWND__::Create(WindowSpec{[this](TMessage& msg) { Dispatch(msg); }, Title, Attr.Style, Attr.X,
-                                      Attr.Y, client.Width, client.Height, menu, windowClass.hIcon,
-                                      windowClass.hCursor});
+  const auto dispatch = [this](TMessage& msg) { Dispatch(msg); };
+  HWindow = HWND__::Create(WindowSpec{dispatch, Title, Attr.Style, Attr.X, Attr.Y, client.Width, client.Height,
+                                      menu, windowClass.hIcon, windowClass.hCursor});
   SetupWindow();
   return TRUE;
 }

@@ -180,7 +180,8 @@ bool HWND__::StartTimer(UINT id, int period, TIMERPROC callback) {
 }
 
 bool HWND__::StopTimer(UINT id) {
-  auto found = std::find_if(timers_.begin(), timers_.end(), [id](const WindowTimer& timer) { return timer.id == id; });
+  auto found =
+      std::find_if(timers_.begin(), timers_.end(), [id](const WindowTimer& timer) { return timer.id == id; });
   if (found == timers_.end()) return false;
   client_->killTimer(found->qtTimerId);
   timers_.erase(found);
@@ -188,7 +189,8 @@ bool HWND__::StopTimer(UINT id) {
 }
 
 const ExposedPart* HWND__::FindPart(int id) const {
-  auto found = std::find_if(parts_.begin(), parts_.end(), [id](const ExposedPart& part) { return part.id == id; });
+  auto found =
+      std::find_if(parts_.begin(), parts_.end(), [id](const ExposedPart& part) { return part.id == id; });
   return found == parts_.end() ? nullptr : &*found;
 }
 
@@ -222,7 +224,9 @@ void HWND__::TimerExpired(int qtTimerId) {
 
 QWidget* TopLevelWidgetOf(HWND window) { return HWND__::IsLive(window) ? window->Top() : nullptr; }
 
-QRect RectOf(const RECT& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
+QRect RectOf(const RECT& rect) {
+  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
 
 void InvalidateRect(HWND window, const RECT* rect, BOOL) {
   if (HWND__::IsLive(window)) window->Invalidate(rect ? RectOf(*rect) : window->Surface().rect());

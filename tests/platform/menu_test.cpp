@@ -76,7 +76,7 @@ TEST(Menu, AWindowIsMadeWithItsMenuBarAboveTheClientAreaShowingEveryPopup) {
   MenuWindow window;
   window.AssignMenu("Main");  // the program's own menu
   support::CreateWindowFor(window);
-  QMenuBar* bar = window.HWindow->MenuBar();
+  QMenuBar* bar = window.HWindow->Top()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_NE(bar, nullptr);
   QWidget* top = window.HWindow->Top();
   top->show();

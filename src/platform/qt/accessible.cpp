@@ -119,8 +119,7 @@ class ClientInterface final : public QAccessibleWidget {
     return -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    const ClientWidget* client = Client();
-    const QPoint at = client->mapFromGlobal(QPoint(x, y));
+    const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
     for (const ExposedPart& part : Parts()) {
       if (part.area.contains(at)) return QAccessible::accessibleInterface(part.accessibleId);
     }
@@ -128,10 +127,9 @@ class ClientInterface final : public QAccessibleWidget {
   }
 
  private:
-  const ClientWidget* Client() const { return static_cast<const ClientWidget*>(widget()); }
   const std::vector<ExposedPart>& Parts() const {
     static const std::vector<ExposedPart> none;
-    const HWND window = HWND__::OfClient(Client());
+    const HWND window = HWND__::OfClient(widget());
     return window ? window->Parts() : none;
   }
 };

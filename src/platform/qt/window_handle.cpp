@@ -21,22 +21,18 @@ std::vector<HWND> liveWindows;
 // handlers must keep its widgets until the handler has returned.
 int deliveryDepth = 0;
 
-Qt::WindowFlags WindowFlagsFor(DWORD style) {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-  if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
-  if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
-  return flags;
+FrameOffer FrameOfferFor(DWORD style) {
+  return FrameOffer{(style & WS_CAPTION) == WS_CAPTION, (style & WS_SYSMENU) != 0,
+                    (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0};
 }
 
-FrameOffer FrameOfferFor(DWORD style) {
-  FrameOffer offer;
-  offer.caption = (style & WS_CAPTION) == WS_CAPTION;
-  offer.systemMenu = (style & WS_SYSMENU) != 0;
-  offer.minimize = (style & WS_MINIMIZEBOX) != 0;
-  offer.maximize = (style & WS_MAXIMIZEBOX) != 0;
-  return offer;
+Qt::WindowFlags WindowFlagsFor(const FrameOffer& offer) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if (offer.caption) flags |= Qt::WindowTitleHint;
+  if (offer.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (offer.minimize) flags |= Qt::WindowMinimizeButtonHint;
+  if (offer.maximize) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
 }
 
 }  // namespace
@@ -46,7 +42,8 @@ HWND__::HWND__(const WindowSpec& spec)
       top_(new TopLevelWidget),
       surface_(spec.clientWidth, spec.clientHeight, QImage::Format_RGB32) {
   surface_.fill(Qt::white);
-  top_->setWindowFlags(WindowFlagsFor(spec.style));
+  const FrameOffer offer = FrameOfferFor(spec.style);
+  top_->setWindowFlags(WindowFlagsFor(offer));
   if (spec.title) top_->setWindowTitle(QString::fromStdString(platform_text::Cp1252ToUtf8(spec.title)));
   if (spec.icon) top_->setWindowIcon(spec.icon->icon);
 
@@ -57,10 +54,9 @@ HWND__::HWND__(const WindowSpec& spec)
     // At the height its style wants: a bar too low for its items folds
     // them away.  The client area is what the fixed metrics make it.  Its
     // commands come queued: the window may have gone by then.
-    menuBar_ = BuildMenuBar(*spec.menu, top_, [window = this](UINT message, WPARAM wParam, LPARAM lParam) {
+    layout->setMenuBar(BuildMenuBar(*spec.menu, top_, [window = this](UINT message, WPARAM wParam, LPARAM lParam) {
       Deliver(window, message, wParam, lParam);
-    });
-    layout->setMenuBar(menuBar_);
+    }));
   }
   client_ = new ClientWidget(top_);
   layout->addWidget(client_);
@@ -71,7 +67,7 @@ HWND__::HWND__(const WindowSpec& spec)
   client_->setFixedSize(spec.clientWidth, spec.clientHeight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->activate();
-  OfferFrame(*top_, FrameOfferFor(spec.style));
+  OfferFrame(*top_, offer);
   if (spec.x != CW_USEDEFAULT) top_->move(spec.x, spec.y);
   top_->client = client_;
   top_->events = client_->events = this;

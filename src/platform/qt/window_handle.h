@@ -16,8 +16,6 @@
 #include "platform/user.h"
 #include "qt/window_widget.h"
 
-class QMenuBar;
-
 struct WindowTimer {
   UINT id;
   int qtTimerId;
@@ -72,7 +70,6 @@ struct HWND__ final : private WindowEvents {
 
   QWidget* Top() const { return top_; }
   QWidget* Client() const { return client_; }
-  QMenuBar* MenuBar() const { return menuBar_; }  // null for a window without a menu
   // Shows the window and makes it the active one, with the keyboard.
   void Show();
 
@@ -120,7 +117,6 @@ struct HWND__ final : private WindowEvents {
   std::function<void(TMessage&)> dispatch_;
   TopLevelWidget* top_;
   ClientWidget* client_ = nullptr;
-  QMenuBar* menuBar_ = nullptr;
   std::function<void()> whenDestroyed_;
 
   QImage surface_;

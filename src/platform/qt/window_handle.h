@@ -53,7 +53,7 @@ struct HWND__ final : private WindowEvents {
   // Destroys the window: with `notify`, WM_DESTROY reaches it first.  Its
   // timers stop, its parts leave the tools' view, then what WhenDestroyed
   // left runs; widgets in the middle of an event go once it is over.
-  // Nothing for a window not live.
+  // Nothing for a window not live.  The object clears its own HWindow.
   static void Destroy(HWND window, bool notify);
   // True for a window that exists.
   static bool IsLive(HWND window);
@@ -66,10 +66,11 @@ struct HWND__ final : private WindowEvents {
   // Runs `action` as if it were a message delivered to the window: the
   // window may be destroyed inside it.  Nothing when it is not live.
   static void RunAsDelivery(HWND window, const std::function<void()>& action);
+  // `callback` runs once the window has been destroyed.
   void WhenDestroyed(std::function<void()> callback) { whenDestroyed_ = std::move(callback); }
 
-  QWidget* Top() const { return top_; }
-  QWidget* Client() const { return client_; }
+  QWidget* Top() const { return top_; }        // the top-level window, with the menu bar
+  QWidget* Client() const { return client_; }  // the client area, below the menu bar
   // Shows the window and makes it the active one, with the keyboard.
   void Show();
 

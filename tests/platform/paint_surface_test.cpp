@@ -50,7 +50,7 @@ int CountOther(const support::Surface& surface, QRect rect, std::uint32_t colour
 TEST(PaintSurface, APaintThatDrawsPartOfTheSurfaceLeavesTheRestAndFlushesOnlyWhatItDrew) {
   PaintedWindow window;
   support::CreateWindowFor(window);
-  const support::FlushLog flushes;
+  support::FlushLog flushes;
   HBITMAP red = support::MakeSolidBitmap(40, 30, Red);
   HBITMAP tile = support::MakeSolidBitmap(19, 17, Blue);
   window.paint = [&](HDC dc) { support::DrawBitmap(dc, red, 10, 10); };

@@ -32,13 +32,9 @@ struct PAINTSTRUCT {
 
 struct WNDCLASS {
   UINT style;
-  int cbClsExtra;
-  int cbWndExtra;
   HINSTANCE hInstance;
   HICON hIcon;
   HCURSOR hCursor;
-  HBRUSH hbrBackground;
-  const char* lpszMenuName;
   const char* lpszClassName;
 };
 

@@ -29,7 +29,6 @@ struct HDC__;       using HDC = HDC__*;
 struct HBITMAP__;   using HBITMAP = HBITMAP__*;
 struct HICON__;     using HICON = HICON__*;
 struct HCURSOR__;   using HCURSOR = HCURSOR__*;
-struct HBRUSH__;    using HBRUSH = HBRUSH__*;
 struct HINSTANCE__; using HINSTANCE = HINSTANCE__*;
 
 struct POINT {
@@ -56,16 +55,13 @@ inline int IntResourceId(const char* name) {
 }
 
 // A message's long parameter from two 16-bit halves (x low, y high for
-// pointer positions), and the halves back.
+// pointer positions).
 inline LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>((static_cast<DWORD>(high & 0xFFFF) << 16) |
                              static_cast<DWORD>(low & 0xFFFF));
 }
-inline WORD LoWord(DWORD value) { return static_cast<WORD>(value & 0xFFFF); }
-inline WORD HiWord(DWORD value) { return static_cast<WORD>(value >> 16); }
 
 // Window messages.
-constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_ACTIVATE = 0x0006;
@@ -111,7 +107,6 @@ constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
-constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_GROUP = 0x00020000;

@@ -187,8 +187,8 @@ void FileDialogBox::Refuse(const std::string& message) {
   ShowMessageBox(this, message.c_str(), ApplicationName(), true);
 }
 
-TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePath, TModule* AModule)
-    : TDialog(AParent, MakeIntResource(ResourceId), AModule), FilePath(AFilePath) {}
+TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePath)
+    : TDialog(AParent, MakeIntResource(ResourceId)), FilePath(AFilePath) {}
 
 int TFileDialog::Execute() {
   QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);

@@ -19,8 +19,8 @@ constexpr int kInputTemplate = InputTemplate;
 }  // namespace
 
 TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt,
-                           char* ABuffer, WORD ABufferSize, TModule* AModule)
-    : TDialog(AParent, MakeIntResource(kInputTemplate), AModule),
+                           char* ABuffer, WORD ABufferSize)
+    : TDialog(AParent, MakeIntResource(kInputTemplate)),
       Caption(ATitle),
       Prompt(APrompt),
       Buffer(ABuffer),

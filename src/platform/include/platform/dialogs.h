@@ -29,8 +29,7 @@ class TDialog : public TWindowsObject {
 // leaves the buffer as it was.
 class TFileDialog : public TDialog {
  public:
-  TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePath,
-              TModule* AModule = nullptr);
+  TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePath);
 
   int Execute() override;
 
@@ -46,7 +45,7 @@ class TFileDialog : public TDialog {
 class TInputDialog : public TDialog {
  public:
   TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt, char* ABuffer,
-               WORD ABufferSize, TModule* AModule = nullptr);
+               WORD ABufferSize);
 
   int Execute() override;
 

@@ -70,6 +70,9 @@ int lastError = 0;
 bool freeSpaceSet = false;
 DWORD freeSpaceFigure = 0;
 
+// The system error a failure the watcher asks for reports.
+int ErrorOf(const Fault& fault) { return fault.error != 0 ? fault.error : EIO; }
+
 // Starts a primitive: what the watcher wants of this call.  A failure it
 // asks for is reported by _llasterror like a real one; _llasterror tells of
 // the latest primitive only.
@@ -77,7 +80,7 @@ Fault Before(Call call) {
   lastError = 0;
   if (watcher == nullptr) return {};
   Fault fault = watcher->Before(call);
-  if (fault.fail) lastError = fault.error != 0 ? fault.error : EIO;
+  if (fault.fail) lastError = ErrorOf(fault);
   return fault;
 }
 
@@ -87,19 +90,17 @@ int Failed() {
   return -1;
 }
 
+// A primitive called with a handle that is not open, or not open for it.
+int BadHandle() {
+  lastError = EBADF;
+  return -1;
+}
+
 // Tells the watcher of a change that reached the file system.
 void Tell(Change::Kind kind, const std::string& path, std::uint64_t file = 0, std::int64_t offset = 0,
           std::int64_t length = 0, std::string bytes = {}, std::string target = {}) {
   if (watcher == nullptr) return;
-  Change change;
-  change.kind = kind;
-  change.path = path;
-  change.target = std::move(target);
-  change.file = file;
-  change.offset = offset;
-  change.length = length;
-  change.bytes = std::move(bytes);
-  watcher->Changed(change);
+  watcher->Changed({kind, path, std::move(target), file, offset, length, std::move(bytes)});
 }
 
 std::string FileSystemPath(const char* path) { return platform_text::Cp1252ToUtf8(path); }
@@ -314,7 +315,7 @@ bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int
   Fault fault = watcher != nullptr ? watcher->Before(Call::WriteOut) : Fault{};
   std::size_t wanted = fault.fail ? std::min(count, fault.keep) : count;
   std::size_t done = PutBytes(handle, bytes, wanted, offset);
-  if (fault.fail) lastError = fault.error != 0 ? fault.error : EIO;
+  if (fault.fail) lastError = ErrorOf(fault);
   return !fault.fail && done == count;
 }
 
@@ -405,7 +406,9 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
   }
   if (target == nullptr) {
     Run& older = handle.runs[0].lastUse <= handle.runs[1].lastUse ? handle.runs[0] : handle.runs[1];
-    target = handle.runs[0].length == 0 ? &handle.runs[0] : handle.runs[1].length == 0 ? &handle.runs[1] : &older;
+    target = handle.runs[0].length == 0   ? &handle.runs[0]
+             : handle.runs[1].length == 0 ? &handle.runs[1]
+                                          : &older;
     if (target->length > 0 && !WriteOutRun(handle, *target)) return false;
     target->bytes.resize(kRunSize);
     target->start = from;
@@ -496,10 +499,7 @@ HFILE _lopenalways(const char* path) {
 int _lread(HFILE file, void* buffer, UINT count) {
   if (Before(Call::Read).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || !handle->readable || count > static_cast<UINT>(INT_MAX)) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr || !handle->readable || count > static_cast<UINT>(INT_MAX)) return BadHandle();
   char* target = static_cast<char*>(buffer);
   std::int64_t position = handle->position;
   ++handle->uses;
@@ -530,9 +530,8 @@ int _lread(HFILE file, void* buffer, UINT count) {
       fillStart = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(kStretchSize));
     }
   }
-  Stretch& refill = handle->stretches[0].lastUse <= handle->stretches[1].lastUse
-                        ? handle->stretches[0]
-                        : handle->stretches[1];
+  Stretch& refill = handle->stretches[0].lastUse <= handle->stretches[1].lastUse ? handle->stretches[0]
+                                                                                 : handle->stretches[1];
   refill.bytes.resize(kStretchSize);
   long got = ReadAt(handle->fd, refill.bytes.data(), kStretchSize, fillStart);
   if (got < 0) {
@@ -553,10 +552,7 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
   Fault fault = Before(Call::Write);
   if (fault.fail && fault.keep == 0) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || !handle->writable || count > static_cast<UINT>(INT_MAX)) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr || !handle->writable || count > static_cast<UINT>(INT_MAX)) return BadHandle();
   if (!SettleWrites(*handle, false)) return -1;
   const char* source = static_cast<const char*>(buffer);
   std::int64_t from = handle->position;
@@ -566,7 +562,7 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
     std::size_t done = PutBytes(*handle, source, std::min<std::size_t>(count, fault.keep), from);
     FileChanged(*handle, done > 0 ? Effect::Written : Effect::LengthUnknown,
                 from + static_cast<std::int64_t>(done));
-    lastError = fault.error != 0 ? fault.error : EIO;
+    lastError = ErrorOf(fault);
     return -1;
   }
   if (!KeepWrite(*handle, source, count, from)) return -1;
@@ -578,10 +574,7 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
 LONG _llseek(HFILE file, LONG offset, int origin) {
   if (Before(Call::Seek).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr) return BadHandle();
   std::int64_t base = 0;
   switch (origin) {
     case 0: base = 0; break;
@@ -611,10 +604,7 @@ HFILE _lclose(HFILE file) {
   // A close that fails still gives the handle up, as the system's does.
   bool fail = Before(Call::Close).fail;
   Handle* handle = Find(file);
-  if (handle == nullptr) {
-    lastError = EBADF;
-    return HFILE_ERROR;
-  }
+  if (handle == nullptr) return BadHandle();
   int fd = handle->fd;
   bool written = true;
   if (!handle->replaces.empty()) {
@@ -642,10 +632,7 @@ HFILE _lclose(HFILE file) {
 int _lflush(HFILE file) {
   if (Before(Call::Flush).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr) return BadHandle();
   if (!SettleWrites(*handle)) return -1;
   if (::fsync(handle->fd) != 0) return Failed();
   Tell(Change::Sync, handle->path, FileId(*handle));
@@ -659,10 +646,7 @@ int _lflush(HFILE file) {
 int _ltruncate(HFILE file, LONG length) {
   if (Before(Call::Truncate).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || !handle->writable || length < 0) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr || !handle->writable || length < 0) return BadHandle();
   if (!SettleWrites(*handle)) return -1;
   if (::ftruncate(handle->fd, static_cast<off_t>(length)) != 0) {
     Failed();
@@ -677,10 +661,7 @@ int _ltruncate(HFILE file, LONG length) {
 int _llock(HFILE file, UINT waitMilliseconds) {
   if (Before(Call::Lock).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr) return BadHandle();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
   for (;;) {
     if (::flock(handle->fd, LOCK_EX | LOCK_NB) == 0) {
@@ -740,10 +721,7 @@ HFILE _lcreatreplacement(const char* path) {
 int _lreplace(HFILE file) {
   if (Before(Call::Replace).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || handle->replaces.empty()) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr || handle->replaces.empty()) return BadHandle();
   if (!SettleWrites(*handle)) return -1;
   if (::fsync(handle->fd) != 0) return Failed();
   Tell(Change::Sync, handle->path, FileId(*handle));
@@ -760,10 +738,7 @@ int _lreplace(HFILE file) {
 int _lgetmode(HFILE file) {
   Handle* handle = Find(file);
   struct stat info {};
-  if (handle == nullptr) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr) return BadHandle();
   if (::fstat(handle->fd, &info) != 0) return Failed();
   return static_cast<int>(info.st_mode & 07777);
 }
@@ -771,10 +746,7 @@ int _lgetmode(HFILE file) {
 int _lsetmode(HFILE file, int mode) {
   if (Before(Call::SetMode).fail) return -1;
   Handle* handle = Find(file);
-  if (handle == nullptr || mode < 0) {
-    lastError = EBADF;
-    return -1;
-  }
+  if (handle == nullptr || mode < 0) return BadHandle();
   if (!SettleWrites(*handle)) return -1;
   if (::fchmod(handle->fd, static_cast<mode_t>(mode & 07777)) != 0) return Failed();
   Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode & 07777);

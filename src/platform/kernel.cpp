@@ -132,34 +132,30 @@ bool SyncDirectory(const std::string& path) {
   return synced;
 }
 
+// The most a stretch of the read buffer holds, and the most a run of
+// pending writes does, from its start.
 constexpr std::size_t kStretchSize = 64 * 1024;
-
-// Bytes start .. start + length - 1 of the file; empty when length is 0.
-struct Stretch {
-  std::vector<char> bytes;
-  std::int64_t start = 0;
-  std::size_t length = 0;
-  unsigned long lastUse = 0;
-
-  bool Holds(std::int64_t position, std::size_t count) const {
-    return length > 0 && position >= start &&
-           position + static_cast<std::int64_t>(count) <= start + static_cast<std::int64_t>(length);
-  }
-};
-
 constexpr std::size_t kRunSize = 64 * 1024;
 
-// Bytes start .. start + length - 1 written through a handle and not yet in
-// the file; empty when length is 0.  A run holds at most kRunSize bytes
-// from its start.
-struct Run {
+// Bytes start .. start + length - 1 of a file, kept by a handle: a stretch
+// of its read buffer, or a run written through it and not yet in the file.
+// Empty when length is 0.
+struct Span {
   std::vector<char> bytes;
   std::int64_t start = 0;
   std::size_t length = 0;
   unsigned long lastUse = 0;
 
   std::int64_t End() const { return start + static_cast<std::int64_t>(length); }
+  bool Holds(std::int64_t position, std::size_t count) const {
+    return length > 0 && position >= start && position + static_cast<std::int64_t>(count) <= End();
+  }
 };
+
+// The one of two spans used less recently.
+Span& LeastRecent(std::array<Span, 2>& spans) {
+  return spans[0].lastUse <= spans[1].lastUse ? spans[0] : spans[1];
+}
 
 struct Handle {
   int fd = -1;
@@ -171,7 +167,7 @@ struct Handle {
   // The file's length as this process has made it, -1 when unknown; a
   // seek from the end needs no system call while it is known.
   std::int64_t length = -1;
-  std::array<Stretch, 2> stretches;
+  std::array<Span, 2> stretches;
   unsigned long uses = 0;
   // The absolute path the file was opened by, in the file system's encoding.
   std::string path;
@@ -181,7 +177,7 @@ struct Handle {
   // replaces; closing it unput removes it.
   std::string replaces;
   // Written and not yet in the file.
-  std::array<Run, 2> runs;
+  std::array<Span, 2> runs;
   unsigned long writes = 0;
   // Why putting this handle's pending bytes into the file failed when
   // another handle's call made it happen; 0 when it did not.
@@ -252,7 +248,7 @@ enum class Effect { Written, Emptied, Resized, LengthUnknown };
 // (a write reaching up to byte `end` - 1 extends it).
 void FileChanged(Handle& changed, Effect change, std::int64_t end = 0) {
   auto follow = [&](Handle& handle) {
-    for (Stretch& stretch : handle.stretches) stretch.length = 0;
+    for (Span& stretch : handle.stretches) stretch.length = 0;
     switch (change) {
       case Effect::Written:
         if (handle.length >= 0) handle.length = std::max(handle.length, end);
@@ -321,7 +317,7 @@ bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int
 
 // Throws the handle's pending bytes away.
 void DropPending(Handle& handle) {
-  for (Run& run : handle.runs) run.length = 0;
+  for (Span& run : handle.runs) run.length = 0;
   withPending.erase(std::remove(withPending.begin(), withPending.end(), &handle), withPending.end());
 }
 
@@ -336,7 +332,7 @@ bool LosePending(Handle& handle) {
 }
 
 // Puts one of the handle's runs into the file.
-bool WriteOutRun(Handle& handle, Run& run) {
+bool WriteOutRun(Handle& handle, Span& run) {
   bool whole = WriteThrough(handle, run.bytes.data(), run.length, run.start);
   run.length = 0;
   return whole || LosePending(handle);
@@ -346,7 +342,7 @@ bool WriteOutRun(Handle& handle, Run& run) {
 // lastError set, when some did not arrive.
 bool WriteOut(Handle& handle) {
   if (!handle.HasPending()) return true;
-  for (Run& run : handle.runs) {
+  for (Span& run : handle.runs) {
     if (run.length > 0 && !WriteOutRun(handle, run)) return false;
   }
   DropPending(handle);
@@ -395,8 +391,8 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
     return WriteOut(handle) && (WriteThrough(handle, source, count, from) || LosePending(handle));
   }
   std::int64_t to = from + static_cast<std::int64_t>(count);
-  Run* target = nullptr;
-  for (Run& run : handle.runs) {
+  Span* target = nullptr;
+  for (Span& run : handle.runs) {
     if (run.length == 0 || from > run.End() || to < run.start) continue;
     if (target == nullptr && from >= run.start && to - run.start <= static_cast<std::int64_t>(kRunSize)) {
       target = &run;
@@ -405,10 +401,9 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
     }
   }
   if (target == nullptr) {
-    Run& older = handle.runs[0].lastUse <= handle.runs[1].lastUse ? handle.runs[0] : handle.runs[1];
     target = handle.runs[0].length == 0   ? &handle.runs[0]
              : handle.runs[1].length == 0 ? &handle.runs[1]
-                                          : &older;
+                                          : &LeastRecent(handle.runs);
     if (target->length > 0 && !WriteOutRun(handle, *target)) return false;
     target->bytes.resize(kRunSize);
     target->start = from;
@@ -504,7 +499,7 @@ int _lread(HFILE file, void* buffer, UINT count) {
   std::int64_t position = handle->position;
   ++handle->uses;
 
-  for (Stretch& stretch : handle->stretches) {
+  for (Span& stretch : handle->stretches) {
     if (stretch.Holds(position, count)) {
       std::memcpy(target, stretch.bytes.data() + (position - stretch.start), count);
       stretch.lastUse = handle->uses;
@@ -523,15 +518,14 @@ int _lread(HFILE file, void* buffer, UINT count) {
 
   // A request just before a stretch belongs to a backward pass.
   std::int64_t fillStart = position;
-  for (const Stretch& stretch : handle->stretches) {
+  for (const Span& stretch : handle->stretches) {
     std::int64_t end = position + static_cast<std::int64_t>(count);
     if (stretch.length > 0 && end <= stretch.start &&
         stretch.start - end < static_cast<std::int64_t>(kStretchSize)) {
       fillStart = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(kStretchSize));
     }
   }
-  Stretch& refill = handle->stretches[0].lastUse <= handle->stretches[1].lastUse ? handle->stretches[0]
-                                                                                 : handle->stretches[1];
+  Span& refill = LeastRecent(handle->stretches);
   refill.bytes.resize(kStretchSize);
   long got = ReadAt(handle->fd, refill.bytes.data(), kStretchSize, fillStart);
   if (got < 0) {

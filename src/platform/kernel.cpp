@@ -207,19 +207,19 @@ int OpenWithoutWaiting(const char* path, int flags) {
   return ::open(FileSystemPath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
 }
 
-// Registers a freshly opened descriptor; -1 (and the descriptor closed) when
-// it names something other than a regular file.
-HFILE Register(int fd, bool readable, bool writable, const std::string& path) {
+// Registers a freshly opened descriptor; null (and the descriptor closed)
+// when it names something other than a regular file.
+Handle* Register(int fd, bool readable, bool writable, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     lastError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    return HFILE_ERROR;
+    return nullptr;
   }
   int status = ::fcntl(fd, F_GETFL);
   if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
     ::close(fd);
-    return HFILE_ERROR;
+    return nullptr;
   }
   auto handle = std::make_unique<Handle>();
   handle->fd = fd;
@@ -237,7 +237,7 @@ HFILE Register(int fd, bool readable, bool writable, const std::string& path) {
     }
   }
   handles[static_cast<std::size_t>(fd)] = std::move(handle);
-  return fd;
+  return handles[static_cast<std::size_t>(fd)].get();
 }
 
 // What happened to a file through one of its handles.
@@ -418,11 +418,27 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
   return true;
 }
 
-// Opens `path` (Windows-1252) with `flags` for a new handle.
-HFILE OpenHandle(const char* path, int flags, bool readable, bool writable) {
-  int fd = OpenWithoutWaiting(path, flags);
-  if (fd < 0) return Failed();
-  return Register(fd, readable, writable, FileSystemPath(path));
+// Opens `path` (Windows-1252) for reading and writing, creating it when
+// there is none, and with `existing` the flags for a file that exists.  A
+// file that did not exist is made with O_EXCL, so that the handle knows its
+// name still has to be made durable.
+Handle* OpenOrCreate(const char* path, int existing) {
+  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL);
+  bool created = fd >= 0;
+  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, existing);
+  if (fd < 0) return Failed(), nullptr;
+  Handle* handle = Register(fd, true, true, FileSystemPath(path));
+  if (handle != nullptr) handle->created = created;
+  return handle;
+}
+
+// Makes everything written to the handle's file, through any handle,
+// durable.
+bool Sync(Handle& handle) {
+  if (!SettleWrites(handle)) return false;
+  if (::fsync(handle.fd) != 0) return Failed(), false;
+  Tell(Change::Sync, handle.path, FileId(handle));
+  return true;
 }
 
 }  // namespace
@@ -453,42 +469,31 @@ HFILE _lopen(const char* path, int mode) {
     case 2: flags = O_RDWR; break;
     default: lastError = EINVAL; return HFILE_ERROR;
   }
-  return OpenHandle(path, flags, flags != O_WRONLY, flags != O_RDONLY);
+  int fd = OpenWithoutWaiting(path, flags);
+  if (fd < 0) return Failed();
+  Handle* handle = Register(fd, flags != O_WRONLY, flags != O_RDONLY, FileSystemPath(path));
+  return handle ? handle->fd : HFILE_ERROR;
 }
 
 HFILE _lcreat(const char* path, int /*attribute*/) {
   if (Before(Call::Create).fail) return HFILE_ERROR;
-  // A file that did not exist is made with O_EXCL, so that the handle
-  // knows its name still has to be made durable.
-  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL);
-  bool created = fd >= 0;
-  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_TRUNC);
-  if (fd < 0) return Failed();
-  HFILE file = Register(fd, true, true, FileSystemPath(path));
-  if (file == HFILE_ERROR) return HFILE_ERROR;
-  Handle& handle = *Find(file);
-  handle.created = created;
+  Handle* handle = OpenOrCreate(path, O_RDWR | O_CREAT | O_TRUNC);
+  if (handle == nullptr) return HFILE_ERROR;
   // What other handles had still to write was emptied with the file.
   for (Handle* other : std::vector<Handle*>(withPending)) {
-    if (other->SameFile(handle)) DropPending(*other);
+    if (other->SameFile(*handle)) DropPending(*other);
   }
-  FileChanged(handle, Effect::Emptied);  // for every handle
-  Tell(Change::Create, handle.path, FileId(handle));
-  return file;
+  FileChanged(*handle, Effect::Emptied);  // for every handle
+  Tell(Change::Create, handle->path, FileId(*handle));
+  return handle->fd;
 }
 
 HFILE _lopenalways(const char* path) {
   if (Before(Call::Open).fail) return HFILE_ERROR;
-  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL);
-  bool created = fd >= 0;
-  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, O_RDWR);
-  if (fd < 0) return Failed();
-  HFILE file = Register(fd, true, true, FileSystemPath(path));
-  if (file == HFILE_ERROR) return HFILE_ERROR;
-  Handle& handle = *Find(file);
-  handle.created = created;
-  if (created) Tell(Change::Create, handle.path, FileId(handle));
-  return file;
+  Handle* handle = OpenOrCreate(path, O_RDWR);
+  if (handle == nullptr) return HFILE_ERROR;
+  if (handle->created) Tell(Change::Create, handle->path, FileId(*handle));
+  return handle->fd;
 }
 
 int _lread(HFILE file, void* buffer, UINT count) {
@@ -627,9 +632,7 @@ int _lflush(HFILE file) {
   if (Before(Call::Flush).fail) return -1;
   Handle* handle = Find(file);
   if (handle == nullptr) return BadHandle();
-  if (!SettleWrites(*handle)) return -1;
-  if (::fsync(handle->fd) != 0) return Failed();
-  Tell(Change::Sync, handle->path, FileId(*handle));
+  if (!Sync(*handle)) return -1;
   if (handle->created) {
     if (!SyncDirectory(handle->path)) return -1;
     handle->created = false;
@@ -692,11 +695,10 @@ HFILE _lcreatreplacement(const char* path) {
   std::string replacement = target.substr(0, slash + 1) + name;
   int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Failed();
-  HFILE file = Register(fd, true, true, replacement);
-  if (file == HFILE_ERROR) return HFILE_ERROR;
-  Handle& handle = *Find(file);
-  handle.replaces = target;
-  Tell(Change::Create, handle.path, FileId(handle));
+  Handle* handle = Register(fd, true, true, replacement);
+  if (handle == nullptr) return HFILE_ERROR;
+  handle->replaces = target;
+  Tell(Change::Create, handle->path, FileId(*handle));
   // The card file's owner and permissions: the owner only where the
   // process may give it (as root); the permissions always.
   if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
@@ -705,20 +707,18 @@ HFILE _lcreatreplacement(const char* path) {
   mode_t mode = info.st_mode & 07777;
   if (::fchmod(fd, mode) != 0) {
     Failed();
-    _lclose(file);
+    _lclose(fd);
     return HFILE_ERROR;
   }
-  Tell(Change::SetMode, handle.path, FileId(handle), 0, mode);
-  return file;
+  Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode);
+  return fd;
 }
 
 int _lreplace(HFILE file) {
   if (Before(Call::Replace).fail) return -1;
   Handle* handle = Find(file);
   if (handle == nullptr || handle->replaces.empty()) return BadHandle();
-  if (!SettleWrites(*handle)) return -1;
-  if (::fsync(handle->fd) != 0) return Failed();
-  Tell(Change::Sync, handle->path, FileId(*handle));
+  if (!Sync(*handle)) return -1;
   if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) return Failed();
   Tell(Change::Rename, handle->path, FileId(*handle), 0, 0, {}, handle->replaces);
   handle->path = handle->replaces;

@@ -53,7 +53,9 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_events.h"
@@ -68,8 +70,7 @@ using platform_file_events::Fault;
 
 platform_file_events::Watcher* watcher = nullptr;
 int lastError = 0;
-bool freeSpaceSet = false;
-DWORD freeSpaceFigure = 0;
+std::optional<DWORD> freeSpaceFigure;  // what GetFreeSpace reports instead, for tests
 
 // The system error a failure the watcher asks for reports.
 int ErrorOf(const Fault& fault) { return fault.error != 0 ? fault.error : EIO; }
@@ -438,32 +439,19 @@ bool Sync(Handle& handle) {
 
 }  // namespace
 
-namespace platform_file_events {
-Watcher* SetWatcher(Watcher* installed) {
-  Watcher* previous = watcher;
-  watcher = installed;
-  return previous;
-}
-}  // namespace platform_file_events
-
-namespace platform_testing {
-
-void SetFreeSpace(DWORD figure) {
-  freeSpaceSet = true;
-  freeSpaceFigure = figure;
+platform_file_events::Watcher* platform_file_events::SetWatcher(Watcher* installed) {
+  return std::exchange(watcher, installed);
 }
 
-}  // namespace platform_testing
+void platform_testing::SetFreeSpace(DWORD figure) { freeSpaceFigure = figure; }
 
 HFILE _lopen(const char* path, int mode) {
   if (Before(Call::Open).fail) return HFILE_ERROR;
-  int flags = 0;
-  switch (mode & 3) {
-    case 0: flags = O_RDONLY; break;
-    case 1: flags = O_WRONLY; break;
-    case 2: flags = O_RDWR; break;
-    default: lastError = EINVAL; return HFILE_ERROR;
+  if ((mode & 3) == 3) {
+    lastError = EINVAL;
+    return HFILE_ERROR;
   }
+  const int flags = std::array{O_RDONLY, O_WRONLY, O_RDWR}[mode & 3];
   int fd = OpenWithoutWaiting(path, flags);
   if (fd < 0) return Failed();
   Handle* handle = Register(fd, flags != O_WRONLY, flags != O_RDONLY, FileSystemPath(path));
@@ -759,7 +747,7 @@ char* lstrcat(char* target, const char* source) { return std::strcat(target, sou
 // Read with plain system calls: start-up asks, and the stream library would
 // bring its locale machinery into memory for this one question.
 DWORD GetFreeSpace(UINT /*flags*/) {
-  if (freeSpaceSet) return freeSpaceFigure;
+  if (freeSpaceFigure) return *freeSpaceFigure;
   int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   char text[8192];

@@ -2,9 +2,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,17 +16,17 @@
 namespace {
 
 // The Motif hints' fields and bits.
-constexpr unsigned long kHintsFunctions = 1;
-constexpr unsigned long kHintsDecorations = 2;
-constexpr unsigned long kFunctionMove = 4;
-constexpr unsigned long kFunctionMinimize = 8;
-constexpr unsigned long kFunctionMaximize = 16;
-constexpr unsigned long kFunctionClose = 32;
-constexpr unsigned long kDecorationBorder = 2;
-constexpr unsigned long kDecorationTitle = 8;
-constexpr unsigned long kDecorationMenu = 16;
-constexpr unsigned long kDecorationMinimize = 32;
-constexpr unsigned long kDecorationMaximize = 64;
+constexpr std::uint32_t kHintsFunctions = 1;
+constexpr std::uint32_t kHintsDecorations = 2;
+constexpr std::uint32_t kFunctionMove = 4;
+constexpr std::uint32_t kFunctionMinimize = 8;
+constexpr std::uint32_t kFunctionMaximize = 16;
+constexpr std::uint32_t kFunctionClose = 32;
+constexpr std::uint32_t kDecorationBorder = 2;
+constexpr std::uint32_t kDecorationTitle = 8;
+constexpr std::uint32_t kDecorationMenu = 16;
+constexpr std::uint32_t kDecorationMinimize = 32;
+constexpr std::uint32_t kDecorationMaximize = 64;
 
 // The layer's own title bar on Wayland.
 constexpr int kTitleBarHeight = 22;
@@ -40,19 +40,26 @@ constexpr const char* kTitleBarName = "lexmoraTitleBar";
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-// Replaces the window's Motif hints with `hints`: Qt's own always offer
-// moving and resizing, and close or nothing at all by its flags.
-void WriteMotifHints(QWidget& window, const MotifHints& hints) {
+// Replaces the window's Motif hints with exactly what `offer` offers: Qt's
+// own always offer moving and resizing, and close or nothing at all by its
+// flags.  Without a caption there is nothing to drag and nothing to press.
+void WriteMotifHints(QWidget& window, const FrameOffer& offer) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (connection == nullptr) return;
   static const char name[] = "_MOTIF_WM_HINTS";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
   if (atom == nullptr) return;
-  const std::uint32_t data[5] = {static_cast<std::uint32_t>(hints.flags),
-                                 static_cast<std::uint32_t>(hints.functions),
-                                 static_cast<std::uint32_t>(hints.decorations), 0, 0};
+  std::uint32_t functions = 0;
+  std::uint32_t decorations = 0;
+  if (offer.caption) {
+    functions = kFunctionMove | (offer.systemMenu ? kFunctionClose : 0) |
+                (offer.minimize ? kFunctionMinimize : 0) | (offer.maximize ? kFunctionMaximize : 0);
+    decorations = kDecorationBorder | kDecorationTitle | (offer.systemMenu ? kDecorationMenu : 0) |
+                  (offer.minimize ? kDecorationMinimize : 0) | (offer.maximize ? kDecorationMaximize : 0);
+  }
+  const std::uint32_t data[5] = {kHintsFunctions | kHintsDecorations, functions, decorations, 0, 0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom->atom, atom->atom, 32, 5, data);
   std::free(atom);
@@ -63,19 +70,21 @@ void WriteMotifHints(QWidget& window, const MotifHints& hints) {
 // window is about to be shown (its show event comes before it is mapped).
 class FrameKeeper final : public QObject {
  public:
-  FrameKeeper(QWidget& window, const FrameOffer& offer) : QObject(&window), offer(offer) {
+  FrameKeeper(QWidget& window, const FrameOffer& offer) : QObject(&window), offer_(offer) {
     setObjectName(QLatin1String(kKeeperName));
     if (OnX11()) window.installEventFilter(this);
   }
-  const FrameOffer offer;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
-      WriteMotifHints(*static_cast<QWidget*>(watched), MotifHintsFor(offer));
+      WriteMotifHints(*static_cast<QWidget*>(watched), offer_);
     }
     return false;
   }
+
+ private:
+  const FrameOffer offer_;
 };
 
 // A title bar drawn by the layer: the window's title, and Close and
@@ -91,15 +100,10 @@ class TitleBar final : public QWidget {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::Resize:
-        Place();
-        break;
+      case QEvent::Resize: Place(); break;
       case QEvent::WindowTitleChange:
-      case QEvent::ActivationChange:
-        update();
-        break;
-      default:
-        break;
+      case QEvent::ActivationChange: update(); break;
+      default: break;
     }
     return false;
   }
@@ -201,28 +205,8 @@ void MakeRoomForTitleBar(QWidget& window) {
 
 }  // namespace
 
-MotifHints MotifHintsFor(const FrameOffer& offer) {
-  MotifHints hints{kHintsFunctions | kHintsDecorations, 0, 0};
-  if (!offer.caption) return hints;  // nothing to drag, nothing to press
-  hints.functions = kFunctionMove;
-  hints.decorations = kDecorationBorder | kDecorationTitle;
-  if (offer.systemMenu) {
-    hints.functions |= kFunctionClose;
-    hints.decorations |= kDecorationMenu;
-  }
-  if (offer.minimize) {
-    hints.functions |= kFunctionMinimize;
-    hints.decorations |= kDecorationMinimize;
-  }
-  if (offer.maximize) {
-    hints.functions |= kFunctionMaximize;
-    hints.decorations |= kDecorationMaximize;
-  }
-  return hints;
-}
-
 void OfferFrame(QWidget& window, const FrameOffer& offer) {
-  if (OfferedFrame(window) != nullptr) return;
+  if (window.findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly)) return;
   new FrameKeeper(window, offer);
   if (OnWayland() && offer.caption) {
     // Not created yet: the flags are taken as they are when it is.
@@ -230,11 +214,6 @@ void OfferFrame(QWidget& window, const FrameOffer& offer) {
     MakeRoomForTitleBar(window);
     new TitleBar(window, offer);
   }
-}
-
-const FrameOffer* OfferedFrame(const QWidget& window) {
-  QObject* keeper = window.findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly);
-  return keeper ? &static_cast<FrameKeeper*>(keeper)->offer : nullptr;
 }
 
 void ReturnFocus(QWidget* owner) {

@@ -21,20 +21,9 @@ struct FrameOffer {
   bool maximize = false;    // a maximise box
 };
 
-// What the desktop is told for `offer`, in the Motif hints' terms.
-struct MotifHints {
-  unsigned long flags;
-  unsigned long functions;
-  unsigned long decorations;
-};
-MotifHints MotifHintsFor(const FrameOffer& offer);
-
 // Gives `window` (a top-level widget not shown yet) the frame `offer` on the
 // platform it runs on.  Call once, before the window is first shown.
 void OfferFrame(QWidget& window, const FrameOffer& offer);
-
-// The offer `window` was given, if any.
-const FrameOffer* OfferedFrame(const QWidget& window);
 
 // Gives keyboard focus back to `owner`'s window after one of its modals has
 // closed, also where no window manager hands it out.

@@ -44,8 +44,7 @@ Qt::Alignment StaticAlignment(DWORD style) {
   }
 }
 
-}  // namespace
-
+// The font of a template (the system font when it names none).
 QFont DialogFont(const DialogTemplate& layout) {
   QFont font;
   if (layout.FontName != nullptr) {
@@ -57,12 +56,30 @@ QFont DialogFont(const DialogTemplate& layout) {
   return font;
 }
 
+// The average character width and the height of `font`, in pixels.
 QSize DialogBaseUnits(const QFont& font) {
   QFontMetrics metrics(font);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   int width = (metrics.horizontalAdvance(letters) + 26) / 52;
   return QSize(width, metrics.height());
 }
+
+// Names `control` after `label`, the last static text's, when it is a
+// field; a static text becomes the label for the next field.
+void NameAfterLabel(const DialogItemTemplate& item, QWidget* control, QString& label) {
+  if (item.Class == ControlClass::Static) {
+    const DWORD kind = item.Style & 0x0F;
+    if (kind != SS_ICON && kind != SS_BLACKFRAME && item.Text != nullptr && *item.Text != '\0') {
+      label = platform_text::ToQString(item.Text).remove(QLatin1Char('&'));
+    }
+    return;
+  }
+  if (item.Class == ControlClass::Button || label.isEmpty()) return;
+  control->setAccessibleName(label);
+  label.clear();
+}
+
+}  // namespace
 
 QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int cx, int cy) {
   auto horizontal = [&](int units) { return (units * baseUnits.width() + 2) / 4; };
@@ -94,6 +111,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
   QPoint origin = owner ? owner->geometry().topLeft() : QPoint(0, 0);
   move(origin + frame.topLeft());
 
+  QWidget* firstStop = nullptr;
   QWidget* previousStop = nullptr;
   QString label;  // the text of the last static text made
   for (const DialogItemTemplate& item : layout.Items) {
@@ -112,6 +130,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
     if (item.Style & WS_TABSTOP) {
       control->setFocusPolicy(Qt::StrongFocus);
       if (previousStop) QWidget::setTabOrder(previousStop, control);
+      if (!firstStop) firstStop = control;
       previousStop = control;
     } else if (item.Class == ControlClass::Static) {
       control->setFocusPolicy(Qt::NoFocus);
@@ -122,12 +141,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
     NameAfterLabel(item, control, label);
   }
   // The first tab stop has the focus when the dialog comes up.
-  for (const DialogItemTemplate& item : layout.Items) {
-    if (item.Style & WS_TABSTOP) {
-      items_[static_cast<std::size_t>(&item - layout.Items.data())].widget->setFocus();
-      break;
-    }
-  }
+  if (firstStop) firstStop->setFocus();
 }
 
 QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
@@ -149,13 +163,12 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
       auto* list = new QListWidget(this);
       list->setSortingEnabled((item.Style & LBS_SORT) != 0);
       list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                  : Qt::ScrollBarAlwaysOff);
+                                                                 : Qt::ScrollBarAlwaysOff);
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       if (!(item.Style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
       return list;
     }
-    case ControlClass::Static:
-      break;
+    case ControlClass::Static: break;
   }
   switch (item.Style & 0x0F) {
     case SS_BLACKFRAME: {
@@ -180,19 +193,6 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
   }
 }
 
-void TemplateDialog::NameAfterLabel(const DialogItemTemplate& item, QWidget* control, QString& label) {
-  if (item.Class == ControlClass::Static) {
-    const DWORD kind = item.Style & 0x0F;
-    if (kind != SS_ICON && kind != SS_BLACKFRAME && item.Text != nullptr && *item.Text != '\0') {
-      label = platform_text::ToQString(item.Text).remove(QLatin1Char('&'));
-    }
-    return;
-  }
-  if (item.Class == ControlClass::Button || label.isEmpty()) return;
-  control->setAccessibleName(label);
-  label.clear();
-}
-
 QWidget* TemplateDialog::Control(int id) const {
   for (const Item& item : items_) {
     if (item.id == id) return item.widget;
@@ -201,8 +201,7 @@ QWidget* TemplateDialog::Control(int id) const {
 }
 
 void TemplateDialog::Command(int id) {
-  if (id == IDOK) done(IDOK);
-  if (id == IDCANCEL) done(IDCANCEL);
+  if (id == IDOK || id == IDCANCEL) done(id);
 }
 
 void TemplateDialog::reject() { Command(IDCANCEL); }

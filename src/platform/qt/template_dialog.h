@@ -9,18 +9,14 @@
 #pragma once
 
 #include <QDialog>
-#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <vector>
 
 #include "platform/resource.h"
 
-// The font of a template (the system font when it names none).
-QFont DialogFont(const DialogTemplate& layout);
-// The average character width and the height of `font`, in pixels.
-QSize DialogBaseUnits(const QFont& font);
-// A rectangle in dialog units, in pixels.
+// A rectangle in dialog units, in pixels, for a font of `baseUnits`: its
+// average character width and its height.
 QRect DialogUnitsToPixels(QSize baseUnits, int x, int y, int cx, int cy);
 
 class TemplateDialog : public QDialog {
@@ -50,9 +46,6 @@ class TemplateDialog : public QDialog {
 
  private:
   QWidget* MakeControl(const DialogItemTemplate& item);
-  // Names `control` after `label`, the last static text's, when it is a
-  // field; a static text becomes the label for the next field.
-  static void NameAfterLabel(const DialogItemTemplate& item, QWidget* control, QString& label);
 
   HINSTANCE instance_;
   std::vector<Item> items_;

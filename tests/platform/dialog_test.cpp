@@ -9,10 +9,10 @@
 #include <array>
 #include <cmath>
 
-#include "platform/entry.h"
 #include "platform/dialogs.h"
+#include "platform/entry.h"
+#include "platform/resource.h"
 #include "qt/template_dialog.h"
-#include "qt/templates.h"
 #include "support/scripted_user.h"
 
 namespace {
@@ -161,14 +161,14 @@ TEST(TemplateDialog, UsesTheSystemFontWhenTheTemplateNamesNone) {
 TEST(TemplateLookup, FindsByNameWithoutRegardToCaseOrByNumber) {
   static const DialogTemplate dialogs[] = {Probe(WS_POPUP), DialogTemplate{nullptr, 32514, WS_POPUP, 0, 0, 1, 1, "", nullptr, 0, {}}};
   static const MenuTemplate menus[] = {MenuTemplate{"MAIN", {}}};
-  const ResourceScript script{menus, dialogs};
-  EXPECT_EQ(FindDialogTemplateIn(script, "probe"), &dialogs[0]);
-  EXPECT_EQ(FindDialogTemplateIn(script, "PrObE"), &dialogs[0]);
-  EXPECT_EQ(FindDialogTemplateIn(script, MakeIntResource(32514)), &dialogs[1]);
-  EXPECT_EQ(FindDialogTemplateIn(script, MakeIntResource(32512)), nullptr);
-  EXPECT_EQ(FindDialogTemplateIn(script, "PROBES"), nullptr);
-  EXPECT_EQ(FindMenuTemplateIn(script, "Main"), &menus[0]);
-  EXPECT_EQ(FindMenuTemplateIn(script, "About"), nullptr);
+  HINSTANCE__ module{ResourceScript{menus, dialogs}};
+  EXPECT_EQ(FindDialogTemplate(&module, "probe"), &dialogs[0]);
+  EXPECT_EQ(FindDialogTemplate(&module, "PrObE"), &dialogs[0]);
+  EXPECT_EQ(FindDialogTemplate(&module, MakeIntResource(32514)), &dialogs[1]);
+  EXPECT_EQ(FindDialogTemplate(&module, MakeIntResource(32512)), nullptr);
+  EXPECT_EQ(FindDialogTemplate(&module, "PROBES"), nullptr);
+  EXPECT_EQ(FindMenuTemplate(&module, "Main"), &menus[0]);
+  EXPECT_EQ(FindMenuTemplate(&module, "About"), nullptr);
 }
 
 TEST(Dialog, TheAboutDialogClosesWithOkOrByCancelling) {

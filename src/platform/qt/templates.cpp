@@ -1,40 +1,35 @@
-// Finding the program's menus and dialog templates by name or number.
+// Finding a module's menus and dialog templates by name or number.
 #include "qt/templates.h"
 
 #include <strings.h>
 
 namespace {
 
-template <class Template>
-bool Matches(const Template& candidate, const char* name) {
-  if (IsIntResource(name)) return candidate.Name == nullptr && candidate.Number == IntResourceId(name);
-  return candidate.Name != nullptr && ::strcasecmp(candidate.Name, name) == 0;
+// Whether the template called `candidate`, or numbered `number` when it has
+// no name, is the one `name` asks for: by name without regard to case, or by
+// MakeIntResource number.
+bool Matches(const char* candidate, int number, const char* name) {
+  if (IsIntResource(name)) return candidate == nullptr && number == IntResourceId(name);
+  return candidate != nullptr && ::strcasecmp(candidate, name) == 0;
 }
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplateIn(const ResourceScript& script, const char* name) {
-  if (name == nullptr) return nullptr;
-  for (const DialogTemplate& candidate : script.Dialogs) {
-    if (Matches(candidate, name)) return &candidate;
-  }
-  return nullptr;
-}
-
-const MenuTemplate* FindMenuTemplateIn(const ResourceScript& script, const char* name) {
-  if (name == nullptr || IsIntResource(name)) return nullptr;
-  for (const MenuTemplate& candidate : script.Menus) {
-    if (candidate.Name != nullptr && ::strcasecmp(candidate.Name, name) == 0) return &candidate;
-  }
-  return nullptr;
-}
-
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, const char* name) {
-  return instance ? FindDialogTemplateIn(instance->Resources, name) : nullptr;
+  if (instance == nullptr || name == nullptr) return nullptr;
+  for (const DialogTemplate& candidate : instance->Resources.Dialogs) {
+    if (Matches(candidate.Name, candidate.Number, name)) return &candidate;
+  }
+  return nullptr;
 }
 
+// Menus have names only.
 const MenuTemplate* FindMenuTemplate(HINSTANCE instance, const char* name) {
-  return instance ? FindMenuTemplateIn(instance->Resources, name) : nullptr;
+  if (instance == nullptr || name == nullptr) return nullptr;
+  for (const MenuTemplate& candidate : instance->Resources.Menus) {
+    if (Matches(candidate.Name, 0, name)) return &candidate;
+  }
+  return nullptr;
 }
 
 std::string TemplateNameText(const char* name) {

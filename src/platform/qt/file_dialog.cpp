@@ -13,13 +13,10 @@
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
 #include "qt/qt_text.h"
+#include "qt/templates.h"
 
 namespace {
 
-constexpr int kNameId = ID_FNAME;
-constexpr int kDirectoryTextId = ID_FPATH;
-constexpr int kFilesId = ID_FLIST;
-constexpr int kDirectoriesId = ID_DLIST;
 // The caller's buffer holds 80 bytes: the path and its NUL.
 constexpr std::size_t kLongestPath = 79;
 constexpr int kEntryLimit = 255;
@@ -57,10 +54,10 @@ const char* ApplicationName() {
 
 FileDialogBox::FileDialogBox(const DialogTemplate& layout, QWidget* owner, const QString& start)
     : TemplateDialog(layout, owner), directory_(QDir::current()) {
-  entry_ = qobject_cast<QLineEdit*>(Control(kNameId));
-  directoryText_ = qobject_cast<QLabel*>(Control(kDirectoryTextId));
-  files_ = qobject_cast<QListWidget*>(Control(kFilesId));
-  directories_ = qobject_cast<QListWidget*>(Control(kDirectoriesId));
+  entry_ = qobject_cast<QLineEdit*>(Control(ID_FNAME));
+  directoryText_ = qobject_cast<QLabel*>(Control(ID_FPATH));
+  files_ = qobject_cast<QListWidget*>(Control(ID_FLIST));
+  directories_ = qobject_cast<QListWidget*>(Control(ID_DLIST));
   if (entry_) entry_->setValidator(new EntryValidator(entry_, kEntryLimit));
 
   QFileInfo startInfo(directory_, start);
@@ -120,19 +117,13 @@ void FileDialogBox::Accept(const QString& typed) {
              "\" does not exist.");
       return;
     }
-    directory_ = target;
     pattern_ = info.fileName();
-    if (entry_) entry_->setText(pattern_);
-    Refill();
-    return;
+    Show(target);
+  } else if (info.isDir()) {
+    Show(QDir(path));
+  } else {
+    ChooseFile(path);
   }
-  if (info.isDir()) {
-    directory_ = QDir(path);
-    if (entry_) entry_->setText(pattern_);
-    Refill();
-    return;
-  }
-  ChooseFile(path);
 }
 
 void FileDialogBox::ChooseFile(const QString& path) {
@@ -155,11 +146,14 @@ void FileDialogBox::ChooseFile(const QString& path) {
 void FileDialogBox::EnterDirectory(const QString& name) {
   QDir target(QDir::cleanPath(directory_.absoluteFilePath(name)));
   if (!target.exists() || !target.isReadable()) {
-    Refuse("The directory \"" + platform_text::Utf8ToCp1252(name.toStdString()) +
-           "\" cannot be opened.");
+    Refuse("The directory \"" + platform_text::Utf8ToCp1252(name.toStdString()) + "\" cannot be opened.");
     return;
   }
-  directory_ = target;
+  Show(target);
+}
+
+void FileDialogBox::Show(const QDir& directory) {
+  directory_ = directory;
   if (entry_) entry_->setText(pattern_);
   Refill();
 }
@@ -191,16 +185,16 @@ TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePat
     : TDialog(AParent, MakeIntResource(ResourceId)), FilePath(AFilePath) {}
 
 int TFileDialog::Execute() {
-  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
-  int number = IsIntResource(TemplateName) ? IntResourceId(TemplateName) : LoadCardFileTemplate;
-  std::string start = FilePath ? FilePath : "";
-  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), MakeIntResource(number));
+  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
   if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
+  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
+  std::string start = FilePath ? FilePath : "";
   FileDialogBox dialog(*layout, owner, platform_text::ToQString(start));
   platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,
-                                         owner != nullptr, std::to_string(number)};
+                                         owner != nullptr, TemplateNameText(TemplateName)};
   int result = RunModal(dialog, showing);
-  if (result == IDCANCEL || FilePath == nullptr) return result;
-  std::memcpy(FilePath, dialog.ChosenPath().c_str(), dialog.ChosenPath().size() + 1);
+  if (result != IDCANCEL && FilePath != nullptr) {
+    std::memcpy(FilePath, dialog.ChosenPath().c_str(), dialog.ChosenPath().size() + 1);
+  }
   return result;
 }

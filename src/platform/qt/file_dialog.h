@@ -20,23 +20,22 @@ class FileDialogBox : public TemplateDialog {
 
   void Command(int id) override;
 
-  // The directory shown and the pattern its files are listed by.
-  const QDir& Directory() const { return directory_; }
-  const QString& Pattern() const { return pattern_; }
   // After OK: the chosen file's full path, in Windows-1252.
   const std::string& ChosenPath() const { return chosen_; }
-
-  // Enters the directory `name` of the one shown ("..", a subdirectory).
-  void EnterDirectory(const QString& name);
 
  private:
   void Accept(const QString& typed);
   void ChooseFile(const QString& path);
+  // Enters the directory `name` of the one shown ("..", a subdirectory).
+  void EnterDirectory(const QString& name);
+  // Shows `directory`, its files listed by the pattern, which the entry
+  // shows too.
+  void Show(const QDir& directory);
   void Refill();
   void Refuse(const std::string& message);
 
-  QDir directory_;
-  QString pattern_;
+  QDir directory_;   // the directory shown
+  QString pattern_;  // what its files are listed by
   std::string chosen_;
   QLineEdit* entry_ = nullptr;
   QLabel* directoryText_ = nullptr;

@@ -11,16 +11,11 @@
 #include "qt/modal.h"
 #include "qt/qt_text.h"
 #include "qt/template_dialog.h"
+#include "qt/templates.h"
 
-namespace {
-constexpr int kPromptId = ID_PROMPT;
-constexpr int kEntryId = ID_INPUT;
-constexpr int kInputTemplate = InputTemplate;
-}  // namespace
-
-TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt,
-                           char* ABuffer, WORD ABufferSize)
-    : TDialog(AParent, MakeIntResource(kInputTemplate)),
+TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt, char* ABuffer,
+                           WORD ABufferSize)
+    : TDialog(AParent, MakeIntResource(InputTemplate)),
       Caption(ATitle),
       Prompt(APrompt),
       Buffer(ABuffer),
@@ -28,9 +23,9 @@ TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const ch
 
 int TInputDialog::Execute() {
   using platform_text::ToQString;
-  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
-  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), MakeIntResource(kInputTemplate));
+  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
   if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
+  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
   TemplateDialog dialog(*layout, owner);
   const char* caption = Caption ? Caption : "";
   const char* prompt = Prompt ? Prompt : "";
@@ -38,8 +33,8 @@ int TInputDialog::Execute() {
   int limit = BufferSize > 0 ? BufferSize - 1 : 0;
 
   dialog.setWindowTitle(ToQString(caption));
-  if (auto* label = qobject_cast<QLabel*>(dialog.Control(kPromptId))) label->setText(ToQString(prompt));
-  auto* entry = qobject_cast<QLineEdit*>(dialog.Control(kEntryId));
+  if (auto* label = qobject_cast<QLabel*>(dialog.Control(ID_PROMPT))) label->setText(ToQString(prompt));
+  auto* entry = qobject_cast<QLineEdit*>(dialog.Control(ID_INPUT));
   if (entry) {
     // The prompt names the entry for assistive tools.
     entry->setAccessibleName(ToQString(prompt));
@@ -60,8 +55,13 @@ int TInputDialog::Execute() {
     }));
   }
 
-  platform_testing::ModalShowing showing{platform_testing::ModalKind::InputDialog, caption, prompt,
-                                         initial, false, owner != nullptr, std::to_string(kInputTemplate)};
+  platform_testing::ModalShowing showing{platform_testing::ModalKind::InputDialog,
+                                         caption,
+                                         prompt,
+                                         initial,
+                                         false,
+                                         owner != nullptr,
+                                         TemplateNameText(TemplateName)};
   int result = RunModal(dialog, showing);
   if (result == IDCANCEL || Buffer == nullptr || BufferSize == 0) return result;
 

@@ -672,21 +672,18 @@ HFILE _lcreatreplacement(const char* path) {
     lastError = EMLINK;
     return HFILE_ERROR;
   }
-  std::string target = real;
-  std::size_t slash = target.find_last_of('/');
-  std::string name = "." + target.substr(slash + 1) + ".lxmnew";
-  std::string replacement = target.substr(0, slash + 1) + name;
+  const std::filesystem::path target = real;
+  const std::string replacement = target.parent_path() / ("." + target.filename().string() + ".lxmnew");
   int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Failed();
   Handle* handle = Register(fd, true, true, replacement);
   if (handle == nullptr) return HFILE_ERROR;
-  handle->replaces = target;
+  handle->replaces = target.string();
   Tell(Change::Create, handle->path, FileId(*handle));
   // The card file's owner and permissions: the owner only where the
-  // process may give it (as root); the permissions always.
-  if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
-    // Another owner cannot be given; the file stays the user's own.
-  }
+  // process may give it (as root), or the file stays the user's own; the
+  // permissions always.
+  [[maybe_unused]] int owned = ::fchown(fd, info.st_uid, info.st_gid);
   mode_t mode = info.st_mode & 07777;
   if (::fchmod(fd, mode) != 0) {
     Failed();
@@ -758,6 +755,5 @@ DWORD GetFreeSpace(UINT /*flags*/) {
   const char* line = std::strstr(text, "MemAvailable:");
   if (line == nullptr) return 0;
   unsigned long long bytes = std::strtoull(line + std::strlen("MemAvailable:"), nullptr, 10) * 1024ULL;
-  return bytes > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max()
-                                                   : static_cast<DWORD>(bytes);
+  return static_cast<DWORD>(std::min<unsigned long long>(bytes, std::numeric_limits<DWORD>::max()));
 }

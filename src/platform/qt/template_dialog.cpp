@@ -22,20 +22,6 @@ constexpr int kSystemFontPointSize = 10;
 // Icons are drawn at the window system's icon size.
 constexpr int kIconSize = 32;
 
-// A static control drawn as a rectangle outline in the text colour: black
-// on a light theme, and as plain as the text on a dark one.
-class BlackFrame : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-};
-
 Qt::Alignment StaticAlignment(DWORD style) {
   switch (style & 0x0F) {
     case SS_CENTER: return Qt::AlignHCenter | Qt::AlignTop;
@@ -172,7 +158,10 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
   }
   switch (item.Style & 0x0F) {
     case SS_BLACKFRAME: {
-      auto* frame = new BlackFrame(this);
+      // A rectangle outline in the text colour: black on a light theme, and
+      // as plain as the text on a dark one.
+      auto* frame = new QFrame(this);
+      frame->setFrameStyle(QFrame::Box | QFrame::Plain);
       frame->setAttribute(Qt::WA_TransparentForMouseEvents);
       return frame;
     }

@@ -42,23 +42,18 @@ DecodedBitmap Decode(const QString& path) {
   if (!ReadDibFile(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                    static_cast<std::size_t>(bytes.size()), dib))
     return {};
-  QImage image(dib.Width, dib.Height, QImage::Format_RGB32);
-  for (int y = 0; y < dib.Height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < dib.Width; ++x) {
-      const DibColour c = dib.Palette[dib.Pixels[static_cast<std::size_t>(y * dib.Width + x)]];
-      line[x] = qRgb(c.Red, c.Green, c.Blue);
-    }
-  }
-  return {image, dib.BitsPerPixel};
+  QImage indexed(dib.Pixels.data(), dib.Width, dib.Height, dib.Width, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (const DibColour& c : dib.Palette) colours.append(qRgb(c.Red, c.Green, c.Blue));
+  indexed.setColorTable(colours);
+  return {indexed.convertToFormat(QImage::Format_RGB32), dib.BitsPerPixel};
 }
 
 }  // namespace
 
 HBITMAP LoadBitmap(HINSTANCE, const char* name) {
   if (!name || IsIntResource(name)) return nullptr;
-  static const QHash<QString, QString> files = IndexOf(QStringLiteral(":/bitmaps"),
-                                                       QStringLiteral("BMP"));
+  static const QHash<QString, QString> files = IndexOf(QStringLiteral(":/bitmaps"), QStringLiteral("BMP"));
   static QHash<QString, DecodedBitmap> decoded;
   const QString key = KeyOf(name);
   auto found = decoded.find(key);
@@ -78,8 +73,7 @@ HBITMAP LoadBitmap(HINSTANCE, const char* name) {
 
 HICON LoadIcon(HINSTANCE, const char* name) {
   if (!name || IsIntResource(name)) return nullptr;
-  static const QHash<QString, QString> files = IndexOf(QStringLiteral(":/icons"),
-                                                       QStringLiteral("ICO"));
+  static const QHash<QString, QString> files = IndexOf(QStringLiteral(":/icons"), QStringLiteral("ICO"));
   // One handle per icon, kept for the life of the process.
   static QHash<QString, HICON> loaded;
   const QString key = KeyOf(name);

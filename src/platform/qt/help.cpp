@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "qt/help_file.h"
@@ -162,16 +163,13 @@ BOOL WinHelp(HWND owner, const char* helpFile, UINT command, DWORD) {
   if (QWidget* asking = TopLevelWidgetOf(owner); asking && !asking->windowIcon().isNull()) {
     window.setWindowIcon(asking->windowIcon());
   }
-  QStringList places = HelpSearchPlaces(name);
-  BOOL found = FALSE;
-  for (const QString& place : places) {
-    if (QFileInfo(place).isFile()) {
-      window.ShowFile(place);
-      found = TRUE;
-      break;
-    }
-  }
-  if (!found) {
+  const QStringList places = HelpSearchPlaces(name);
+  const auto file = std::find_if(places.begin(), places.end(),
+                                 [](const QString& place) { return QFileInfo(place).isFile(); });
+  const bool found = file != places.end();
+  if (found) {
+    window.ShowFile(*file);
+  } else {
     QStringList directories;
     for (const QString& place : places) directories << QFileInfo(place).absolutePath();
     directories.removeDuplicates();
@@ -180,5 +178,5 @@ BOOL WinHelp(HWND owner, const char* helpFile, UINT command, DWORD) {
   window.show();
   window.raise();
   window.activateWindow();
-  return found;
+  return found ? TRUE : FALSE;
 }

@@ -22,14 +22,6 @@ constexpr int kSystemFontPointSize = 10;
 // Icons are drawn at the window system's icon size.
 constexpr int kIconSize = 32;
 
-Qt::Alignment StaticAlignment(DWORD style) {
-  switch (style & 0x0F) {
-    case SS_CENTER: return Qt::AlignHCenter | Qt::AlignTop;
-    case 0x0002: return Qt::AlignRight | Qt::AlignTop;  // right-aligned text
-    default: return Qt::AlignLeft | Qt::AlignTop;
-  }
-}
-
 // The font of a template (the system font when it names none).
 QFont DialogFont(const DialogTemplate& layout) {
   QFont font;
@@ -176,7 +168,7 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
     default: {
       auto* label = new QLabel(text, this);
       label->setTextFormat(Qt::PlainText);
-      label->setAlignment(StaticAlignment(item.Style));
+      label->setAlignment(((item.Style & 0x0F) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
       return label;
     }
   }

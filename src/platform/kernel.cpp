@@ -148,7 +148,6 @@ struct Span {
   }
 };
 
-// The one of two spans used less recently.
 Span& LeastRecent(std::array<Span, 2>& spans) {
   return spans[0].lastUse <= spans[1].lastUse ? spans[0] : spans[1];
 }
@@ -276,7 +275,6 @@ long ReadAt(int fd, char* target, std::size_t count, std::int64_t offset) {
   return static_cast<long>(done);
 }
 
-// The file's identity for a watcher.
 std::uint64_t FileId(const Handle& handle) { return static_cast<std::uint64_t>(handle.inode); }
 
 // Writes `count` bytes at `offset` and tells the watcher what arrived; the
@@ -311,7 +309,6 @@ bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int
   return !fault.fail && done == count;
 }
 
-// Throws the handle's pending bytes away.
 void DropPending(Handle& handle) {
   for (Span& run : handle.runs) run.length = 0;
   withPending.erase(std::remove(withPending.begin(), withPending.end(), &handle), withPending.end());
@@ -327,7 +324,6 @@ bool LosePending(Handle& handle) {
   return false;
 }
 
-// Puts one of the handle's runs into the file.
 bool WriteOutRun(Handle& handle, Span& run) {
   bool whole = WriteThrough(handle, run.bytes.data(), run.length, run.start);
   run.length = 0;

@@ -163,7 +163,6 @@ struct Handle {
   // seek from the end needs no system call while it is known.
   std::int64_t length = -1;
   std::array<Span, 2> stretches;
-  unsigned long uses = 0;
   // The absolute path the file was opened by, in the file system's encoding.
   std::string path;
   // Created by this handle: its name is made durable with its contents.
@@ -173,7 +172,9 @@ struct Handle {
   std::string replaces;
   // Written and not yet in the file.
   std::array<Span, 2> runs;
-  unsigned long writes = 0;
+  // Reads and writes through the handle so far, which date each span's
+  // last use.
+  unsigned long uses = 0;
   // Why putting this handle's pending bytes into the file failed when
   // another handle's call made it happen; 0 when it did not.
   int deferredError = 0;
@@ -403,7 +404,7 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
   std::size_t at = static_cast<std::size_t>(from - target->start);
   std::memcpy(target->bytes.data() + at, source, count);
   target->length = std::max(target->length, at + count);
-  target->lastUse = ++handle.writes;
+  target->lastUse = ++handle.uses;
   if (std::find(withPending.begin(), withPending.end(), &handle) == withPending.end()) {
     withPending.push_back(&handle);
   }

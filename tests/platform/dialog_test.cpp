@@ -28,6 +28,11 @@ constexpr std::array kProbeItems = {
     DialogItemTemplate{ControlClass::Static, SS_ICON, -1, "NoSuchIcon", 100, 40, 16, 23},
 };
 
+// The dialog's controls, in the order it made them: the template's.
+QList<QWidget*> Controls(const QDialog& dialog) {
+  return dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
 DialogTemplate Probe(DWORD style, const char* fontName = "Helv", int pointSize = 8) {
   return DialogTemplate{"PROBE", 0, style, 10, 10, 120, 90, "Probe", fontName, pointSize, kProbeItems};
 }
@@ -46,12 +51,13 @@ TEST(TemplateDialog, PlacesEachControlInDialogUnitsOfItsFont) {
 
   EXPECT_TRUE(near(dialog.width(), 120 * cx / 4)) << dialog.width();
   EXPECT_TRUE(near(dialog.height(), 90 * cy / 8)) << dialog.height();
-  ASSERT_EQ(dialog.Items().size(), kProbeItems.size());
+  const QList<QWidget*> controls = Controls(dialog);
+  ASSERT_EQ(controls.size(), kProbeItems.size());
   for (std::size_t i = 0; i < kProbeItems.size(); ++i) {
     const DialogItemTemplate& item = kProbeItems[i];
     SCOPED_TRACE(i);
-    EXPECT_EQ(dialog.Items()[i].id, item.Id);
-    QRect place = dialog.Items()[i].widget->geometry();
+    EXPECT_EQ(controls[i]->property("controlId").toInt(), item.Id);
+    QRect place = controls[i]->geometry();
     EXPECT_TRUE(near(place.x(), item.X * cx / 4)) << place.x();
     EXPECT_TRUE(near(place.y(), item.Y * cy / 8)) << place.y();
     if (item.Class == ControlClass::Static && (item.Style & 0x0F) == SS_ICON) {
@@ -66,7 +72,7 @@ TEST(TemplateDialog, PlacesEachControlInDialogUnitsOfItsFont) {
 TEST(TemplateDialog, MakesTheControlsOfEachClassUnderTheirIds) {
   DialogTemplate layout = Probe(WS_POPUP | WS_CAPTION);
   TemplateDialog dialog(layout, nullptr);
-  auto* label = qobject_cast<QLabel*>(dialog.Items()[0].widget);
+  auto* label = qobject_cast<QLabel*>(Controls(dialog)[0]);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Name:");
   auto* entry = qobject_cast<QLineEdit*>(dialog.Control(10));
@@ -81,8 +87,8 @@ TEST(TemplateDialog, MakesTheControlsOfEachClassUnderTheirIds) {
   EXPECT_FALSE(ok->isDefault());
   EXPECT_TRUE(cancel->isDefault());
   // An icon control shows the icon it names, and nothing when there is none.
-  auto* icon = qobject_cast<QLabel*>(dialog.Items()[6].widget);
-  auto* missing = qobject_cast<QLabel*>(dialog.Items()[7].widget);
+  auto* icon = qobject_cast<QLabel*>(Controls(dialog)[6]);
+  auto* missing = qobject_cast<QLabel*>(Controls(dialog)[7]);
   ASSERT_TRUE(icon && missing);
   EXPECT_FALSE(icon->pixmap().isNull());
   EXPECT_TRUE(missing->pixmap().isNull());
@@ -144,7 +150,7 @@ TEST(TemplateDialog, FramesAreDrawnInThePalettesTextColour) {
     const QImage shown = dialog.grab().toImage();
     // The dialog's own outline, and the static frame's top-left corner.
     EXPECT_EQ(shown.pixelColor(0, 0), text);
-    const QPoint corner = dialog.Items()[3].widget->geometry().topLeft();
+    const QPoint corner = Controls(dialog)[3]->geometry().topLeft();
     EXPECT_EQ(shown.pixelColor(corner + QPoint(5, 0)), text);
   }
 }

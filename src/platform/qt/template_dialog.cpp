@@ -115,7 +115,6 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
     } else {
       control->setFocusPolicy(Qt::ClickFocus);
     }
-    items_.push_back(Item{item.Id, control});
     NameAfterLabel(item, control, label);
   }
   // The first tab stop has the focus when the dialog comes up.
@@ -175,8 +174,8 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
 }
 
 QWidget* TemplateDialog::Control(int id) const {
-  for (const Item& item : items_) {
-    if (item.id == id) return item.widget;
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->property("controlId") == id) return control;
   }
   return nullptr;
 }

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QRect>
 #include <QSize>
-#include <vector>
 
 #include "platform/resource.h"
 
@@ -24,14 +23,8 @@ class TemplateDialog : public QDialog {
   // `instance` is the module whose icons the template's icon controls name.
   TemplateDialog(const DialogTemplate& layout, QWidget* owner, HINSTANCE instance = nullptr);
 
-  // The first control carrying `id`, or null.
+  // The first control carrying `id` (its "controlId" property), or null.
   QWidget* Control(int id) const;
-  // Every control in template order, with its id.
-  struct Item {
-    int id;
-    QWidget* widget;
-  };
-  const std::vector<Item>& Items() const { return items_; }
   QSize BaseUnits() const { return baseUnits_; }
 
   // A push button was pressed (or, for 1 and 2, OK and cancelling were
@@ -48,7 +41,6 @@ class TemplateDialog : public QDialog {
   QWidget* MakeControl(const DialogItemTemplate& item);
 
   HINSTANCE instance_;
-  std::vector<Item> items_;
   QSize baseUnits_;
   bool drawsFrame_ = false;
 };

@@ -32,11 +32,6 @@ constexpr std::uint32_t kDecorationMaximize = 64;
 constexpr int kTitleBarHeight = 22;
 constexpr int kTitleButtonSize = 16;
 
-// The helpers' names among a window's children: the offer is found by its
-// name, having no meta-object of its own.
-constexpr const char* kKeeperName = "lexmoraFrameOffer";
-constexpr const char* kTitleBarName = "lexmoraTitleBar";
-
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -66,13 +61,12 @@ void WriteMotifHints(QWidget& window, const FrameOffer& offer) {
   xcb_flush(connection);
 }
 
-// Keeps a window's offer; on X11 it writes the Motif hints whenever the
+// Keeps a window's offer on X11, and writes the Motif hints whenever the
 // window is about to be shown (its show event comes before it is mapped).
 class FrameKeeper final : public QObject {
  public:
   FrameKeeper(QWidget& window, const FrameOffer& offer) : QObject(&window), offer_(offer) {
-    setObjectName(QLatin1String(kKeeperName));
-    if (OnX11()) window.installEventFilter(this);
+    window.installEventFilter(this);
   }
 
  protected:
@@ -92,7 +86,6 @@ class FrameKeeper final : public QObject {
 class TitleBar final : public QWidget {
  public:
   TitleBar(QWidget& window, const FrameOffer& offer) : QWidget(&window), offer_(offer) {
-    setObjectName(QLatin1String(kTitleBarName));
     window.installEventFilter(this);
     Place();
   }
@@ -206,8 +199,7 @@ void MakeRoomForTitleBar(QWidget& window) {
 }  // namespace
 
 void OfferFrame(QWidget& window, const FrameOffer& offer) {
-  if (window.findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly)) return;
-  new FrameKeeper(window, offer);
+  if (OnX11()) new FrameKeeper(window, offer);
   if (OnWayland() && offer.caption) {
     // Not created yet: the flags are taken as they are when it is.
     window.overrideWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);

@@ -187,13 +187,7 @@ void MakeRoomForTitleBar(QWidget& window) {
   for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!child->isWindow()) child->move(child->pos() + QPoint(0, kTitleBarHeight));
   }
-  const bool fixed = window.minimumSize() == window.maximumSize();
-  const QSize size(window.width(), window.height() + kTitleBarHeight);
-  if (fixed) {
-    window.setFixedSize(size);
-  } else {
-    window.resize(size);
-  }
+  window.setFixedSize(window.width(), window.height() + kTitleBarHeight);
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 // On X11 the window manager reads it from the window's Motif hints, written
 // exactly (only the functions and decorations offered), and from its size
 // hints (a window that cannot be resized has equal minimum and maximum
-// sizes).  On Wayland a window that cannot be resized carries the layer's
-// own title bar instead of Qt's, which offers minimise and maximise to every
-// window and is ended by the compositor when a fixed-size window is
-// maximised: the layer's bar shows the title and only the buttons offered,
-// and dragging it moves the window.  Windows that can be resized keep Qt's
-// title bar there.  Offscreen, nothing changes.
+// sizes).  On Wayland a window with a caption carries the layer's own title
+// bar instead of Qt's, which offers minimise and maximise to every window
+// and is ended by the compositor when a fixed-size window is maximised: the
+// layer's bar shows the title and only the buttons offered, and dragging it
+// moves the window.  Offscreen, nothing changes.
 #pragma once
 
 class QWidget;
@@ -21,8 +20,9 @@ struct FrameOffer {
   bool maximize = false;    // a maximise box
 };
 
-// Gives `window` (a top-level widget not shown yet) the frame `offer` on the
-// platform it runs on.  Call once, before the window is first shown.
+// Gives `window` (a top-level widget of a fixed size, not shown yet) the
+// frame `offer` on the platform it runs on.  Call once, before the window
+// is first shown.
 void OfferFrame(QWidget& window, const FrameOffer& offer);
 
 // Gives keyboard focus back to `owner`'s window after one of its modals has

@@ -2,12 +2,24 @@
 // WinMain.  The program reads no command-line argument, so none reaches Qt
 // either.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/entry.h"
 
 int main(int, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  QApplication application(qtArgc, qtArgv);
-  return WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+  auto* application = new QApplication(qtArgc, qtArgv);
+  const int status = WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+  // Every window is gone and every card file closed by now.  On Wayland,
+  // Debian's Qt now and then waits for good for its event thread while it
+  // takes the connection down (seen under load: the thread stuck reading
+  // the display), so there the process ends here, without that teardown.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  delete application;
+  return status;
 }

@@ -19,7 +19,7 @@ class RoutedWindow : public support::RecordingWindow {
 };
 
 void Deliver(TWindowsObject& window, UINT message, WPARAM wParam = 0) {
-  TMessage msg{window.HWindow, message, wParam, 0, 0};
+  TMessage msg{message, wParam, 0, 0};
   window.Dispatch(msg);
 }
 

@@ -15,7 +15,7 @@ namespace support {
 void CreateWindowFor(TWindow& window) { window.Create(); }
 
 void Send(TWindowsObject& window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TMessage msg{window.HWindow, message, wParam, lParam, 0};
+  TMessage msg{message, wParam, lParam, 0};
   window.Dispatch(msg);
 }
 

@@ -68,7 +68,6 @@ const char* TWindow::GetClassName() { return "TWindow"; }
 
 void TWindow::GetWindowClass(WNDCLASS& AWndClass) {
   AWndClass = WNDCLASS{};
-  AWndClass.style = CS_HREDRAW | CS_VREDRAW;
   TModule* module = GetModule();
   AWndClass.hInstance = module ? module->hInstance : nullptr;
   AWndClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -103,12 +102,8 @@ void TWindow::DefWndProc(TMessage& Msg) {
   Msg.Result = 0;
   switch (Msg.Message) {
     case WM_PAINT: {
-      PAINTSTRUCT paint{};
       const QRect invalid = HWND__::IsLive(HWindow) ? HWindow->TakeInvalid() : QRect();
-      paint.hdc = platform_gdi::AcquireContext(HDC__::Kind::Paint, HWindow, invalid);
-      paint.fErase = FALSE;
-      const QRect& clip = paint.hdc->clip;
-      paint.rcPaint = RECT{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
+      PAINTSTRUCT paint{platform_gdi::AcquireContext(HDC__::Kind::Paint, HWindow, invalid)};
       Paint(paint.hdc, paint);
       platform_gdi::ReleaseContext(paint.hdc);  // and what the paint drew goes to the screen
       break;

@@ -114,7 +114,7 @@ HWND HWND__::OfClient(const QWidget* client) {
 }
 
 void HWND__::Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TMessage msg{window, message, wParam, lParam, 0};
+  TMessage msg{message, wParam, lParam, 0};
   RunAsDelivery(window, [window, &msg] { window->dispatch_(msg); });
 }
 

@@ -17,7 +17,6 @@ class TApplication;
 class TWindowsObject;
 
 struct TMessage {
-  HWND Receiver;
   UINT Message;
   WPARAM WParam;
   LPARAM LParam;
@@ -26,12 +25,9 @@ struct TMessage {
 
 struct PAINTSTRUCT {
   HDC hdc;
-  BOOL fErase;
-  RECT rcPaint;
 };
 
 struct WNDCLASS {
-  UINT style;
   HINSTANCE hInstance;
   HICON hIcon;
   HCURSOR hCursor;
@@ -178,8 +174,8 @@ class TWindow : public TWindowsObject {
   // The window is created with the menu resource of that name.
   BOOL AssignMenu(const char* MenuName);
   virtual const char* GetClassName();
-  // Fills the class record with the defaults: CS_HREDRAW | CS_VREDRAW, the
-  // arrow cursor, the module's instance, the class name.
+  // Fills the class record with the defaults: the arrow cursor, the
+  // module's instance, the class name.
   virtual void GetWindowClass(WNDCLASS& AWndClass);
   // Called for every paint request between opening and closing the paint.
   virtual void Paint(HDC PaintDC, PAINTSTRUCT& PaintInfo);

@@ -140,10 +140,6 @@ constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_HELP = 0x4000;
 
-// Window class styles.
-constexpr UINT CS_VREDRAW = 0x0001;
-constexpr UINT CS_HREDRAW = 0x0002;
-
 // Drawing.
 constexpr int MM_TEXT = 1;
 constexpr DWORD SRCCOPY = 0x00CC0020;

@@ -220,14 +220,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   if (!platform_gdi::IsLiveBitmap(object)) return 0;
   if (!out) return static_cast<int>(sizeof(BITMAP));
   const auto* bitmap = static_cast<HBITMAP>(object);
-  BITMAP record{};
-  record.bmType = 0;
-  record.bmWidth = bitmap->image.width();
-  record.bmHeight = bitmap->image.height();
-  record.bmWidthBytes = (record.bmWidth * bitmap->bitsPerPixel + 15) / 16 * 2;
-  record.bmPlanes = 1;
-  record.bmBitsPixel = static_cast<BYTE>(bitmap->bitsPerPixel);
-  record.bmBits = nullptr;
+  const BITMAP record{bitmap->image.width(), bitmap->image.height(), static_cast<BYTE>(bitmap->bitsPerPixel)};
   const int stored = std::clamp(size, 0, static_cast<int>(sizeof(BITMAP)));
   std::memcpy(out, &record, static_cast<std::size_t>(stored));
   return stored;

@@ -9,13 +9,9 @@
 #include "platform/types.h"
 
 struct BITMAP {
-  int bmType;
   int bmWidth;
   int bmHeight;
-  int bmWidthBytes;
-  BYTE bmPlanes;
-  BYTE bmBitsPixel;
-  void* bmBits;
+  BYTE bmBitsPixel;  // the depth of the bitmap as stored
 };
 
 HDC GetDC(HWND window);

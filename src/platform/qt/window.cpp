@@ -4,6 +4,7 @@
 
 #include "platform/framework.h"
 #include "platform/resource.h"
+#include "platform/user.h"
 #include "qt/accessible_parts.h"
 #include "qt/gdi_objects.h"
 #include "qt/window_handle.h"

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/text.h"
+#include "platform/user.h"
 #include "qt/gdi_objects.h"
 #include "qt/menu_bar.h"
 #include "qt/window_frame.h"
@@ -168,10 +169,10 @@ std::span<const QRect> HWND__::FlushDrawn() {
   return sent;
 }
 
-bool HWND__::StartTimer(UINT id, int period, TIMERPROC callback) {
+bool HWND__::StartTimer(UINT id, int period) {
   StopTimer(id);
   const int qtTimerId = client_->startTimer(period, Qt::PreciseTimer);
-  if (qtTimerId != 0) timers_.push_back(WindowTimer{id, qtTimerId, callback});
+  if (qtTimerId != 0) timers_.push_back(WindowTimer{id, qtTimerId});
   return qtTimerId != 0;
 }
 
@@ -210,12 +211,7 @@ void HWND__::PaintRequestArrived() {
 void HWND__::TimerExpired(int qtTimerId) {
   auto found = std::find_if(timers_.begin(), timers_.end(),
                             [qtTimerId](const WindowTimer& timer) { return timer.qtTimerId == qtTimerId; });
-  if (found == timers_.end()) return;
-  if (found->callback) {
-    found->callback(this, WM_TIMER, found->id, 0);
-  } else {
-    Deliver(this, WM_TIMER, static_cast<WPARAM>(found->id), 0);
-  }
+  if (found != timers_.end()) Deliver(this, WM_TIMER, static_cast<WPARAM>(found->id), 0);
 }
 
 QWidget* TopLevelWidgetOf(HWND window) { return HWND__::IsLive(window) ? window->Top() : nullptr; }
@@ -230,9 +226,9 @@ void InvalidateRect(HWND window, const RECT* rect, BOOL) {
 
 // A window's timers are Qt timers of its client widget, so they keep firing
 // inside the nested loops of modal dialogs and message boxes.
-UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC callback) {
+UINT SetTimer(HWND window, UINT id, UINT elapse, std::nullptr_t) {
   const int period = static_cast<int>(std::clamp<UINT>(elapse, 1, 0x7FFFFFFF));
-  if (!HWND__::IsLive(window) || !window->StartTimer(id, period, callback)) return 0;
+  if (!HWND__::IsLive(window) || !window->StartTimer(id, period)) return 0;
   return id != 0 ? id : 1;
 }
 

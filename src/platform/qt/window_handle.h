@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "platform/framework.h"
-#include "platform/user.h"
 #include "qt/window_widget.h"
 
 struct WindowTimer {
   UINT id;
   int qtTimerId;
-  TIMERPROC callback;
 };
 
 // A part of the client area that assistive tools are told of (see
@@ -95,7 +93,7 @@ struct HWND__ final : private WindowEvents {
 
   // Starts timer `id`, again with the new period if it runs; false when Qt
   // has no timer to give.
-  bool StartTimer(UINT id, int period, TIMERPROC callback);
+  bool StartTimer(UINT id, int period);
   // False when timer `id` does not run.
   bool StopTimer(UINT id);
   const std::vector<WindowTimer>& Timers() const { return timers_; }

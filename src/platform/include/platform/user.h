@@ -2,14 +2,16 @@
 // cursors and resources.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/types.h"
 
 // A modal message box; `owner` may be 0.  Returns IDOK.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // Timer `id` of `window` delivers WM_TIMER every `elapse` ms until killed.
-using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
-UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC callback);
+// The message goes to the window itself: the layer takes no timer callback.
+UINT SetTimer(HWND window, UINT id, UINT elapse, std::nullptr_t noCallback);
 BOOL KillTimer(HWND window, UINT id);
 
 // Requests a paint of `rect` (the whole client area when null).  The client

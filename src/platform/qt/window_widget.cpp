@@ -16,16 +16,6 @@ namespace {
 std::optional<QPoint> pointerSeen;
 const QEvent::Type PaintRequestEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-WPARAM KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-  WPARAM state = 0;
-  if (buttons & Qt::LeftButton) state |= MK_LBUTTON;
-  if (buttons & Qt::RightButton) state |= MK_RBUTTON;
-  if (buttons & Qt::MiddleButton) state |= MK_MBUTTON;
-  if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
-  if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
-  return state;
-}
-
 // The virtual key code of a Qt key: letters and digits are their upper-case
 // characters, which Qt's key codes equal; 0 for every other key (the program
 // reads no key).
@@ -74,7 +64,9 @@ void ClientWidget::DeliverPointer(UINT message, QMouseEvent* event) {
   // over the client area (Qt would otherwise report a press's drag and
   // release outside it too).
   if (!rect().contains(at)) return;
-  events->Send(message, KeyStateOf(event->buttons(), event->modifiers()), MakeLParam(at.x(), at.y()));
+  // Of the buttons and keys held, only the left button is reported.
+  const WPARAM held = (event->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0;
+  events->Send(message, held, MakeLParam(at.x(), at.y()));
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) {

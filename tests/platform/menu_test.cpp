@@ -99,7 +99,7 @@ TEST(Menu, APopupFlaggedForHelpSitsAtTheRightEndOfTheBar) {
   MenuWindow window;
   support::CreateWindowFor(window);
   QMenuBar* bar = BuildMenuBar(menu, nullptr, support::MessagesTo(window));
-  bar->resize(300, FrameMenuBarHeight);
+  bar->resize(300, 18);  // a window's menu bar
   bar->show();
   auto* right = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
   ASSERT_NE(right, nullptr);

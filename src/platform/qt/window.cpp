@@ -9,6 +9,19 @@
 #include "qt/gdi_objects.h"
 #include "qt/window_handle.h"
 
+namespace {
+
+// The frame metrics (see ClientSizeFor).
+constexpr int FrameBorderWidth = 1;
+constexpr int FrameCaptionHeight = 20;
+constexpr int FrameMenuBarHeight = 18;
+
+// The outer size of a window made with CW_USEDEFAULT for its width.
+constexpr int DefaultWindowWidth = 400;
+constexpr int DefaultWindowHeight = 300;
+
+}  // namespace
+
 ClientSize ClientSizeFor(DWORD style, int outerWidth, int outerHeight, bool hasMenu) {
   int width = outerWidth;
   int height = outerHeight;

@@ -146,18 +146,10 @@ struct TWindowAttr {
   const char* Menu;
 };
 
-// Fixed frame metrics: the client area is the outer size less these (a
-// border on each side when the style has one, the caption when it has
-// WS_CAPTION, the menu bar when the window has a menu).
-constexpr int FrameBorderWidth = 1;
-constexpr int FrameCaptionHeight = 20;
-constexpr int FrameMenuBarHeight = 18;
-
-// The outer size of a window made with CW_USEDEFAULT for its width.
-constexpr int DefaultWindowWidth = 400;
-constexpr int DefaultWindowHeight = 300;
-
-// The client area a window of this style, outer size and menu gets.
+// The client area a window of this style, outer size and menu gets, by
+// fixed frame metrics: the outer size less a border of 1 pixel on each side
+// when the style has one, a caption of 20 when it has WS_CAPTION and a menu
+// bar of 18 when the window has a menu.
 struct ClientSize {
   int Width;
   int Height;
@@ -180,8 +172,9 @@ class TWindow : public TWindowsObject {
   // Called for every paint request between opening and closing the paint.
   virtual void Paint(HDC PaintDC, PAINTSTRUCT& PaintInfo);
 
-  // Creates the window: the outer size Attr.W x Attr.H less the frame
-  // metrics below is the client area, the menu bar sits above it.
+  // Creates the window: the outer size Attr.W x Attr.H (400 x 300 when
+  // Attr.W is CW_USEDEFAULT) less the frame metrics of ClientSizeFor is the
+  // client area, the menu bar sits above it.
   BOOL Create() override;
   // Default handling: WM_PAINT opens the paint, calls Paint and closes it;
   // WM_CLOSE closes the window.

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "qt/window_frame.h"
 #include "qt/window_handle.h"
@@ -44,6 +45,18 @@ std::string Describe(const ModalShowing& showing) {
 }
 
 }  // namespace platform_testing
+
+namespace {
+
+// Gives keyboard focus back to `owner`'s window after one of its modals has
+// closed, also where no window manager hands it out.
+void ReturnFocus(QWidget* owner) {
+  if (owner == nullptr) return;
+  QWidget* window = owner->window();
+  if (window->isVisible()) window->activateWindow();
+}
+
+}  // namespace
 
 int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
   using platform_testing::Watcher;

@@ -201,9 +201,3 @@ void OfferFrame(QWidget& window, const FrameOffer& offer) {
     new TitleBar(window, offer);
   }
 }
-
-void ReturnFocus(QWidget* owner) {
-  if (owner == nullptr) return;
-  QWidget* window = owner->window();
-  if (window->isVisible()) window->activateWindow();
-}

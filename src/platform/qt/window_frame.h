@@ -24,7 +24,3 @@ struct FrameOffer {
 // frame `offer` on the platform it runs on.  Call once, before the window
 // is first shown.
 void OfferFrame(QWidget& window, const FrameOffer& offer);
-
-// Gives keyboard focus back to `owner`'s window after one of its modals has
-// closed, also where no window manager hands it out.
-void ReturnFocus(QWidget* owner);

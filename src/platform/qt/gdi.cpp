@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -159,11 +160,7 @@ void NoteLoaded(HBITMAP bitmap, const char* name) {
 }  // namespace platform_gdi
 
 namespace platform_gdi_events {
-Watcher* SetWatcher(Watcher* installed) {
-  Watcher* previous = watcher;
-  watcher = installed;
-  return previous;
-}
+Watcher* SetWatcher(Watcher* installed) { return std::exchange(watcher, installed); }
 }  // namespace platform_gdi_events
 
 HDC GetDC(HWND window) {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 #include "qt/window_frame.h"
 #include "qt/window_handle.h"
@@ -27,11 +28,7 @@ ModalWatcher* Watcher() { return installedWatcher; }
 
 }  // namespace
 
-ModalWatcher* SetModalWatcher(ModalWatcher* watcher) {
-  ModalWatcher* previous = installedWatcher;
-  installedWatcher = watcher;
-  return previous;
-}
+ModalWatcher* SetModalWatcher(ModalWatcher* watcher) { return std::exchange(installedWatcher, watcher); }
 
 std::string Describe(const ModalShowing& showing) {
   std::string line = KindName(showing.kind);

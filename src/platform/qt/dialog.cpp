@@ -3,6 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "qt/modal.h"
+#include "qt/window_handle.h"
 #include "qt/qt_text.h"
 #include "qt/template_dialog.h"
 #include "qt/templates.h"
@@ -28,7 +29,7 @@ HINSTANCE TDialog::ModuleInstance() const {
 }
 
 int TDialog::Execute() {
-  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
+  QWidget* owner = TopLevelWidgetOf(Parent ? Parent->HWindow : nullptr);
   const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
   if (layout == nullptr) {
     std::string message = "The dialog \"" + TemplateNameText(TemplateName) +

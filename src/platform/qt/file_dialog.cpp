@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
+#include "qt/window_handle.h"
 #include "qt/qt_text.h"
 #include "qt/templates.h"
 
@@ -187,7 +188,7 @@ TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePat
 int TFileDialog::Execute() {
   const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
   if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
-  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
+  QWidget* owner = TopLevelWidgetOf(Parent ? Parent->HWindow : nullptr);
   std::string start = FilePath ? FilePath : "";
   FileDialogBox dialog(*layout, owner, platform_text::ToQString(start));
   platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
+#include "qt/window_handle.h"
 #include "qt/qt_text.h"
 #include "qt/template_dialog.h"
 #include "qt/templates.h"
@@ -25,7 +26,7 @@ int TInputDialog::Execute() {
   using platform_text::ToQString;
   const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
   if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
-  QWidget* owner = OwnerWidget(Parent ? Parent->HWindow : nullptr);
+  QWidget* owner = TopLevelWidgetOf(Parent ? Parent->HWindow : nullptr);
   TemplateDialog dialog(*layout, owner);
   const char* caption = Caption ? Caption : "";
   const char* prompt = Prompt ? Prompt : "";

@@ -6,6 +6,7 @@
 #include "platform/user.h"
 #include "qt/modal.h"
 #include "qt/qt_text.h"
+#include "qt/window_handle.h"
 
 int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool exclamation) {
   using platform_text::ToQString;
@@ -24,6 +25,6 @@ int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool e
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  return ShowMessageBox(OwnerWidget(owner), text, caption,
+  return ShowMessageBox(TopLevelWidgetOf(owner), text, caption,
                         (type & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION);
 }

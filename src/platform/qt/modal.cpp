@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "platform/types.h"
 #include "qt/window_frame.h"
-#include "qt/window_handle.h"
 
 namespace platform_testing {
 namespace {
@@ -84,5 +84,3 @@ int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
   if (platform_testing::ModalWatcher* watcher = Watcher()) watcher->Closed(result);
   return result;
 }
-
-QWidget* OwnerWidget(HWND window) { return window ? TopLevelWidgetOf(window) : nullptr; }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/modal_watch.h"
-#include "platform/types.h"
 
 class QDialog;
 class QWidget;
@@ -10,9 +9,6 @@ class QWidget;
 // Runs `dialog` modally in a nested event loop (timers keep firing) and
 // returns its result.
 int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing);
-
-// The Qt widget a modal of `window` is shown on, or null.
-QWidget* OwnerWidget(HWND window);
 
 // A message box on `owner` (or none): its text, caption and one OK button.
 int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool exclamation);

@@ -1,12 +1,10 @@
 // Dialogs on named templates, and the running of every dialog object.
-#include <string>
+#include "qt/dialog.h"
 
-#include "platform/dialogs.h"
 #include "qt/modal.h"
-#include "qt/window_handle.h"
-#include "qt/qt_text.h"
 #include "qt/template_dialog.h"
 #include "qt/templates.h"
+#include "qt/window_handle.h"
 
 int TModule::ExecDialog(TWindowsObject* ADialog) {
   if (ADialog == nullptr) return IDCANCEL;
@@ -23,28 +21,30 @@ TDialog::TDialog(TWindowsObject* AParent, const char* AName, TModule* AModule)
 
 TDialog::~TDialog() = default;
 
-HINSTANCE TDialog::ModuleInstance() const {
-  const TModule* module = GetModule();
-  return module ? module->hInstance : nullptr;
+int TDialog::Execute() {
+  const DialogRun run(*this);
+  if (run.layout == nullptr) return IDCANCEL;
+  TemplateDialog dialog(*run.layout, run.owner, run.instance);
+  return run.Run(dialog, platform_testing::ModalKind::Dialog, run.layout->Caption ? run.layout->Caption : "");
 }
 
-int TDialog::Execute() {
-  QWidget* owner = TopLevelWidgetOf(Parent ? Parent->HWindow : nullptr);
-  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
-  if (layout == nullptr) {
-    std::string message = "The dialog \"" + TemplateNameText(TemplateName) +
-                          "\" cannot be shown: the program carries no such dialog.";
-    const TApplication* application = GetApplication();
-    ShowMessageBox(owner, message.c_str(), application && application->Name ? application->Name : "", true);
-    return IDCANCEL;
-  }
-  TemplateDialog dialog(*layout, owner, ModuleInstance());
-  platform_testing::ModalShowing showing{platform_testing::ModalKind::Dialog,
-                                         layout->Caption ? layout->Caption : "",
-                                         "",
-                                         "",
-                                         false,
-                                         owner != nullptr,
-                                         TemplateNameText(TemplateName)};
-  return RunModal(dialog, showing);
+DialogRun::DialogRun(const TDialog& object)
+    : instance(object.GetModule() ? object.GetModule()->hInstance : nullptr),
+      layout(FindDialogTemplate(instance, object.TemplateName)),
+      owner(TopLevelWidgetOf(object.Parent ? object.Parent->HWindow : nullptr)),
+      templateName(TemplateNameText(object.TemplateName)) {
+  if (layout != nullptr) return;
+  const std::string message =
+      "The dialog \"" + templateName + "\" cannot be shown: the program carries no such dialog.";
+  ShowMessageBox(owner, message.c_str(), ApplicationName(), true);
+}
+
+int DialogRun::Run(QDialog& dialog, platform_testing::ModalKind kind, const std::string& caption,
+                   const std::string& text, const std::string& initial) const {
+  return RunModal(dialog, {kind, caption, text, initial, false, owner != nullptr, templateName});
+}
+
+const char* ApplicationName() {
+  const TApplication* application = GetApplicationObject();
+  return application && application->Name ? application->Name : "";
 }

@@ -8,13 +8,11 @@
 
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "platform/framework.h"
 #include "platform/text.h"
+#include "qt/dialog.h"
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
-#include "qt/window_handle.h"
 #include "qt/qt_text.h"
-#include "qt/templates.h"
 
 namespace {
 
@@ -44,11 +42,6 @@ void Fill(QListWidget& list, const QStringList& names) {
   list.clear();
   // Added once made whole, so that the list's sorting sees their order.
   for (const QString& name : names) list.addItem(new ListEntry(name));
-}
-
-const char* ApplicationName() {
-  const TApplication* application = GetApplicationObject();
-  return application && application->Name ? application->Name : "";
 }
 
 }  // namespace
@@ -186,14 +179,11 @@ TFileDialog::TFileDialog(TWindowsObject* AParent, int ResourceId, char* AFilePat
     : TDialog(AParent, MakeIntResource(ResourceId)), FilePath(AFilePath) {}
 
 int TFileDialog::Execute() {
-  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
-  if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
-  QWidget* owner = TopLevelWidgetOf(Parent ? Parent->HWindow : nullptr);
-  std::string start = FilePath ? FilePath : "";
-  FileDialogBox dialog(*layout, owner, platform_text::ToQString(start));
-  platform_testing::ModalShowing showing{platform_testing::ModalKind::FileDialog, "", "", start, false,
-                                         owner != nullptr, TemplateNameText(TemplateName)};
-  int result = RunModal(dialog, showing);
+  const DialogRun run(*this);
+  if (run.layout == nullptr) return IDCANCEL;
+  const std::string start = FilePath ? FilePath : "";
+  FileDialogBox dialog(*run.layout, run.owner, platform_text::ToQString(start));
+  const int result = run.Run(dialog, platform_testing::ModalKind::FileDialog, "", "", start);
   if (result != IDCANCEL && FilePath != nullptr) {
     std::memcpy(FilePath, dialog.ChosenPath().c_str(), dialog.ChosenPath().size() + 1);
   }

@@ -7,12 +7,10 @@
 
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
+#include "qt/dialog.h"
 #include "qt/entry_validator.h"
-#include "qt/modal.h"
-#include "qt/window_handle.h"
 #include "qt/qt_text.h"
 #include "qt/template_dialog.h"
-#include "qt/templates.h"
 
 TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt, char* ABuffer,
                            WORD ABufferSize)
@@ -24,10 +22,9 @@ TInputDialog::TInputDialog(TWindowsObject* AParent, const char* ATitle, const ch
 
 int TInputDialog::Execute() {
   using platform_text::ToQString;
-  const DialogTemplate* layout = FindDialogTemplate(ModuleInstance(), TemplateName);
-  if (layout == nullptr) return TDialog::Execute();  // says that there is no such dialog
-  QWidget* owner = TopLevelWidgetOf(Parent ? Parent->HWindow : nullptr);
-  TemplateDialog dialog(*layout, owner);
+  const DialogRun run(*this);
+  if (run.layout == nullptr) return IDCANCEL;
+  TemplateDialog dialog(*run.layout, run.owner);
   const char* caption = Caption ? Caption : "";
   const char* prompt = Prompt ? Prompt : "";
   std::string initial = Buffer ? Buffer : "";
@@ -56,14 +53,7 @@ int TInputDialog::Execute() {
     }));
   }
 
-  platform_testing::ModalShowing showing{platform_testing::ModalKind::InputDialog,
-                                         caption,
-                                         prompt,
-                                         initial,
-                                         false,
-                                         owner != nullptr,
-                                         TemplateNameText(TemplateName)};
-  int result = RunModal(dialog, showing);
+  int result = run.Run(dialog, platform_testing::ModalKind::InputDialog, caption, prompt, initial);
   if (result == IDCANCEL || Buffer == nullptr || BufferSize == 0) return result;
 
   // Only characters with a byte come in; skip any other all the same.

@@ -15,10 +15,6 @@ class TDialog : public TWindowsObject {
   virtual int Execute();
 
   const char* TemplateName;
-
- protected:
-  // The instance of the dialog's module, whose templates it is made from.
-  HINSTANCE ModuleInstance() const;
 };
 
 // The file dialog on template 32512 or 32513 and a char[80] buffer.  The

@@ -37,6 +37,8 @@ HBITMAP StockBitmap() {
 }
 
 bool IsLiveContext(HDC dc) { return dc && dc->live; }
+// True for a bitmap handle the layer made and has not yet deleted.
+bool IsLiveBitmap(HGDIOBJ object) { return object && liveBitmaps.count(object) != 0; }
 
 // Where a context draws, and what it copies from: the image, the part of it
 // drawing is limited to, and the window whose surface it is (null for a
@@ -141,8 +143,6 @@ void ReleaseContext(HDC dc) {
   watcher->Flushed(window, rects);
 }
 
-bool IsLiveBitmap(HGDIOBJ object) { return object && liveBitmaps.count(object) != 0; }
-
 HBITMAP NewBitmap(const QImage& image, int bitsPerPixel) {
   auto* bitmap = new HBITMAP__;
   bitmap->image = image.format() == QImage::Format_RGB32
@@ -201,7 +201,7 @@ int SetMapMode(HDC dc, int mode) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   if (!IsLiveContext(dc) || dc->kind != HDC__::Kind::Memory) return nullptr;
-  if (!platform_gdi::IsLiveBitmap(object)) return nullptr;
+  if (!IsLiveBitmap(object)) return nullptr;
   auto* bitmap = static_cast<HBITMAP>(object);
   HBITMAP previous = dc->selected;
   if (bitmap == previous) return previous;
@@ -214,7 +214,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 int GetObject(HGDIOBJ object, int size, void* out) {
-  if (!platform_gdi::IsLiveBitmap(object)) return 0;
+  if (!IsLiveBitmap(object)) return 0;
   if (!out) return static_cast<int>(sizeof(BITMAP));
   const auto* bitmap = static_cast<HBITMAP>(object);
   const BITMAP record{bitmap->image.width(), bitmap->image.height(), static_cast<BYTE>(bitmap->bitsPerPixel)};
@@ -258,7 +258,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!platform_gdi::IsLiveBitmap(object)) return FALSE;
+  if (!IsLiveBitmap(object)) return FALSE;
   auto* bitmap = static_cast<HBITMAP>(object);
   if (bitmap->stock) return TRUE;
   // A bitmap still selected into a memory context stays.

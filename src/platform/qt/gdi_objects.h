@@ -42,8 +42,6 @@ HDC AcquireContext(HDC__::Kind kind, HWND window, const QRect& clip);
 // Gives `dc` back to the pool; what a window's context drew goes to the
 // screen, and the watcher (platform/gdi_events.h), if any, is told of it.
 void ReleaseContext(HDC dc);
-// True for a bitmap handle the layer made and has not yet deleted.
-bool IsLiveBitmap(HGDIOBJ object);
 // Takes ownership of a new bitmap with these pixels.
 HBITMAP NewBitmap(const QImage& image, int bitsPerPixel);
 // Tells the watcher (platform/gdi_events.h), if any, that LoadBitmap made

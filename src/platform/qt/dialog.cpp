@@ -3,8 +3,19 @@
 
 #include "qt/modal.h"
 #include "qt/template_dialog.h"
-#include "qt/templates.h"
 #include "qt/window_handle.h"
+
+namespace {
+
+// A template's name as text: "ABOUT" for a named one, "32514" for a
+// numbered one.
+std::string TemplateNameText(const char* name) {
+  if (name == nullptr) return "";
+  if (IsIntResource(name)) return std::to_string(IntResourceId(name));
+  return name;
+}
+
+}  // namespace
 
 int TModule::ExecDialog(TWindowsObject* ADialog) {
   if (ADialog == nullptr) return IDCANCEL;

@@ -1,7 +1,7 @@
 // Finding a module's menus and dialog templates by name or number.
-#include "qt/templates.h"
-
 #include <strings.h>
+
+#include "platform/resource.h"
 
 namespace {
 
@@ -30,10 +30,4 @@ const MenuTemplate* FindMenuTemplate(HINSTANCE instance, const char* name) {
     if (Matches(candidate.Name, 0, name)) return &candidate;
   }
   return nullptr;
-}
-
-std::string TemplateNameText(const char* name) {
-  if (name == nullptr) return "";
-  if (IsIntResource(name)) return std::to_string(IntResourceId(name));
-  return name;
 }

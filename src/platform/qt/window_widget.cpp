@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-#include "platform/user.h"
-
 namespace {
 
 std::optional<QPoint> pointerSeen;

@@ -386,8 +386,12 @@ bool DesktopSession::StartDesktop() {
     }) && desktopProcess_ > 0;
   }
   socket_ = "lexmora-wayland-" + display_.substr(1);
+  // Weston's defaults but for the keyboard: no key repeats, so that keys
+  // held until a menu is up (see the tests' OpenMenu) type nothing more.
+  const std::string config = runtimeDir_ + "/weston.ini";
+  std::ofstream(config) << "[keyboard]\nrepeat-rate=0\n";
   desktopProcess_ = Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket_,
-                           "--width=1024", "--height=768", "--no-config", "--idle-time=0"},
+                           "--width=1024", "--height=768", "--config=" + config, "--idle-time=0"},
                           ChildEnvironment(display_, runtimeDir_));
   if (desktopProcess_ <= 0) return false;
   // Running once its socket is there and its shell has drawn the panel
@@ -516,6 +520,8 @@ void DesktopSession::Type(const std::string& text) const {
 }
 
 void DesktopSession::Key(const std::string& keys) const { XDoTool("key " + keys); }
+void DesktopSession::KeyDown(const std::string& keys) const { XDoTool("keydown " + keys); }
+void DesktopSession::KeyUp(const std::string& keys) const { XDoTool("keyup " + keys); }
 
 std::set<std::string> DesktopSession::VisibleWindows() const {
   std::set<std::string> windows;

@@ -82,6 +82,10 @@ class DesktopSession {
   void Click(int x, int y, std::chrono::milliseconds held) const;
   void Type(const std::string& text) const;
   void Key(const std::string& keys) const;
+  // Presses `keys` ("alt+f": Alt, then F) and keeps them down; KeyUp lets
+  // them go.
+  void KeyDown(const std::string& keys) const;
+  void KeyUp(const std::string& keys) const;
 
   // The ids of the windows shown now, and of the window with the keyboard.
   std::set<std::string> VisibleWindows() const;

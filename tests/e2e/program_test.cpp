@@ -128,17 +128,26 @@ class Program : public ::testing::TestWithParam<Desktop> {
     session->Key(item);
     for (int again = 0; again < 2 && !session->WaitForPopupGone(3s); ++again) session->Key(item);
   }
-  // Alt+letter until the menu's popup is shown: on a busy machine weston
-  // now and then loses a key, and a person presses again (after Escape, in
-  // case the menu bar kept half of it).
-  // On weston the menu keys now and then reach the window only once it has
-  // been clicked, though it holds the keyboard: before pressing again, a
-  // person clicks its menu bar.
+  // Alt+letter until the menu's popup is shown: on a busy machine the
+  // menu may not come, and a person presses again (after Escape, in case
+  // the menu bar kept half of it).
+  // Weston grants a menu's grab only for the latest key event: a release
+  // that overtakes the program's request closes the menu at once.  There the
+  // keys are held until the menu is up, as a person holds them; and before
+  // pressing again, a person clicks its menu bar.
   bool OpenMenu(const std::string& popup) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const std::set<std::string> before = session->VisibleWindows();
-      session->Key("alt+" + popup);
-      if (session->WaitForPopup(before, 2s)) return true;
+      bool shown = false;
+      if (OnWayland()) {
+        session->KeyDown("alt+" + popup);
+        shown = session->WaitForPopup(before, 2s);
+        session->KeyUp("alt+" + popup);
+      } else {
+        session->Key("alt+" + popup);
+        shown = session->WaitForPopup(before, 2s);
+      }
+      if (shown) return true;
       session->Key("Escape");
       if (OnWayland()) session->Click(origin->x + 300, origin->y - 8, 100ms);
     }

@@ -435,7 +435,8 @@ void DesktopSession::StopProgram() { Stop(program_); }
 std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std::string& program) {
   const auto begun = std::chrono::steady_clock::now();
   if (LaunchProgram(program) <= 0) return std::nullopt;
-  const auto deadline = begun + std::chrono::seconds(10);
+  // As long as openbox may take to announce itself on a busy machine.
+  const auto deadline = begun + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     if (!FindWindow("Lexmora", std::chrono::milliseconds(0)).empty()) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -60,7 +60,8 @@ class DesktopSession {
   const std::string& Display() const { return display_; }
 
   // Starts `program` in the current directory; returns the time from the
-  // start to the window's appearing, or nothing when it did not appear.
+  // start to the window's appearing, or nothing when it did not appear
+  // within 30 s.
   std::optional<std::chrono::milliseconds> StartProgram(const std::string& program);
   // Starts `program` in the current directory without waiting for its
   // window; its process id, or -1.

@@ -433,21 +433,28 @@ pid_t DesktopSession::LaunchProgram(const std::string& program) {
 void DesktopSession::StopProgram() { Stop(program_); }
 
 std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std::string& program) {
-  const auto begun = std::chrono::steady_clock::now();
-  if (LaunchProgram(program) <= 0) return std::nullopt;
-  // As long as openbox may take to announce itself on a busy machine.
-  const auto deadline = begun + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!FindWindow("Lexmora", std::chrono::milliseconds(0)).empty()) {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - begun);
+  // Openbox, started a moment before, now and then never takes on a window
+  // mapped while it is still starting (seen under load: the program's window
+  // unmapped, every property set, openbox's client list empty).  A person
+  // whose window does not appear starts the program again; elsewhere the
+  // program has one chance.
+  const int launches = desktop_ == Desktop::Openbox ? 2 : 1;
+  for (int launch = 0; launch < launches; ++launch) {
+    const auto begun = std::chrono::steady_clock::now();
+    if (LaunchProgram(program) <= 0) return std::nullopt;
+    const auto deadline = begun + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!FindWindow("Lexmora", std::chrono::milliseconds(0)).empty()) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - begun);
+      }
+      int status = 0;
+      if (Ended(program_, &status)) {  // it ended before showing its window
+        program_ = -1;
+        return std::nullopt;
+      }
+      Pause(std::chrono::milliseconds(20));
     }
-    int status = 0;
-    if (Ended(program_, &status)) {  // it ended before showing its window
-      program_ = -1;
-      return std::nullopt;
-    }
-    Pause(std::chrono::milliseconds(20));
   }
   return std::nullopt;
 }

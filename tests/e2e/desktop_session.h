@@ -61,7 +61,7 @@ class DesktopSession {
 
   // Starts `program` in the current directory; returns the time from the
   // start to the window's appearing, or nothing when it did not appear
-  // within 30 s.
+  // within 15 s (under openbox, of either of two starts).
   std::optional<std::chrono::milliseconds> StartProgram(const std::string& program);
   // Starts `program` in the current directory without waiting for its
   // window; its process id, or -1.

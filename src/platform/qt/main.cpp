@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/entry.h"
+#include "qt/window_system.h"
 
 int main(int, char** argv) {
   int qtArgc = 1;
@@ -16,7 +17,7 @@ int main(int, char** argv) {
   // Debian's Qt now and then waits for good for its event thread while it
   // takes the connection down (seen under load: the thread stuck reading
   // the display), so there the process ends here, without that teardown.
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+  if (OnWayland()) {
     std::fflush(nullptr);
     std::_Exit(status);
   }

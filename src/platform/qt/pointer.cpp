@@ -5,6 +5,7 @@
 #include "platform/user.h"
 #include "qt/gdi_objects.h"
 #include "qt/window_handle.h"
+#include "qt/window_system.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ bool overriding = false;
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
   // Qt on Wayland knows the pointer only from where it entered a window.
-  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  const QPoint at = wayland && PointerLastSeen() ? *PointerLastSeen() : QCursor::pos();
+  const QPoint at = OnWayland() && PointerLastSeen() ? *PointerLastSeen() : QCursor::pos();
   *point = POINT{at.x(), at.y()};
   return TRUE;
 }

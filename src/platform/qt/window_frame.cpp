@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "qt/window_system.h"
+
 namespace {
 
 // The Motif hints' fields and bits.
@@ -31,9 +33,6 @@ constexpr std::uint32_t kDecorationMaximize = 64;
 // The layer's own title bar on Wayland.
 constexpr int kTitleBarHeight = 22;
 constexpr int kTitleButtonSize = 16;
-
-bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // Replaces the window's Motif hints with exactly what `offer` offers: Qt's
 // own always offer moving and resizing, and close or nothing at all by its

@@ -24,6 +24,14 @@ class Bar : public ::testing::Test {
   void Press() { support::Send(window, WM_LBUTTONDOWN); }
   void Release() { support::Send(window, WM_LBUTTONUP); }
   void PointAt(int x, int y) { support::PlacePointer(window, x, y); }
+  // A loaded three-card deck in `directory`, card 0 shown on its first side.
+  void LoadThreeCards(const support::ScratchDirectory& directory) {
+    support::WriteFileBytes(directory / "deck.LXM", support::NumberedDeck(3));
+    std::strcpy(ProtectedFileName, (directory / "deck.LXM").c_str());
+    std::strcpy(Word, "w0");
+    std::strcpy(Meaning, "m0");
+    loaded = 1;
+  }
 
   RecordingWindow window;
 };
@@ -199,11 +207,7 @@ TEST_F(Bar, WithNoCardFileAPressOnTheCardOnlyEndsThePress) {
 
 TEST_F(Bar, AHeldPressOnTheCardTurnsItOverOnce) {
   support::ScratchDirectory directory;
-  support::WriteFileBytes(directory / "deck.LXM", support::NumberedDeck(3));
-  std::strcpy(ProtectedFileName, (directory / "deck.LXM").c_str());
-  std::strcpy(Word, "w0");
-  std::strcpy(Meaning, "m0");
-  loaded = 1;
+  LoadThreeCards(directory);
   PointAt(200, 200);
   Press();
   for (int tick = 0; tick < 4; ++tick) Tick();
@@ -220,11 +224,7 @@ TEST_F(Bar, AHeldPressOnTheCardTurnsItOverOnce) {
 // and the button the press began on runs nothing.
 TEST_F(Bar, APressReleasedOffTheWindowClicksTheCardTheNextTickFindsThePointerOn) {
   support::ScratchDirectory directory;
-  support::WriteFileBytes(directory / "deck.LXM", support::NumberedDeck(3));
-  std::strcpy(ProtectedFileName, (directory / "deck.LXM").c_str());
-  std::strcpy(Word, "w0");
-  std::strcpy(Meaning, "m0");
-  loaded = 1;
+  LoadThreeCards(directory);
   PointAt(OnAdd.x, OnAdd.y);
   support::QtPress(window, OnAdd.x, OnAdd.y);
   ASSERT_EQ(buttondown, 1);

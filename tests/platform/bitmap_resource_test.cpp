@@ -56,14 +56,7 @@ TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
   EXPECT_EQ(LoadIcon(ProgramInstance(), "PROBE"), icon);
   EXPECT_EQ(LoadIcon(ProgramInstance(), "Probe_BMP"), nullptr);
 
-  class Iconic : public TWindow {
-   public:
-    Iconic() : TWindow(nullptr, "Iconic") {}
-    void GetWindowClass(WNDCLASS& AWndClass) override {
-      TWindow::GetWindowClass(AWndClass);
-      AWndClass.hIcon = LoadIcon(ProgramInstance(), "probe");
-    }
-  } window;
+  support::IconicWindow window("probe");
   support::CreateWindowFor(window);
   EXPECT_FALSE(TopLevelWidgetOf(window.HWindow)->windowIcon().isNull());
 }

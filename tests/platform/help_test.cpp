@@ -104,14 +104,7 @@ TEST(Help, TheHelpWindowCarriesTheIconOfTheWindowThatAskedForIt) {
   ASSERT_NE(CurrentHelpWindow(), nullptr);
   EXPECT_TRUE(CurrentHelpWindow()->windowIcon().isNull());
 
-  class Iconic : public TWindow {
-   public:
-    Iconic() : TWindow(nullptr, "Iconic") {}
-    void GetWindowClass(WNDCLASS& AWndClass) override {
-      TWindow::GetWindowClass(AWndClass);
-      AWndClass.hIcon = LoadIcon(ProgramInstance(), "probe");
-    }
-  } window;
+  support::IconicWindow window("probe");
   support::CreateWindowFor(window);
   WinHelp(window.HWindow, "nosuch.hlp", HELP_INDEX, 0);
   const QIcon asked = TopLevelWidgetOf(window.HWindow)->windowIcon();

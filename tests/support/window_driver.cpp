@@ -7,12 +7,19 @@
 #include <QMouseEvent>
 #include <QTimerEvent>
 
+#include "platform/entry.h"
+#include "platform/user.h"
 #include "qt/gdi_objects.h"
 #include "qt/window_handle.h"
 
 namespace support {
 
 void CreateWindowFor(TWindow& window) { window.Create(); }
+
+void IconicWindow::GetWindowClass(WNDCLASS& AWndClass) {
+  TWindow::GetWindowClass(AWndClass);
+  AWndClass.hIcon = LoadIcon(ProgramInstance(), icon_);
+}
 
 void Send(TWindowsObject& window, UINT message, WPARAM wParam, LPARAM lParam) {
   TMessage msg{message, wParam, lParam, 0};

@@ -18,6 +18,16 @@ namespace support {
 // or running a loop), so that it has an HWindow, a surface and its timer.
 void CreateWindowFor(TWindow& window);
 
+// A window whose class carries the program's icon resource `icon`.
+class IconicWindow final : public TWindow {
+ public:
+  explicit IconicWindow(const char* icon) : TWindow(nullptr, "Iconic"), icon_(icon) {}
+  void GetWindowClass(WNDCLASS& AWndClass) override;
+
+ private:
+  const char* icon_;
+};
+
 // Dispatches a message to the window now, through its routing table.
 void Send(TWindowsObject& window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // One WM_TIMER of timer 1.

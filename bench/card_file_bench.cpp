@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>

@@ -85,8 +85,7 @@ struct Figures {
 
 // Starts `program`, waits for its first full paint, watches it idle and
 // stops it; false when the paint did not appear.
-bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::string& program,
-                 Figures& figures) {
+bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::string& program, Figures& figures) {
   const auto begun = Clock::now();
   pid_t pid = session.LaunchProgram(program);
   bool shown = false;
@@ -108,8 +107,8 @@ bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::strin
 }
 
 void PrintLast(const char* what, int run, const Figures& figures) {
-  std::printf("run %d, %s: first full paint %.1f ms, idle CPU %.2f %% of one core, peak RSS %.1f MiB\n",
-              run, what, figures.firstPaint.back(), figures.idleCpu.back(), figures.peakMemory.back());
+  std::printf("run %d, %s: first full paint %.1f ms, idle CPU %.2f %% of one core, peak RSS %.1f MiB\n", run,
+              what, figures.firstPaint.back(), figures.idleCpu.back(), figures.peakMemory.back());
   std::fflush(stdout);
 }
 

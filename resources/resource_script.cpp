@@ -22,8 +22,7 @@ constexpr DWORD Icon = Child | SS_ICON;
 constexpr DWORD BlackFrame = Child | SS_BLACKFRAME;
 constexpr DWORD PushButton = Child | BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD DefaultButton = Child | BS_DEFPUSHBUTTON | WS_TABSTOP;
-constexpr DWORD FileNameEntry =
-    Child | ES_LEFT | ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP;
+constexpr DWORD FileNameEntry = Child | ES_LEFT | ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP;
 constexpr DWORD TextEntry = Child | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD FileList = Child | LBS_STANDARD | WS_TABSTOP;
 
@@ -42,12 +41,9 @@ constexpr MenuItemTemplate FileItems[] = {
 
 // In the order the user meets them, which is not the order of their ids.
 constexpr MenuItemTemplate CardItems[] = {
-    {"&Add", CM_CARDADD, MF_STRING},
-    {"&Search", CM_CARDSEARCH, MF_STRING},
-    {"S&huffle", CM_SHUFFLECARD, MF_STRING},
-    {"&Flip", CM_SWITCH, MF_STRING},
-    {"&Edit", CM_EDIT, MF_STRING},
-    {"&Delete", CM_DELETECARD, MF_STRING},
+    {"&Add", CM_CARDADD, MF_STRING},         {"&Search", CM_CARDSEARCH, MF_STRING},
+    {"S&huffle", CM_SHUFFLECARD, MF_STRING}, {"&Flip", CM_SWITCH, MF_STRING},
+    {"&Edit", CM_EDIT, MF_STRING},           {"&Delete", CM_DELETECARD, MF_STRING},
 };
 
 constexpr MenuItemTemplate HelpItems[] = {
@@ -110,8 +106,7 @@ constexpr std::array<DialogItemTemplate, 12> FileDialogItems(const FileDialogLay
 }
 
 constexpr auto LoadFileItems = FileDialogItems({104, "Load a Card File", 74, 3, 53, 8, 73, 1, 56, 12});
-constexpr auto SpecifyFileItems =
-    FileDialogItems({107, "Specify Card File", 73, 3, 56, 8, 71, 2, 59, 10});
+constexpr auto SpecifyFileItems = FileDialogItems({107, "Specify Card File", 73, 3, 56, 8, 71, 2, 59, 10});
 
 // ---- 32514, the input dialog ----------------------------------------------
 

@@ -41,8 +41,7 @@
 #define LEXMORA_FRAMES_31(X, g) LEXMORA_FRAMES_30(X, g) LEXMORA_FRAME(X, g, 31)
 
 // A button group: its numbered frames 1 to count, then its down frame.
-#define LEXMORA_GROUP(X, group, count) \
-  LEXMORA_FRAMES_##count(X, group) X(group##Down, #group "Down_BMP")
+#define LEXMORA_GROUP(X, group, count) LEXMORA_FRAMES_##count(X, group) X(group##Down, #group "Down_BMP")
 
 // The seven button groups, each with the number of its numbered frames.
 #define LEXMORA_EXIT_BITMAPS(X) LEXMORA_GROUP(X, Exit, 31)

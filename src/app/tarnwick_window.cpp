@@ -21,8 +21,7 @@ HINSTANCE ResourceInstance(const TWindowsObject& window) {
 
 }  // namespace
 
-TTarnwickWindow::TTarnwickWindow(TWindowsObject* AParent, const char* ATitle)
-    : TWindow(AParent, ATitle) {
+TTarnwickWindow::TTarnwickWindow(TWindowsObject* AParent, const char* ATitle) : TWindow(AParent, ATitle) {
   FreeMemory = GetFreeSpace(0);
   if (FreeMemory < LowMemoryLimit) {
     MessageBox(0, "Not enough free memory.  Program execution may include errors.", "Lexmora",

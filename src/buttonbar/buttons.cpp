@@ -27,14 +27,12 @@ constexpr std::span<const BitmapMember> Numbered(const BitmapMember (&group)[N])
 
 // name, counter, left, reset, down, peak, mirror, numbered frames, down frame, command
 const std::array<BarButton, 7> BarButtons{{
-    {"Add", &test, 70, 7, 8, 4, 8, Numbered(TestGroup), &TTarnwickWindow::TestDown,
-     &TTarnwickWindow::Add},
+    {"Add", &test, 70, 7, 8, 4, 8, Numbered(TestGroup), &TTarnwickWindow::TestDown, &TTarnwickWindow::Add},
     {"Shuffle", &shuffle, 99, 12, 12, 11, 0, Numbered(ShuffleGroup), &TTarnwickWindow::ShuffleDown,
      &TTarnwickWindow::ShuffleCards},
     {"Search", &search, 128, 11, 12, 6, 12, Numbered(SearchGroup), &TTarnwickWindow::SearchDown,
      &TTarnwickWindow::Search},
-    {"Flip", &flip, 157, 25, 26, 13, 26, Numbered(FlipGroup), &TTarnwickWindow::FlipDown,
-     &TTarnwickWindow::Flip},
+    {"Flip", &flip, 157, 25, 26, 13, 26, Numbered(FlipGroup), &TTarnwickWindow::FlipDown, &TTarnwickWindow::Flip},
     {"Edit", &edit, 186, 38, 38, 27, 38, Numbered(EditGroup), &TTarnwickWindow::EditDown,
      &TTarnwickWindow::EditCard},
     {"Delete", &deletecard, 215, 25, 25, 24, 0, Numbered(DeleteGroup), &TTarnwickWindow::DeleteDown,

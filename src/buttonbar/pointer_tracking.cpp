@@ -26,7 +26,7 @@ void Advance(std::int16_t& counter, std::int16_t reset) {
 constexpr ButtonIndex FullRateOrder[] = {DeleteButton, ExitButton, ShuffleButton,
                                          AddButton,    FlipButton, SearchButton};
 // The order in which a release looks for a pressed button.
-constexpr ButtonIndex ReleaseOrder[] = {EditButton, DeleteButton, ExitButton, AddButton,
+constexpr ButtonIndex ReleaseOrder[] = {EditButton,    DeleteButton, ExitButton, AddButton,
                                         ShuffleButton, SearchButton, FlipButton};
 
 }  // namespace

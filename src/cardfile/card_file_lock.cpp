@@ -6,7 +6,8 @@
 #include "platform/kernel.h"
 #include "platform/user.h"
 
-const char CardFileBusy[] = "Another Lexmora window is changing this card file.  Try again when it has finished.";
+const char CardFileBusy[] =
+    "Another Lexmora window is changing this card file.  Try again when it has finished.";
 
 FileLock::~FileLock() {
   if (handle_ != HFILE_ERROR) _lclose(handle_);
@@ -37,7 +38,9 @@ FileLock::Result FileLock::Lock(const char* path) {
 bool LockForChange(FileLock& lock, HWND owner, const char* path, const char* caption) {
   switch (lock.Lock(path)) {
     case FileLock::Result::Locked: return true;
-    case FileLock::Result::Busy: MessageBox(owner, CardFileBusy, caption, MB_OK | MB_ICONEXCLAMATION); return false;
+    case FileLock::Result::Busy:
+      MessageBox(owner, CardFileBusy, caption, MB_OK | MB_ICONEXCLAMATION);
+      return false;
     case FileLock::Result::Missing: ReportCardFileGone(owner); return false;
   }
   return false;

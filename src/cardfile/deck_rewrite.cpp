@@ -123,8 +123,7 @@ class Rewrite {
   // content, which is `newLength` bytes long with them.
   bool KeepTrailing(LONG newLength) {
     if (trailing_ == 0) return true;
-    return SeekSource(wholeCards_ * CardRecordSize, 0) &&
-           ReadSource(Word, static_cast<UINT>(trailing_)) &&
+    return SeekSource(wholeCards_ * CardRecordSize, 0) && ReadSource(Word, static_cast<UINT>(trailing_)) &&
            SeekScratch(newLength - trailing_, 0) && WriteScratch(Word, static_cast<UINT>(trailing_));
   }
 
@@ -142,7 +141,8 @@ class Rewrite {
     hfSrcFile = _lcreatreplacement(ProtectedFileName);
     if (hfSrcFile != HFILE_ERROR) {
       _lclose(writer);
-      if (!CopyScratchInto(hfSrcFile, newLength) || _lreplace(hfSrcFile) != 0) return Fail(Failure::Unchanged);
+      if (!CopyScratchInto(hfSrcFile, newLength) || _lreplace(hfSrcFile) != 0)
+        return Fail(Failure::Unchanged);
       return true;
     }
     if (_llasterror() == FILE_ERROR_DISK_FULL) {
@@ -303,16 +303,12 @@ void Report(HWND owner, Rewrite& rewrite) {
   }
   rewrite.CloseFiles();
   switch (failure) {
-    case Failure::None:
-      break;
-    case Failure::CardFileGone:
-      ReportCardFileGone(owner);
-      break;
-    case Failure::CardFileBusy:
-      Tell(owner, CardFileBusy);
-      break;
+    case Failure::None: break;
+    case Failure::CardFileGone: ReportCardFileGone(owner); break;
+    case Failure::CardFileBusy: Tell(owner, CardFileBusy); break;
     case Failure::ScratchBusy:
-      Tell(owner, "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.");
+      Tell(owner,
+           "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.");
       break;
     case Failure::ScratchRescue:
       Tell(owner, "lxmtemp.bac holds the cards of a rewrite that did not finish: " + ScratchFilePath() +
@@ -408,8 +404,7 @@ void RewriteWholeDeck(HWND owner, bool (*write)(Rewrite&)) {
   bool counted = rewrite.Begin() && rewrite.Measure(SideFieldSize, halves);
   endlength = Counter(halves);
   LONG newLength = rewrite.wholeCards() * CardRecordSize + rewrite.trailing();
-  if (!(counted && write(rewrite) && rewrite.KeepTrailing(newLength) &&
-        Complete(rewrite, newLength))) {
+  if (!(counted && write(rewrite) && rewrite.KeepTrailing(newLength) && Complete(rewrite, newLength))) {
     Report(owner, rewrite);
   }
   ShowCursor(IDC_ARROW);
@@ -423,8 +418,7 @@ void TTarnwickWindow::DeleteCard() {
   testplace = 0;
   lengthoffiletodelete = 0;
   if (loaded != 1) {
-    MessageBox(HWindow, "To delete a card, you must be viewing the card you wish to delete.", kCaption,
-               kStyle);
+    MessageBox(HWindow, "To delete a card, you must be viewing the card you wish to delete.", kCaption, kStyle);
   } else {
     Rewrite rewrite;
     LONG reads = 0;
@@ -433,8 +427,8 @@ void TTarnwickWindow::DeleteCard() {
     if (counted && rewrite.wholeCards() == 1) {
       rewrite.CloseFiles();
       rewrite.RestoreView();
-      MessageBox(HWindow, "To delete a card, you must have more than one card in your collection.",
-                 kCaption, kStyle);
+      MessageBox(HWindow, "To delete a card, you must have more than one card in your collection.", kCaption,
+                 kStyle);
     } else {
       lengthoffiletodelete = 0;
       // A current card beyond the file's end (shortened elsewhere) deletes nothing.

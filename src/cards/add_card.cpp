@@ -98,8 +98,7 @@ bool AskAndAppend(TTarnwickWindow& window, const char* path) {
 // or created.  It becomes the current card file once a card is added.
 bool AddToChosenFile(TTarnwickWindow& window) {
   std::strcpy(window.FileName, "*.LXM");
-  if (ExecWindowDialog(window, new TFileDialog(&window, SpecifyCardFileTemplate, window.FileName)) ==
-      IDCANCEL) {
+  if (ExecWindowDialog(window, new TFileDialog(&window, SpecifyCardFileTemplate, window.FileName)) == IDCANCEL) {
     return false;
   }
   if (!NameChosenCardFile(window, AddCaption)) return false;

@@ -63,11 +63,10 @@ bool StoreRecord(HWND owner, LONG offset, const char* record, const char* origin
   }
   char found[CardRecordSize];
   LONG length = _llseek(reader, 0, 2);
-  bool same = original == nullptr
-                  ? length == 0
-                  : length >= offset + CardRecordSize && _llseek(reader, offset, 0) == offset &&
-                        _lread(reader, found, CardRecordSize) == CardRecordSize &&
-                        std::memcmp(found, original, CardRecordSize) == 0;
+  bool same = original == nullptr ? length == 0
+                                  : length >= offset + CardRecordSize && _llseek(reader, offset, 0) == offset &&
+                                        _lread(reader, found, CardRecordSize) == CardRecordSize &&
+                                        std::memcmp(found, original, CardRecordSize) == 0;
   if (!same) {
     _lclose(reader);
     Tell(owner, "The card file has changed since this card was read.  The revision was not stored.");
@@ -76,8 +75,7 @@ bool StoreRecord(HWND owner, LONG offset, const char* record, const char* origin
 
   HFILE replacement = _lcreatreplacement(ProtectedFileName);
   if (replacement != HFILE_ERROR) {
-    bool stored = CopyFileContent(reader, replacement) == length &&
-                  _llseek(replacement, offset, 0) == offset &&
+    bool stored = CopyFileContent(reader, replacement) == length && _llseek(replacement, offset, 0) == offset &&
                   _lwrite(replacement, record, CardRecordSize) == CardRecordSize && _lreplace(replacement) == 0;
     bool full = _llasterror() == FILE_ERROR_DISK_FULL;
     _lclose(replacement);

@@ -25,6 +25,6 @@ void Bitmap::Display(HDC hDC, int xStart, int yStart) {
   POINT ptSize = GetSize(hDC);
   POINT ptOrigin{0, 0};
   DPtoLP(hDCMem, &ptOrigin, 1);
-  StretchBlt(hDC, xStart, yStart, ptSize.x, ptSize.y, hDCMem, ptOrigin.x, ptOrigin.y, ptSize.x,
-             ptSize.y, SRCCOPY);
+  StretchBlt(hDC, xStart, yStart, ptSize.x, ptSize.y, hDCMem, ptOrigin.x, ptOrigin.y, ptSize.x, ptSize.y,
+             SRCCOPY);
 }

@@ -2,8 +2,6 @@
 
 #include "platform/gdi.h"
 
-CompatibleDC::CompatibleDC(HDC hDC) : hDCMem(CreateCompatibleDC(hDC)) {
-  SetMapMode(hDCMem, GetMapMode(hDC));
-}
+CompatibleDC::CompatibleDC(HDC hDC) : hDCMem(CreateCompatibleDC(hDC)) { SetMapMode(hDCMem, GetMapMode(hDC)); }
 
 CompatibleDC::~CompatibleDC() { DeleteDC(hDCMem); }

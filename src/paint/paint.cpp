@@ -30,7 +30,8 @@ constexpr std::size_t ShownTextLength = 37;
 constexpr int CardTextPart = static_cast<int>(BarButtons.size());
 constexpr int SideLabelPart = CardTextPart + 1;
 constexpr RECT CardTextArea{CardTextPlace.x, CardTextPlace.y, CardAreaRight, CardTextPlace.y + TextLineHeight};
-constexpr RECT SideLabelArea{SideLabelPlace.x, SideLabelPlace.y, CardAreaRight, SideLabelPlace.y + TextLineHeight};
+constexpr RECT SideLabelArea{SideLabelPlace.x, SideLabelPlace.y, CardAreaRight,
+                             SideLabelPlace.y + TextLineHeight};
 
 void DisplayIfLoaded(Bitmap* bitmap, HDC hDC, int x, int y) {
   if (bitmap != nullptr) bitmap->Display(hDC, x, y);

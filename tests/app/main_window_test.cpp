@@ -78,7 +78,7 @@ TEST(MainWindow, StartsWithAnEmptyLastSearch) {
 TEST(MainWindow, HoldsOneBitmapInEachOf125DistinctMembers) {
   auto window = QuietlyMadeWindow();
   std::set<const Bitmap*> bitmaps;
-#define LEXMORA_COLLECT(member, resource) \
+#define LEXMORA_COLLECT(member, resource)        \
   EXPECT_NE(window->member, nullptr) << #member; \
   bitmaps.insert(window->member);
   LEXMORA_BITMAPS(LEXMORA_COLLECT)
@@ -91,9 +91,8 @@ TEST(MainWindow, HoldsOneBitmapInEachOf125DistinctMembers) {
 // TitleBar, each member from the resource that bears its name.
 TEST(MainWindow, LoadsEachBitmapFromItsOwnResourceInTheStartUpOrder) {
   std::vector<std::string> expected{"Background_BMP"};
-  const std::pair<const char*, int> groups[] = {{"Exit", 31}, {"Shuffle", 11}, {"Test", 4},
-                                                {"Search", 6}, {"Flip", 13},   {"Edit", 27},
-                                                {"Delete", 24}};
+  const std::pair<const char*, int> groups[] = {{"Exit", 31}, {"Shuffle", 11}, {"Test", 4},   {"Search", 6},
+                                                {"Flip", 13}, {"Edit", 27},    {"Delete", 24}};
   for (const auto& [group, count] : groups) {
     for (int n = 1; n <= count; ++n) expected.push_back(group + std::to_string(n) + "_BMP");
     expected.push_back(std::string(group) + "Down_BMP");
@@ -115,8 +114,8 @@ TEST(MainWindow, LoadsEachBitmapFromItsOwnResourceInTheStartUpOrder) {
     nameOf[bitmap] = name;
   }
   EXPECT_EQ(names, expected);
-#define LEXMORA_CHECK_RESOURCE(member, resource)                                        \
-  EXPECT_EQ(nameOf[window->member->hBitmap],                                            \
+#define LEXMORA_CHECK_RESOURCE(member, resource) \
+  EXPECT_EQ(nameOf[window->member->hBitmap],     \
             std::string(#member) == "TitleBar" ? "Titlebar_BMP" : #member "_BMP");
   LEXMORA_BITMAPS(LEXMORA_CHECK_RESOURCE)
 #undef LEXMORA_CHECK_RESOURCE

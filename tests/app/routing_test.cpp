@@ -36,15 +36,17 @@ TEST(Routing, EachWindowMessageReachesItsHandler) {
       {"WM_MOVE", WM_MOVE, [] { start = 1; }, [] { return start == 0; }},
       {"WM_ACTIVATE", WM_ACTIVATE, [] { start = 1; }, [] { return start == 0; }},
       {"WM_TIMER", WM_TIMER, [] {}, [] { return test == 1 && editplus == 1; }},
-      {"WM_INITMENUPOPUP", WM_INITMENUPOPUP, [] { start = 1; },
-       [] { return movingmouse == 1 && start == 0; }},
-      {"WM_MOUSEMOVE", WM_MOUSEMOVE, [] { movingmouse = 1; buttondown = 1; },
+      {"WM_INITMENUPOPUP", WM_INITMENUPOPUP, [] { start = 1; }, [] { return movingmouse == 1 && start == 0; }},
+      {"WM_MOUSEMOVE", WM_MOUSEMOVE,
+       [] {
+         movingmouse = 1;
+         buttondown = 1;
+       },
        [] { return movingmouse == 0 && buttondown == 0; }},
       // These two do nothing at all: the bar's state stays as it was.
       {"WM_RBUTTONDOWN", WM_RBUTTONDOWN, [] { start = 1; },
        [] { return start == 1 && buttondown == 0 && test == 0; }},
-      {"WM_KEYDOWN", WM_KEYDOWN, [] { start = 1; },
-       [] { return start == 1 && buttondown == 0 && test == 0; }},
+      {"WM_KEYDOWN", WM_KEYDOWN, [] { start = 1; }, [] { return start == 1 && buttondown == 0 && test == 0; }},
   };
   for (const Case& c : cases) {
     RoutedWindow window;

@@ -20,10 +20,8 @@ TEST(StartUp, WarnsWhenFreeMemoryIsBelow16MiBAndStartsAnyway) {
     DWORD figure;
     bool warns;
   };
-  for (Case c : std::vector<Case>{{0, true},
-                                  {16u * 1024u * 1024u - 1u, true},
-                                  {16u * 1024u * 1024u, false},
-                                  {0xFFFFFFFFu, false}}) {
+  for (Case c : std::vector<Case>{
+           {0, true}, {16u * 1024u * 1024u - 1u, true}, {16u * 1024u * 1024u, false}, {0xFFFFFFFFu, false}}) {
     support::ScriptedUser user;
     if (c.warns) user.PressOk();
     platform_testing::SetFreeSpace(c.figure);

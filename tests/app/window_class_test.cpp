@@ -26,13 +26,13 @@ TEST_F(WithArtwork, TheWindowIsTheBackgroundsWidthAnd17MoreThanItsHeight) {
 TEST_F(WithArtwork, EveryBitmapIsLoadedAtItsSize) {
   TTarnwickWindow window(nullptr, "Lexmora");
   HDC screen = GetDC(0);
-#define LEXMORA_CHECK_SIZE(member, resource)                                       \
-  {                                                                                \
-    const bool strip = std::strcmp(#member, "TitleBar") == 0;                      \
-    const bool background = std::strcmp(#member, "Background") == 0;              \
-    POINT size = window.member->GetSize(screen);                                   \
-    EXPECT_EQ(size.x, strip ? 420 : background ? 409 : 19) << #member;             \
-    EXPECT_EQ(size.y, strip ? 21 : background ? 409 : 17) << #member;              \
+#define LEXMORA_CHECK_SIZE(member, resource)                           \
+  {                                                                    \
+    const bool strip = std::strcmp(#member, "TitleBar") == 0;          \
+    const bool background = std::strcmp(#member, "Background") == 0;   \
+    POINT size = window.member->GetSize(screen);                       \
+    EXPECT_EQ(size.x, strip ? 420 : background ? 409 : 19) << #member; \
+    EXPECT_EQ(size.y, strip ? 21 : background ? 409 : 17) << #member;  \
   }
   LEXMORA_BITMAPS(LEXMORA_CHECK_SIZE)
 #undef LEXMORA_CHECK_SIZE
@@ -45,7 +45,7 @@ TEST_F(WithArtwork, TheWindowClassCarriesTheProgramsIcon) {
   window.GetWindowClass(windowClass);
   EXPECT_NE(windowClass.hIcon, nullptr);
   EXPECT_EQ(windowClass.hIcon, LoadIcon(nullptr, "Lexmoras"));  // not one of the other two
-  EXPECT_NE(windowClass.hCursor, nullptr);  // the framework's arrow stays
+  EXPECT_NE(windowClass.hCursor, nullptr);                      // the framework's arrow stays
   EXPECT_STREQ(windowClass.lpszClassName, "TTarnwickWindow");
 }
 

@@ -38,8 +38,8 @@ std::vector<std::string> Numbered(const std::string& group, std::initializer_lis
 TEST(ButtonCycle, NoButtonIsDrawnBeforeTheFirstTickAndEditStartsOneTickLater) {
   RecordingWindow window;
   const std::vector<std::string> none(7, "");
-  const ButtonIndex all[] = {AddButton, ShuffleButton, SearchButton, FlipButton,
-                             EditButton, DeleteButton, ExitButton};
+  const ButtonIndex all[] = {AddButton,  ShuffleButton, SearchButton, FlipButton,
+                             EditButton, DeleteButton,  ExitButton};
   auto shownNow = [&] {
     std::vector<std::string> shown;
     for (ButtonIndex index : all) shown.push_back(Shown(index));
@@ -47,11 +47,11 @@ TEST(ButtonCycle, NoButtonIsDrawnBeforeTheFirstTickAndEditStartsOneTickLater) {
   };
   EXPECT_EQ(shownNow(), none);
   Tick(window);
-  EXPECT_EQ(shownNow(), (std::vector<std::string>{"Test1", "Shuffle1", "Search1", "Flip1", "",
-                                                  "Delete1", "Exit1"}));
+  EXPECT_EQ(shownNow(),
+            (std::vector<std::string>{"Test1", "Shuffle1", "Search1", "Flip1", "", "Delete1", "Exit1"}));
   Tick(window);
-  EXPECT_EQ(shownNow(), (std::vector<std::string>{"Test2", "Shuffle2", "Search2", "Flip2", "Edit1",
-                                                  "Delete2", "Exit2"}));
+  EXPECT_EQ(shownNow(),
+            (std::vector<std::string>{"Test2", "Shuffle2", "Search2", "Flip2", "Edit1", "Delete2", "Exit2"}));
 }
 
 // One whole idle cycle of each button, from its first frame to the first
@@ -71,8 +71,8 @@ TEST(ButtonCycle, EachIdleAnimationRunsItsFramesAndWrapsToTheFirst) {
       {AddButton, Numbered("Test", {1, 2, 3, 4, 3, 2, 1})},
       {ShuffleButton, Numbered("Shuffle", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1})},
       {SearchButton, Numbered("Search", {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1})},
-      {FlipButton, Numbered("Flip", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 12, 11, 10, 9,
-                                     8, 7, 6, 5, 4, 3, 2, 1})},
+      {FlipButton,
+       Numbered("Flip", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1})},
       {EditButton, edit},
       {DeleteButton, Numbered("Delete", {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                          14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 1})},
@@ -100,12 +100,19 @@ TEST(ButtonCycle, ValuesWithoutAFrameShowNothing) {
     ButtonIndex button;
     int value;
   };
-  for (Case c : std::vector<Case>{{AddButton, 7}, {AddButton, 9}, {SearchButton, 11},
-                                  {SearchButton, 13}, {FlipButton, 25}, {FlipButton, 27},
-                                  {ShuffleButton, 13}, {EditButton, 39}, {DeleteButton, 26},
-                                  {ExitButton, 33}, {ExitButton, 0}, {AddButton, -1}}) {
-    EXPECT_EQ(FrameFor(BarButtons[c.button], c.value), nullptr)
-        << "button " << c.button << " value " << c.value;
+  for (Case c : std::vector<Case>{{AddButton, 7},
+                                  {AddButton, 9},
+                                  {SearchButton, 11},
+                                  {SearchButton, 13},
+                                  {FlipButton, 25},
+                                  {FlipButton, 27},
+                                  {ShuffleButton, 13},
+                                  {EditButton, 39},
+                                  {DeleteButton, 26},
+                                  {ExitButton, 33},
+                                  {ExitButton, 0},
+                                  {AddButton, -1}}) {
+    EXPECT_EQ(FrameFor(BarButtons[c.button], c.value), nullptr) << "button " << c.button << " value " << c.value;
   }
 }
 
@@ -175,8 +182,7 @@ TEST(RunningCommand, TicksCarryTheCounterPastItsDownValue) {
     Tick(window);
     Tick(window);
     EXPECT_EQ(*button.counter, c.afterTwoTicks) << "button " << c.button;
-    EXPECT_EQ(FrameFor(button, *button.counter) != nullptr, c.drawn)
-        << "button " << c.button;
+    EXPECT_EQ(FrameFor(button, *button.counter) != nullptr, c.drawn) << "button " << c.button;
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(Bar, PressAndReleaseOnAddTickByTick) {
     const char* shows;
   };
   const Row rows[] = {
-      {"tick", 0, 3, "Test3"},   {"press", 1, 3, "Test3"},  {"tick", 1, 8, "TestDown"},
+      {"tick", 0, 3, "Test3"},    {"press", 1, 3, "Test3"},   {"tick", 1, 8, "TestDown"},
       {"tick", 1, 8, "TestDown"}, {"release", 0, 1, "Test1"}, {"tick", 0, 2, "Test2"},
   };
   for (const Row& row : rows) {
@@ -98,10 +98,10 @@ TEST_F(Bar, HitRectanglesExcludeTheirEdges) {
       int y;
       bool inside;
     };
-    const Probe probes[] = {{button.left, 10, false},      {button.left + 1, 10, true},
-                            {button.left + 18, 10, true},  {button.left + 19, 10, false},
-                            {middle, 2, false},            {middle, 3, true},
-                            {middle, 18, true},            {middle, 19, false}};
+    const Probe probes[] = {{button.left, 10, false},     {button.left + 1, 10, true},
+                            {button.left + 18, 10, true}, {button.left + 19, 10, false},
+                            {middle, 2, false},           {middle, 3, true},
+                            {middle, 18, true},           {middle, 19, false}};
     for (Probe probe : probes) {
       for (const BarButton& other : BarButtons) *other.counter = 1;
       Press();
@@ -120,9 +120,8 @@ TEST_F(Bar, TheCardAreaExcludesItsEdges) {
     int y;
     bool inside;
   };
-  const Probe probes[] = {{64, 200, false},  {65, 200, true},  {366, 200, true},
-                          {367, 200, false}, {200, 107, false}, {200, 108, true},
-                          {200, 268, true},  {200, 269, false}};
+  const Probe probes[] = {{64, 200, false},  {65, 200, true},  {366, 200, true}, {367, 200, false},
+                          {200, 107, false}, {200, 108, true}, {200, 268, true}, {200, 269, false}};
   for (Probe probe : probes) {
     start = 1;
     Press();

@@ -1,5 +1,5 @@
-#include "app/globals.h"
 #include "cardfile/card_file.h"
+#include "app/globals.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,15 @@ TEST(CardFileLayout, CardsInLengthCountsATrailingPartAsACard) {
   struct Case {
     LONG length;
     LONG cards;
-  } cases[] = {{0, 0}, {1, 1}, {190, 1}, {191, 2}, {570, 3}, {600, 4}, {32767L * 190, 32767},
-               {32767L * 190 + 1, 32768}, {2147483647, 11302546}};
+  } cases[] = {{0, 0},
+               {1, 1},
+               {190, 1},
+               {191, 2},
+               {570, 3},
+               {600, 4},
+               {32767L * 190, 32767},
+               {32767L * 190 + 1, 32768},
+               {2147483647, 11302546}};
   for (const Case& c : cases) EXPECT_EQ(CardsInLength(c.length), c.cards) << c.length;
 }
 

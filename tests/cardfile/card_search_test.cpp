@@ -127,8 +127,7 @@ TEST_F(CardSearch, ComparesWindowsAtTheFirst38OffsetsOfBothSides) {
       {"a match starting at offset 37 of side 2", "", std::string(37, 'x') + "needle", "needle", true},
       {"a match starting at offset 38", std::string(38, 'x') + "needle", "", "needle", false},
       {"36 characters from offset 37", std::string(37, '.') + q36, "", q36, true},
-      {"36 characters cut by a NUL", std::string(37, '.') + q36.substr(0, 35) + nul + "Q", "", q36,
-       false},
+      {"36 characters cut by a NUL", std::string(37, '.') + q36.substr(0, 35) + nul + "Q", "", q36, false},
       {"a match never spans a NUL", "ca" + nul + "t", "", "cat", false},
       {"only ASCII letters fold", "\xC9t\xC9", "", "\xE9t\xE9", false},
       {"brackets are not letters", "[x]", "", "{x}", false},
@@ -384,8 +383,13 @@ struct ScanState {
   std::string word, meaning;
 
   static ScanState Now(ScanResult result) {
-    return {result, ::placeseek, ::previousplaceseek, ::loopforsearch, ::numtimessearched,
-            std::string(Word, sizeof Word), std::string(Meaning, sizeof Meaning)};
+    return {result,
+            ::placeseek,
+            ::previousplaceseek,
+            ::loopforsearch,
+            ::numtimessearched,
+            std::string(Word, sizeof Word),
+            std::string(Meaning, sizeof Meaning)};
   }
   void Set() const {
     ::placeseek = placeseek;

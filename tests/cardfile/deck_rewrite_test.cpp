@@ -42,8 +42,10 @@ const char kScratchFailed[] =
     "current folder.  The card file is unchanged.";
 const char kDiskFull[] = "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
 const char kReadOnly[] = "The card file could not be rewritten: it cannot be written.  It is unchanged.";
-const char kCardFileBusy[] = "Another Lexmora window is changing this card file.  Try again when it has finished.";
-const char kScratchBusy[] = "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.";
+const char kCardFileBusy[] =
+    "Another Lexmora window is changing this card file.  Try again when it has finished.";
+const char kScratchBusy[] =
+    "Another Lexmora window is rewriting cards in this folder.  Try again when it has finished.";
 const char kCopyBackFailed[] = "The card file could not be rewritten.  Its cards are safe in ";
 const char kGone[] = "The card file could not be opened.  It may have been moved or deleted.";
 
@@ -287,8 +289,7 @@ TEST_F(Rewrites, TheLargestDeckIsRewrittenWhole) {
 
   Load(deck, 20000);
   window_->DeleteCard();
-  EXPECT_TRUE(CardFile() == deck.substr(0, 20000 * 190) + deck.substr(20001 * 190))
-      << "deleting card 20000";
+  EXPECT_TRUE(CardFile() == deck.substr(0, 20000 * 190) + deck.substr(20001 * 190)) << "deleting card 20000";
 
   Load(deck);
   window_->Flip();
@@ -312,8 +313,7 @@ class ReadOnlyCardFile {
       return;
     }
     mounted_ = std::system(("mount --bind '" + path + "' '" + path + "' 2>/dev/null").c_str()) == 0;
-    ready_ = mounted_ &&
-             std::system(("mount -o remount,ro,bind '" + path + "' 2>/dev/null").c_str()) == 0;
+    ready_ = mounted_ && std::system(("mount -o remount,ro,bind '" + path + "' 2>/dev/null").c_str()) == 0;
   }
   ~ReadOnlyCardFile() {
     if (mounted_) std::system(("umount '" + path_ + "' 2>/dev/null").c_str());
@@ -375,8 +375,8 @@ TEST_F(Rewrites, AnUnfinishedRefillKeepsItsRescueFromTheNextRewrite) {
   user.ChoosePath(path_).PressOk();
   TMessage message{};
   window_->CMFileOpen(message);
-  EXPECT_EQ(user.Log().at(1).text, "This card file was not completely rewritten.  All its cards are safe in " +
-                                       ScratchPath());
+  EXPECT_EQ(user.Log().at(1).text,
+            "This card file was not completely rewritten.  All its cards are safe in " + ScratchPath());
 
   // Once the user has put the cards back, rewrites go on as before.
   std::filesystem::copy_file(ScratchPath(), dir_ / "rescued.LXM");
@@ -411,9 +411,9 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 class RewriteFaults : public Rewrites, public ::testing::WithParamInterface<FaultCase> {};
 
 using platform_testing::FileCall;
-const FileCall kCalls[] = {FileCall::Open,  FileCall::Create,   FileCall::Read,    FileCall::Write,
-                           FileCall::Seek,  FileCall::Close,    FileCall::Flush,   FileCall::Truncate,
-                           FileCall::Lock,  FileCall::Replace,  FileCall::SetMode, FileCall::WriteOut};
+const FileCall kCalls[] = {FileCall::Open, FileCall::Create,  FileCall::Read,    FileCall::Write,
+                           FileCall::Seek, FileCall::Close,   FileCall::Flush,   FileCall::Truncate,
+                           FileCall::Lock, FileCall::Replace, FileCall::SetMode, FileCall::WriteOut};
 
 bool ScratchReadOnly(const std::string& path) {
   std::error_code error;
@@ -465,9 +465,10 @@ TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
         if (text.find("Its cards are safe in ") != std::string::npos) {
           ++rescued;
           EXPECT_TRUE(c.inPlace) << "a replacement never leaves the card file half done";
-          EXPECT_EQ(text, std::string(error == ENOSPC ? "The card file could not be rewritten: the disk is full."
-                                                      : "The card file could not be rewritten.") +
-                              "  Its cards are safe in " + ScratchPath());
+          EXPECT_EQ(text,
+                    std::string(error == ENOSPC ? "The card file could not be rewritten: the disk is full."
+                                                : "The card file could not be rewritten.") +
+                        "  Its cards are safe in " + ScratchPath());
           EXPECT_TRUE(ScratchFile() == c.after) << "the scratch file holds the new content";
           EXPECT_TRUE(ScratchReadOnly(ScratchPath())) << "and is kept from the next rewrite";
           EXPECT_EQ(placeseek, 0) << "the view shows what the card file now holds";

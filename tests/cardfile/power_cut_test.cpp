@@ -193,7 +193,8 @@ class PowerCut : public ::testing::TestWithParam<Case> {
 
 std::string Turned(const std::string& deck) {
   std::string turned;
-  for (std::size_t at = 0; at < deck.size(); at += 190) turned += deck.substr(at + 95, 95) + deck.substr(at, 95);
+  for (std::size_t at = 0; at < deck.size(); at += 190)
+    turned += deck.substr(at + 95, 95) + deck.substr(at, 95);
   return turned;
 }
 
@@ -262,30 +263,28 @@ TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
         continue;
       }
       if (bytes == old || bytes == expected) continue;
-      if (c.command == Command::Add && bytes.compare(0, old.size(), old) == 0) continue;  // a partial card behind the old ones
+      if (c.command == Command::Add && bytes.compare(0, old.size(), old) == 0)
+        continue;  // a partial card behind the old ones
       bool inReadOnlyScratch = scratch && scratch->bytes == expected && (scratch->mode & 0222) == 0;
       EXPECT_TRUE(inReadOnlyScratch) << "cards lost: the card file holds " << bytes.size() << " bytes";
       ++rescued;
     }
   }
-  std::printf("%zu changes, %d power-cut states checked, %d rescued by the scratch file\n", changes.size(), states,
-              rescued);
+  std::printf("%zu changes, %d power-cut states checked, %d rescued by the scratch file\n", changes.size(),
+              states, rescued);
   EXPECT_GT(states, static_cast<int>(changes.size()));
   if (!c.inPlace) {
     EXPECT_EQ(rescued, 0) << "a replaced card file is always whole";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCommand, PowerCut,
-                         ::testing::Values(Case{"Delete", Command::Delete, false},
-                                           Case{"Flip", Command::Flip, false},
-                                           Case{"Shuffle", Command::Shuffle, false},
-                                           Case{"Add", Command::Add, false},
-                                           Case{"Edit", Command::Edit, false},
-                                           Case{"DeleteInPlace", Command::Delete, true},
-                                           Case{"FlipInPlace", Command::Flip, true},
-                                           Case{"ShuffleInPlace", Command::Shuffle, true},
-                                           Case{"EditInPlace", Command::Edit, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EachCommand, PowerCut,
+    ::testing::Values(Case{"Delete", Command::Delete, false}, Case{"Flip", Command::Flip, false},
+                      Case{"Shuffle", Command::Shuffle, false}, Case{"Add", Command::Add, false},
+                      Case{"Edit", Command::Edit, false}, Case{"DeleteInPlace", Command::Delete, true},
+                      Case{"FlipInPlace", Command::Flip, true}, Case{"ShuffleInPlace", Command::Shuffle, true},
+                      Case{"EditInPlace", Command::Edit, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST_F(Add, CreatesANamedCardFileWithOneCardAndShowsIt) {
   ExpectPrompt(user_.Log()[1], "Add Card", FirstPrompt, "");
   ExpectPrompt(user_.Log()[2], "Add Card", SecondPrompt, "");
   std::string path = dir_ / "german.LXM";
-  EXPECT_EQ(ReadFileBytes(path), std::string("cat\0", 4) + std::string(91, ' ') +
-                                     std::string("dog\0", 4) + std::string(91, ' '));
+  EXPECT_EQ(ReadFileBytes(path),
+            std::string("cat\0", 4) + std::string(91, ' ') + std::string("dog\0", 4) + std::string(91, ' '));
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(std::string(ProtectedFileName), path);
   EXPECT_STREQ(Word, "cat");
@@ -90,8 +90,7 @@ TEST_F(Add, KeepsTheShownCardAndSideOfTheCurrentFile) {
   window_.Add();
   ASSERT_EQ(user_.Log().size(), 2u);
   // An empty side is a NUL and 94 spaces.
-  EXPECT_EQ(ReadFileBytes(path),
-            NumberedDeck(5) + '\0' + std::string(94, ' ') + SideField("xyz"));
+  EXPECT_EQ(ReadFileBytes(path), NumberedDeck(5) + '\0' + std::string(94, ' ') + SideField("xyz"));
   EXPECT_EQ(placeseek, 3);
   EXPECT_EQ(side, 1);
   EXPECT_STREQ(Word, "m3");
@@ -121,8 +120,7 @@ TEST_F(Add, RefusesAFullCardFileBeforeAnyPrompt) {
   user_.PressOk();
   window_.Add();
   ASSERT_EQ(user_.Log().size(), 1u);
-  ExpectMessage(user_.Log()[0], "The card file is full: it cannot hold more than 32767 cards.",
-                "Add Card");
+  ExpectMessage(user_.Log()[0], "The card file is full: it cannot hold more than 32767 cards.", "Add Card");
   EXPECT_EQ(std::filesystem::file_size(path), MaxCards * 190u);
   EXPECT_EQ(test, 1);
 }
@@ -143,8 +141,8 @@ TEST_F(Add, ReportsACardFileThatHasGoneWithoutAsking) {
   user_.PressOk();
   window_.Add();
   ASSERT_EQ(user_.Log().size(), 1u);
-  ExpectMessage(user_.Log()[0],
-                "The card file could not be opened.  It may have been moved or deleted.", "Lexmora");
+  ExpectMessage(user_.Log()[0], "The card file could not be opened.  It may have been moved or deleted.",
+                "Lexmora");
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(Snapshot(), before);
 }

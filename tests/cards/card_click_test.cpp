@@ -29,8 +29,8 @@ TEST(TurnTextsOver, CopiesTextsOnlyAndLeavesTheBytesBehindThem) {
   TurnTextsOver();
 
   EXPECT_STREQ(Word, "elephant");
-  EXPECT_EQ(Bytes(Meaning, 12), std::string("cat\0hant\0" "222", 12));
-  EXPECT_EQ(Bytes(temp, 6), std::string("cat\0" "33", 6));
+  EXPECT_EQ(Bytes(Meaning, 12), std::string("cat\0hant\0", 9) + "222");
+  EXPECT_EQ(Bytes(temp, 6), std::string("cat\0", 4) + "33");
   EXPECT_EQ(Word[9], '1');
 }
 
@@ -69,8 +69,7 @@ class CardClick : public ::testing::Test {
 TEST_F(CardClick, StepsThroughThreeCardsAndWrapsToTheFirst) {
   Load(support::NumberedDeck(3));
   const std::vector<std::pair<std::pair<int, int>, std::string>> expected = {
-      {{0, 1}, "m0"}, {{1, 0}, "w1"}, {{1, 1}, "m1"},
-      {{2, 0}, "w2"}, {{2, 1}, "m2"}, {{0, 0}, "w0"},
+      {{0, 1}, "m0"}, {{1, 0}, "w1"}, {{1, 1}, "m1"}, {{2, 0}, "w2"}, {{2, 1}, "m2"}, {{0, 0}, "w0"},
   };
   for (const auto& [view, shown] : expected) {
     ::CardClick();
@@ -153,8 +152,7 @@ TEST_F(CardClick, LeavesTheViewWhenTheCardFileHasGoneOrCannotBeRead) {
     user.PressOk();
     ::CardClick();
     ASSERT_EQ(user.Log().size(), 1u);
-    EXPECT_EQ(user.Log()[0].text,
-              "The card file could not be opened.  It may have been moved or deleted.");
+    EXPECT_EQ(user.Log()[0].text, "The card file could not be opened.  It may have been moved or deleted.");
     EXPECT_EQ(user.Log()[0].caption, "Lexmora");
     EXPECT_EQ(View(), std::make_pair(0, 1));
     EXPECT_STREQ(Word, "m0");

@@ -24,8 +24,7 @@ class CardCommandTest : public ::testing::Test {
  protected:
   // Writes `bytes` as the card file `name` and makes it current, as Load
   // File leaves it: side 1 of card `card`.
-  std::string LoadDeck(const std::string& name, const std::string& bytes, int card = 0,
-                       int shownSide = 0) {
+  std::string LoadDeck(const std::string& name, const std::string& bytes, int card = 0, int shownSide = 0) {
     std::string path = dir_ / name;
     WriteFileBytes(path, bytes);
     std::strcpy(ProtectedFileName, path.c_str());
@@ -54,8 +53,12 @@ class CardCommandTest : public ::testing::Test {
     bool operator==(const View&) const = default;
   };
   static View Snapshot() {
-    return {std::string(Word, sizeof Word), std::string(Meaning, sizeof Meaning), ProtectedFileName,
-            placeseek, side, loaded};
+    return {std::string(Word, sizeof Word),
+            std::string(Meaning, sizeof Meaning),
+            ProtectedFileName,
+            placeseek,
+            side,
+            loaded};
   }
 
   // The window warns at start-up when memory is short; these tests do not
@@ -72,16 +75,15 @@ class CardCommandTest : public ::testing::Test {
 };
 
 // The message box the window shows with an exclamation icon and OK.
-inline void ExpectMessage(const ModalRecord& record, const std::string& text,
-                          const std::string& caption) {
+inline void ExpectMessage(const ModalRecord& record, const std::string& text, const std::string& caption) {
   EXPECT_EQ(record.kind, ModalKind::MessageBox);
   EXPECT_EQ(record.text, text);
   EXPECT_EQ(record.caption, caption);
   EXPECT_TRUE(record.exclamation);
 }
 
-inline void ExpectPrompt(const ModalRecord& record, const std::string& caption,
-                         const std::string& prompt, const std::string& initial) {
+inline void ExpectPrompt(const ModalRecord& record, const std::string& caption, const std::string& prompt,
+                         const std::string& initial) {
   EXPECT_EQ(record.kind, ModalKind::InputDialog);
   EXPECT_EQ(record.caption, caption);
   EXPECT_EQ(record.text, prompt);

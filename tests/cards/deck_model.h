@@ -34,7 +34,7 @@ struct Exchange {
   std::string text;     // a message or a prompt
   std::string initial;  // an input dialog's starting text
   Reply reply;
-  std::string answer;   // the text typed, or the file name chosen
+  std::string answer;  // the text typed, or the file name chosen
 };
 
 enum class Op { Click, Load, New, Add, Edit, Delete, Flip, Shuffle, Search };
@@ -42,12 +42,12 @@ enum class Op { Click, Load, New, Add, Edit, Delete, Flip, Shuffle, Search };
 // A command and the user's part in it.
 struct Step {
   Op op = Op::Click;
-  std::string name;       // Load, and Add without a card file: the name typed; "" cancels
-  int cancels1 = 0;       // Add, Search: Cancel presses before the first prompt is confirmed
-  int cancels2 = 0;       // Add: the same for the second prompt
-  int editStop = 2;       // Edit: 0 cancels the first prompt, 1 the second, 2 confirms both
-  bool keep1 = false;     // confirm the first (Search: the only) prompt as offered
-  bool keep2 = false;     // confirm the second prompt as offered
+  std::string name;    // Load, and Add without a card file: the name typed; "" cancels
+  int cancels1 = 0;    // Add, Search: Cancel presses before the first prompt is confirmed
+  int cancels2 = 0;    // Add: the same for the second prompt
+  int editStop = 2;    // Edit: 0 cancels the first prompt, 1 the second, 2 confirms both
+  bool keep1 = false;  // confirm the first (Search: the only) prompt as offered
+  bool keep2 = false;  // confirm the second prompt as offered
   std::string text1, text2;
 };
 
@@ -348,7 +348,8 @@ struct World {
     for (int i = 0; i < step.cancels1; ++i) {
       shown.push_back(Prompt("Search for Card", prompt, lastSearch, Reply::Cancel));
     }
-    shown.push_back(Prompt("Search for Card", prompt, lastSearch, step.keep1 ? Reply::Ok : Reply::Type, step.text1));
+    shown.push_back(
+        Prompt("Search for Card", prompt, lastSearch, step.keep1 ? Reply::Ok : Reply::Type, step.text1));
     std::string query = Cut(step.keep1 ? lastSearch : step.text1);
     if (step.keep1 && !Plain(lastSearch)) outside = true;
 

@@ -83,8 +83,7 @@ TEST_F(EditCard, CancellingTheFirstPromptKeepsTheTextsButRewritesTheLeftoverByte
   path = LoadDeck("deck2.LXM", CardRecord("elephant", "ox"), 0, 1);
   user_.PressCancel();
   window_.EditCard();
-  EXPECT_EQ(ReadFileBytes(path), "elephant" + Nul() + Spaces(86) + "ox" + Nul() + "phant" +
-                                     Nul() + Spaces(86));
+  EXPECT_EQ(ReadFileBytes(path), "elephant" + Nul() + Spaces(86) + "ox" + Nul() + "phant" + Nul() + Spaces(86));
   EXPECT_STREQ(Word, "ox");
   EXPECT_STREQ(Meaning, "elephant");
   EXPECT_EQ(edit, 1);
@@ -95,8 +94,7 @@ TEST_F(EditCard, CancellingTheSecondPromptKeepsTheRevisedFirstSide) {
   user_.TypeAndOk("cat").PressCancel();
   window_.EditCard();
   ASSERT_EQ(user_.Log().size(), 2u);
-  EXPECT_EQ(ReadFileBytes(path),
-            "cat" + Nul() + "hant" + Nul() + Spaces(86) + "ox" + Nul() + Spaces(92));
+  EXPECT_EQ(ReadFileBytes(path), "cat" + Nul() + "hant" + Nul() + Spaces(86) + "ox" + Nul() + Spaces(92));
   EXPECT_STREQ(Word, "cat");
   EXPECT_STREQ(Meaning, "ox");
 }
@@ -146,8 +144,7 @@ TEST_F(EditCard, RefusesWithoutACardFile) {
   user_.PressOk();
   window_.EditCard();
   ASSERT_EQ(user_.Log().size(), 1u);
-  ExpectMessage(user_.Log()[0], "To edit a card, you must be viewing the card you wish to edit.",
-                "Lexmora");
+  ExpectMessage(user_.Log()[0], "To edit a card, you must be viewing the card you wish to edit.", "Lexmora");
   EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
   EXPECT_EQ(start, 0);
   EXPECT_EQ(edit, 1);
@@ -160,8 +157,8 @@ TEST_F(EditCard, ReportsACardFileThatHasGoneAndChangesNothing) {
   user_.PressOk();
   window_.EditCard();
   ASSERT_EQ(user_.Log().size(), 1u);
-  ExpectMessage(user_.Log()[0],
-                "The card file could not be opened.  It may have been moved or deleted.", "Lexmora");
+  ExpectMessage(user_.Log()[0], "The card file could not be opened.  It may have been moved or deleted.",
+                "Lexmora");
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(edit, 1);
@@ -178,9 +175,11 @@ TEST_F(EditCard, AFailedWriteLeavesTheOldCardWholeAndIsReported) {
     const char* message;
   };
   const Row rows[] = {
-      {"replaced, write fails", false, false, "The card could not be changed: the card file could not be written."},
+      {"replaced, write fails", false, false,
+       "The card could not be changed: the card file could not be written."},
       {"replaced, disk full partway", false, true, "The card could not be changed: the disk is full."},
-      {"in place, write fails", true, false, "The card could not be changed: the card file could not be written."},
+      {"in place, write fails", true, false,
+       "The card could not be changed: the card file could not be written."},
       {"in place, disk full partway", true, true, "The card could not be changed: the disk is full."},
   };
   for (const Row& row : rows) {
@@ -237,7 +236,8 @@ TEST_F(EditCard, RefusesACardFileChangedBehindItsBack) {
       .PressOk();
   window_.EditCard();
   ExpectMessage(user_.Log().back(),
-                "The card file has changed since this card was read.  The revision was not stored.", "Edit Card");
+                "The card file has changed since this card was read.  The revision was not stored.",
+                "Edit Card");
   EXPECT_EQ(ReadFileBytes(path), NumberedDeck(3).substr(190) + NumberedDeck(1));
 }
 

@@ -48,8 +48,8 @@ TEST_F(FileNew, GivesUpTheCardFileAndShowsABlankSideOne) {
 }
 
 struct NameCase {
-  const char* chosen;   // relative to the scratch directory
-  const char* opened;   // the file that holds the deck
+  const char* chosen;  // relative to the scratch directory
+  const char* opened;  // the file that holds the deck
 };
 
 TEST_F(FileOpen, OpensTheChosenNameAfterThePeriodTest) {
@@ -194,8 +194,7 @@ TEST_F(FileOpen, TheLastSearchIsOfferedAgainInTheNextCardFile) {
 
     user_.TypeAndOk("w3");
     window_.Search();
-    support::ExpectPrompt(user_.Log().back(), "Search for Card", "Type either side of card for search:",
-                          "m2");
+    support::ExpectPrompt(user_.Log().back(), "Search for Card", "Type either side of card for search:", "m2");
     EXPECT_STREQ(Word, "w3");
     EXPECT_STREQ(LastSearch, "w3");
   }

@@ -42,7 +42,9 @@ using deck_model::World;
 
 using Random = std::mt19937_64;
 
-long Pick(Random& random, long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); }
+long Pick(Random& random, long low, long high) {
+  return std::uniform_int_distribution<long>(low, high)(random);
+}
 bool Chance(Random& random, int percent) { return Pick(random, 0, 99) < percent; }
 
 // Texts as typed: printable ASCII and a few letters of the upper half.
@@ -122,9 +124,9 @@ std::string RandomQuery(Random& random, const World& world) {
 
 // The next step for the world as it stands.
 Step RandomStep(Random& random, const World& world) {
-  static const Op ops[] = {Op::Click, Op::Click, Op::Click, Op::Search, Op::Search, Op::Add, Op::Add,
-                           Op::Edit, Op::Edit, Op::Delete, Op::Flip, Op::Shuffle, Op::Load, Op::Load,
-                           Op::New};
+  static const Op ops[] = {Op::Click, Op::Click,   Op::Click, Op::Search, Op::Search,
+                           Op::Add,   Op::Add,     Op::Edit,  Op::Edit,   Op::Delete,
+                           Op::Flip,  Op::Shuffle, Op::Load,  Op::Load,   Op::New};
   Step step;
   step.op = ops[Pick(random, 0, std::size(ops) - 1)];
   static const char* loadNames[] = {"a.LXM", "b.LXM", "a", "missing.LXM", ""};
@@ -132,9 +134,7 @@ Step RandomStep(Random& random, const World& world) {
   step.text1 = RandomText(random);
   step.text2 = RandomText(random);
   switch (step.op) {
-    case Op::Load:
-      step.name = loadNames[Pick(random, 0, 4)];
-      break;
+    case Op::Load: step.name = loadNames[Pick(random, 0, 4)]; break;
     case Op::Add:
       if (!world.loaded) step.name = addNames[Pick(random, 0, 4)];
       step.cancels1 = Chance(random, 20) ? static_cast<int>(Pick(random, 1, 2)) : 0;
@@ -156,8 +156,7 @@ Step RandomStep(Random& random, const World& world) {
       step.keep1 = Chance(random, 20) && World::Plain(world.lastSearch);
       if (world.loaded) step.text1 = RandomQuery(random, world);
       break;
-    default:
-      break;
+    default: break;
   }
   return step;
 }
@@ -186,8 +185,8 @@ std::string Describe(const Step& step) {
     case Op::Shuffle: return "Shuffle";
     case Op::Load: return "Load File " + (step.name.empty() ? std::string("(cancelled)") : Shown(step.name));
     case Op::Add:
-      return "Add " + Shown(step.name) + " cancels " + std::to_string(step.cancels1) + ", " + Shown(step.text1) +
-             ", cancels " + std::to_string(step.cancels2) + ", " + Shown(step.text2);
+      return "Add " + Shown(step.name) + " cancels " + std::to_string(step.cancels1) + ", " +
+             Shown(step.text1) + ", cancels " + std::to_string(step.cancels2) + ", " + Shown(step.text2);
     case Op::Edit:
       return "Edit stop " + std::to_string(step.editStop) + ", " +
              (step.keep1 ? std::string("as offered") : Shown(step.text1)) + ", " +
@@ -204,8 +203,8 @@ std::string FileDifference(const std::string& name, const std::string& program, 
   std::size_t at = 0;
   while (at < program.size() && at < model.size() && program[at] == model[at]) ++at;
   std::ostringstream out;
-  out << name << " is " << program.size() << " bytes, the model " << model.size() << "; first difference at byte "
-      << at << " (card " << at / 190 << ", byte " << at % 190 << ")";
+  out << name << " is " << program.size() << " bytes, the model " << model.size()
+      << "; first difference at byte " << at << " (card " << at / 190 << ", byte " << at % 190 << ")";
   return out.str();
 }
 
@@ -286,9 +285,9 @@ class CardModel : public ::testing::Test {
       const support::ModalRecord& r = log[stepStart_ + i];
       if (i >= expected.size()) return "an unforeseen modal: " + Shown(r.caption) + " " + Shown(r.text);
       const Exchange& e = expected[i];
-      bool same = KindOf(r.kind) == e.kind && (e.kind == Kind::FileDialog ||
-                               (r.caption == e.caption && r.text == e.text &&
-                                (e.kind != Kind::InputDialog || r.initial == e.initial)));
+      bool same = KindOf(r.kind) == e.kind &&
+                  (e.kind == Kind::FileDialog || (r.caption == e.caption && r.text == e.text &&
+                                                  (e.kind != Kind::InputDialog || r.initial == e.initial)));
       if (!same) {
         return "modal " + std::to_string(i) + " is " + Shown(r.caption) + " " + Shown(r.text) + " from " +
                Shown(r.initial) + ", the model expects " + Shown(e.caption) + " " + Shown(e.text) + " from " +
@@ -323,8 +322,8 @@ class CardModel : public ::testing::Test {
     if (placeseek != model.card) view << " card " << placeseek << " (model " << model.card << ")";
     if (side != model.side) view << " side " << side << " (model " << model.side << ")";
     if (deck_model::TextOf(Word) != deck_model::TextOf(model.word)) {
-      view << " shown text " << Shown(deck_model::TextOf(Word)) << " (model " << Shown(deck_model::TextOf(model.word))
-           << ")";
+      view << " shown text " << Shown(deck_model::TextOf(Word)) << " (model "
+           << Shown(deck_model::TextOf(model.word)) << ")";
     }
     if (deck_model::TextOf(Meaning) != deck_model::TextOf(model.meaning)) {
       view << " other text " << Shown(deck_model::TextOf(Meaning)) << " (model "
@@ -336,8 +335,8 @@ class CardModel : public ::testing::Test {
   struct Outcome {
     std::size_t failedStep = 0;  // meaningful when `failure` is set
     std::string failure;
-    bool outside = false;        // a step led outside the model
-    std::size_t steps = 0;       // steps run
+    bool outside = false;   // a step led outside the model
+    std::size_t steps = 0;  // steps run
   };
 
   // Runs `sequence` in a fresh directory from program start.
@@ -353,7 +352,7 @@ class CardModel : public ::testing::Test {
     for (std::size_t i = 0; i < sequence.steps.size() && outcome.failure.empty(); ++i) {
       const Step& step = sequence.steps[i];
       bool stray = model.loaded && model.files[model.current].size() % 190 != 0;
-      static const char* names[] = {"card click", "Load File", "New File", "Add",    "Edit",
+      static const char* names[] = {"card click", "Load File", "New File", "Add",   "Edit",
                                     "Delete",     "Flip",      "Shuffle",  "Search"};
       tally_[std::string(names[static_cast<int>(step.op)]) + (stray ? " on stray bytes" : "")]++;
       expected_ = model.Apply(step);

@@ -48,8 +48,7 @@ class AccessibilityBus {
  public:
   explicit AccessibilityBus(const std::string& display) : display_(display) {
     std::string started;
-    if (!e2e::Shell(display_, "dbus-daemon --session --fork --print-address=1 --print-pid=1",
-                    &started)) {
+    if (!e2e::Shell(display_, "dbus-daemon --session --fork --print-address=1 --print-pid=1", &started)) {
       return;
     }
     std::istringstream lines(started);
@@ -60,10 +59,10 @@ class AccessibilityBus {
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 
     std::string launcher;
-    e2e::Shell(display_,
-               "sh -c '" + std::string(BusLauncher) +
-                   " --launch-immediately </dev/null >/dev/null 2>&1 & echo $!'",
-               &launcher);
+    e2e::Shell(
+        display_,
+        "sh -c '" + std::string(BusLauncher) + " --launch-immediately </dev/null >/dev/null 2>&1 & echo $!'",
+        &launcher);
     launcher_ = std::atoi(launcher.c_str());
     // The launcher takes its name on the bus a moment after it starts.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -129,8 +128,7 @@ class Accessibility : public ::testing::Test {
 
   std::vector<Node> Tree() const {
     std::string listing;
-    if (!e2e::Shell(session->Display(),
-                    std::string(Python) + " " + LEXMORA_ACCESSIBLE_TREE + " list", &listing)) {
+    if (!e2e::Shell(session->Display(), std::string(Python) + " " + LEXMORA_ACCESSIBLE_TREE + " list", &listing)) {
       return {};
     }
     std::vector<Node> nodes;
@@ -169,9 +167,8 @@ class Accessibility : public ::testing::Test {
   // Presses `button` through its action; with `heard`, true only once the
   // tools have been told that a name changed to it.
   bool Press(const std::string& button, const std::string& heard = "") const {
-    return e2e::Shell(session->Display(), std::string(Python) + " " + LEXMORA_ACCESSIBLE_TREE +
-                                              " press " + button +
-                                              (heard.empty() ? "" : " '" + heard + "'"));
+    return e2e::Shell(session->Display(), std::string(Python) + " " + LEXMORA_ACCESSIBLE_TREE + " press " +
+                                              button + (heard.empty() ? "" : " '" + heard + "'"));
   }
   // Waits for the next modal; `check` sees the tree while it is open; then
   // `text` is typed into it and confirmed with Return.
@@ -207,7 +204,8 @@ TEST_F(Accessibility, TheTreeShowsTheButtonsAndTheCardAndTheActionsRunTheCommand
   // sides; the dialogs' fields carry their labels' names.
   ASSERT_TRUE(Press("Add"));
   Answer(directory / "words", [&] {
-    std::vector<Node> dialog = Until([](const std::vector<Node>& nodes) { return Has(nodes, "text", "Filename:"); });
+    std::vector<Node> dialog =
+        Until([](const std::vector<Node>& nodes) { return Has(nodes, "text", "Filename:"); });
     EXPECT_TRUE(Has(dialog, "text", "Filename:"));
     EXPECT_TRUE(Has(dialog, "list", "Files:"));
     EXPECT_TRUE(Has(dialog, "list", "Directories:"));

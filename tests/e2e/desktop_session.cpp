@@ -29,8 +29,7 @@ bool OnPath(const std::string& tool) {
 // The environment of a child on `display`: the X platform, not the
 // offscreen one the tests run on; on weston, Qt's Wayland platform on the
 // session's socket, with the protocol logged.
-std::vector<std::string> ChildEnvironment(const std::string& display,
-                                          const std::string& runtimeDir = "",
+std::vector<std::string> ChildEnvironment(const std::string& display, const std::string& runtimeDir = "",
                                           const std::string& socket = "") {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -142,7 +141,7 @@ std::vector<int> Integers(const std::string& text) {
 // for what the program sent, "[time] object@N.event(args)" for what it got.
 WaylandState ReadWaylandLog(const std::string& path) {
   WaylandState state;
-  std::map<int, int> surfaceOfXdg;       // xdg_surface -> wl_surface
+  std::map<int, int> surfaceOfXdg;        // xdg_surface -> wl_surface
   std::map<int, std::size_t> byToplevel;  // live xdg_toplevel -> window
   std::map<int, std::size_t> byXdg;       // live xdg_surface -> window
   auto live = [&](std::map<int, std::size_t>& index, int number) -> WaylandWindow* {
@@ -266,10 +265,9 @@ std::uint32_t Screen::At(int x, int y) const {
   return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
 }
 
-bool Shell(const std::string& display, const std::string& command, std::string* output,
-           int seconds) {
-  std::string line = "DISPLAY=" + display + " timeout -k 2 " + std::to_string(seconds) + " " +
-                     command + " 2>/dev/null";
+bool Shell(const std::string& display, const std::string& command, std::string* output, int seconds) {
+  std::string line =
+      "DISPLAY=" + display + " timeout -k 2 " + std::to_string(seconds) + " " + command + " 2>/dev/null";
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return false;
   std::string text;
@@ -328,16 +326,16 @@ bool DesktopSession::TryDisplay(int number) {
   // screen's top-left corner, on a larger screen: its pointer follows the X
   // pointer only once that has come into the window from outside it.
   const char* size = desktop_ == Desktop::Weston ? "1280x1024x24" : "1024x768x24";
-  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp", "-noreset",
-                     "-displayfd", std::to_string(PassedDescriptor)},
+  pid_t pid = Spawn({"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp", "-noreset", "-displayfd",
+                     std::to_string(PassedDescriptor)},
                     ChildEnvironment(display), "", ready[1]);
   close(ready[1]);
   std::string said;
   if (pid > 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd wait{ready[0], POLLIN, 0};
       if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
       char buffer[16];
@@ -375,15 +373,17 @@ bool DesktopSession::StartDesktop() {
     if (desktopProcess_ <= 0) return false;
     // Running once it has announced itself on the root window (which takes
     // a while on a busy machine).
-    return WaitFor(std::chrono::seconds(30), [&] {
-      if (Ended(desktopProcess_, nullptr)) {
-        desktopProcess_ = -1;
-        return true;  // gone: it will not announce itself now
-      }
-      std::string text;
-      return Shell(display_, "xprop -root _NET_SUPPORTING_WM_CHECK", &text, 2) &&
-             text.find("window id") != std::string::npos;
-    }) && desktopProcess_ > 0;
+    return WaitFor(std::chrono::seconds(30),
+                   [&] {
+                     if (Ended(desktopProcess_, nullptr)) {
+                       desktopProcess_ = -1;
+                       return true;  // gone: it will not announce itself now
+                     }
+                     std::string text;
+                     return Shell(display_, "xprop -root _NET_SUPPORTING_WM_CHECK", &text, 2) &&
+                            text.find("window id") != std::string::npos;
+                   }) &&
+           desktopProcess_ > 0;
   }
   socket_ = "lexmora-wayland-" + display_.substr(1);
   // Weston's defaults but for the keyboard: no key repeats, so that keys
@@ -422,8 +422,8 @@ DesktopSession::~DesktopSession() {
 pid_t DesktopSession::LaunchProgram(const std::string& program) {
   Stop(program_);
   if (desktop_ == Desktop::Weston) {
-    program_ = Spawn({program}, ChildEnvironment(display_, runtimeDir_, socket_),
-                     runtimeDir_ + "/program.log");
+    program_ =
+        Spawn({program}, ChildEnvironment(display_, runtimeDir_, socket_), runtimeDir_ + "/program.log");
   } else {
     program_ = Spawn({program}, ChildEnvironment(display_, runtimeDir_), runtimeDir_ + "/program.log");
   }
@@ -445,8 +445,7 @@ std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std:
     const auto deadline = begun + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {
       if (!FindWindow("Lexmora", std::chrono::milliseconds(0)).empty()) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - begun);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
       }
       int status = 0;
       if (Ended(program_, &status)) {  // it ended before showing its window
@@ -459,8 +458,7 @@ std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std:
   return std::nullopt;
 }
 
-std::string DesktopSession::FindWindow(const std::string& name,
-                                       std::chrono::milliseconds within) const {
+std::string DesktopSession::FindWindow(const std::string& name, std::chrono::milliseconds within) const {
   const auto deadline = std::chrono::steady_clock::now() + within;
   do {
     if (desktop_ == Desktop::Weston) {
@@ -469,8 +467,7 @@ std::string DesktopSession::FindWindow(const std::string& name,
       }
     } else {
       std::string found;
-      if (Shell(display_, "xdotool search --onlyvisible --name '^" + name + "$'", &found, 2) &&
-          !found.empty()) {
+      if (Shell(display_, "xdotool search --onlyvisible --name '^" + name + "$'", &found, 2) && !found.empty()) {
         return found.substr(0, found.find('\n'));
       }
     }
@@ -523,9 +520,7 @@ void DesktopSession::Click(int x, int y, std::chrono::milliseconds held) const {
   XDoTool("mouseup 1");
 }
 
-void DesktopSession::Type(const std::string& text) const {
-  XDoTool("type --delay 20 '" + text + "'");
-}
+void DesktopSession::Type(const std::string& text) const { XDoTool("type --delay 20 '" + text + "'"); }
 
 void DesktopSession::Key(const std::string& keys) const { XDoTool("key " + keys); }
 void DesktopSession::KeyDown(const std::string& keys) const { XDoTool("keydown " + keys); }
@@ -569,8 +564,7 @@ std::string DesktopSession::WaitForModal(const std::set<std::string>& known,
   return "";
 }
 
-bool DesktopSession::WaitForPopup(const std::set<std::string>& before,
-                                  std::chrono::milliseconds within) const {
+bool DesktopSession::WaitForPopup(const std::set<std::string>& before, std::chrono::milliseconds within) const {
   return WaitFor(within, [&] {
     if (desktop_ == Desktop::Weston) return !ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty();
     for (const std::string& shown : VisibleWindows()) {
@@ -587,13 +581,11 @@ bool DesktopSession::WaitForPopupGone(std::chrono::milliseconds within) const {
   // WaitForExit reads.
   auto programEnded = [&] {
     siginfo_t info{};
-    return program_ > 0 &&
-           waitid(P_PID, static_cast<id_t>(program_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+    return program_ > 0 && waitid(P_PID, static_cast<id_t>(program_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == program_;
   };
-  return WaitFor(within, [&] {
-    return programEnded() || ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty();
-  });
+  return WaitFor(
+      within, [&] { return programEnded() || ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty(); });
 }
 
 std::string DesktopSession::ParentOf(const std::string& window) const {
@@ -613,15 +605,15 @@ bool DesktopSession::HasFixedSize(const std::string& window) const {
   if (desktop_ == Desktop::Weston) {
     for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
       if (shown.id != window) continue;
-      return shown.minWidth > 0 && shown.minWidth == shown.maxWidth &&
-             shown.minHeight == shown.maxHeight;
+      return shown.minWidth > 0 && shown.minWidth == shown.maxWidth && shown.minHeight == shown.maxHeight;
     }
     return false;
   }
   const std::string text = Property(window, "WM_NORMAL_HINTS");
   auto size = [&](const std::string& label) {
     const std::size_t at = text.find(label);
-    return at == std::string::npos ? std::string() : text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + label.size(), text.find('\n', at) - at - label.size());
   };
   const std::string minimum = size("program specified minimum size: ");
   return !minimum.empty() && minimum == size("program specified maximum size: ");

@@ -93,8 +93,7 @@ class DesktopSession {
   std::string FocusedWindow() const;
   // Waits for a window not in `known` to be shown and take the keyboard, as
   // a modal dialog or message box does; returns its id, or "".
-  std::string WaitForModal(const std::set<std::string>& known,
-                           std::chrono::milliseconds within) const;
+  std::string WaitForModal(const std::set<std::string>& known, std::chrono::milliseconds within) const;
 
   // Waits for a menu to pop up: a window not among `before` (X), a popup
   // surface (weston).  False when none came within the time.
@@ -126,7 +125,7 @@ class DesktopSession {
   Desktop desktop_;
   bool ready_ = false;
   std::string display_;
-  int reservation_ = -1;  // the locked file that holds the display for this session
+  int reservation_ = -1;    // the locked file that holds the display for this session
   std::string runtimeDir_;  // weston's socket and the program's protocol log
   std::string socket_;
   pid_t xvfb_ = -1;

@@ -45,8 +45,7 @@ std::optional<Point> ClientOrigin(const Screen& screen, const e2e::Geometry& are
 }
 
 // Pixels of the client rectangle [x0, x1) x [y0, y1) that are not `colour`.
-int CountOther(const Screen& screen, Point origin, int x0, int y0, int x1, int y1,
-               std::uint32_t colour) {
+int CountOther(const Screen& screen, Point origin, int x0, int y0, int x1, int y1, std::uint32_t colour) {
   int count = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) count += screen.At(origin.x + x, origin.y + y) != colour;
@@ -170,8 +169,7 @@ class Program : public ::testing::TestWithParam<Desktop> {
   void ExpectFrame(const std::string& shown, const char* motif, const std::string& what) {
     EXPECT_TRUE(session->HasFixedSize(shown)) << what << " does not tell its size is fixed";
     if (OnWayland()) return;
-    EXPECT_NE(session->Property(shown, "_MOTIF_WM_HINTS").find(std::string("= ") + motif + ","),
-              std::string::npos)
+    EXPECT_NE(session->Property(shown, "_MOTIF_WM_HINTS").find(std::string("= ") + motif + ","), std::string::npos)
         << what << ": " << session->Property(shown, "_MOTIF_WM_HINTS");
     if (GetParam() == Desktop::Openbox) {
       const std::string allowed = session->Property(shown, "_NET_WM_ALLOWED_ACTIONS");
@@ -262,11 +260,9 @@ TEST_P(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
 
 // The help window takes its caption from the help file's index topic.
 TEST_P(Program, HelpFromTheMenuOpensLxdeckHlpFromTheCurrentDirectory) {
-  support::WriteFileBytes(directory / "lxdeck.hlp",
-                          "#topic index Scratch help index\nThe index topic.\n");
+  support::WriteFileBytes(directory / "lxdeck.hlp", "#topic index Scratch help index\nThe index topic.\n");
   Menu("h", "h");
-  EXPECT_FALSE(session->FindWindow("Scratch help index", 5s).empty())
-      << "Help, Help did not open lxdeck.hlp";
+  EXPECT_FALSE(session->FindWindow("Scratch help index", 5s).empty()) << "Help, Help did not open lxdeck.hlp";
 }
 
 TEST_P(Program, TheAddButtonCreatesACardFileAndShowsTheNewCard) {
@@ -324,8 +320,7 @@ TEST_P(Program, TheMainWindowsTitleBarOffersNoMaximise) {
   EXPECT_TRUE(session->HasFixedSize(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, Program,
-                         ::testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
+INSTANTIATE_TEST_SUITE_P(Desktops, Program, ::testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                            return std::string(e2e::DesktopName(info.param));
                          });

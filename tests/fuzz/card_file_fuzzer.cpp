@@ -175,7 +175,8 @@ void Load() {
   std::string before = DeckBytes();
   Same("Load File", before, Run("Load File", CM_FILEOPEN, {{Answer::ChooseDeck, ""}}));
   bool shows = CardsInLength(static_cast<LONG>(before.size())) <= MaxCards;
-  if (shows != CurrentIsDeck()) Fault("Load File of a card file of " + std::to_string(before.size()) + " bytes");
+  if (shows != CurrentIsDeck())
+    Fault("Load File of a card file of " + std::to_string(before.size()) + " bytes");
 }
 
 void Click() {
@@ -320,8 +321,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   harness.user->OtherwiseAnswer(AnswerModal);
 
   std::error_code error;
-  fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                        : fs::temp_directory_path();
+  fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+                      ? fs::path("/dev/shm")
+                      : fs::temp_directory_path();
   std::string pattern = (base / "lexmora-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) Fault("no directory to work in");
   harness.directory = pattern;
@@ -355,6 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NewFileAndCancelledAdd();
   // (fewer on card files of megabytes, which take long to run through).
   int more = size > (1 << 20) ? 2 : 16;
-  for (int n = 0; n < more && input.remaining_bytes() > 0; ++n) RunCommand(input.ConsumeIntegralInRange(0, 8), input);
+  for (int n = 0; n < more && input.remaining_bytes() > 0; ++n)
+    RunCommand(input.ConsumeIntegralInRange(0, 8), input);
   return 0;
 }

@@ -24,9 +24,7 @@ class Exposing : public ::testing::Test {
     support::CreateWindowFor(window);
     ASSERT_NE(window.HWindow, nullptr);
   }
-  QAccessibleInterface* Client() {
-    return QAccessible::queryAccessibleInterface(window.HWindow->Client());
-  }
+  QAccessibleInterface* Client() { return QAccessible::queryAccessibleInterface(window.HWindow->Client()); }
   TWindow window{nullptr, "Parts"};
 };
 

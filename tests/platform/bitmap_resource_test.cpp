@@ -20,7 +20,7 @@ TEST(BitmapResources, NamesMatchWithoutRegardToCaseAndUnknownNamesGiveNoBitmap) 
     bool found;
   };
   const Case cases[] = {
-      {"Probe_BMP", true}, {"PROBE_BMP", true}, {"probe_bmp", true}, {"pRoBe_bMp", true},
+      {"Probe_BMP", true}, {"PROBE_BMP", true},      {"probe_bmp", true},    {"pRoBe_bMp", true},
       {"Probe", false},    {"Probe_BMP.bmp", false}, {"Missing_BMP", false}, {"", false},
   };
   for (const Case& c : cases) {

@@ -45,7 +45,8 @@ TEST(TemplateDialog, PlacesEachControlInDialogUnitsOfItsFont) {
   // pixels), a vertical one an eighth of the character height.
   QFontMetrics metrics(dialog.font());
   EXPECT_EQ(dialog.font().pointSize(), 8);
-  double cx = std::lround(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0);
+  double cx =
+      std::lround(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0);
   double cy = metrics.height();
   auto near = [](int pixels, double expected) { return std::abs(pixels - expected) <= 1.0; };
 
@@ -165,7 +166,8 @@ TEST(TemplateDialog, UsesTheSystemFontWhenTheTemplateNamesNone) {
 }
 
 TEST(TemplateLookup, FindsByNameWithoutRegardToCaseOrByNumber) {
-  static const DialogTemplate dialogs[] = {Probe(WS_POPUP), DialogTemplate{nullptr, 32514, WS_POPUP, 0, 0, 1, 1, "", nullptr, 0, {}}};
+  static const DialogTemplate dialogs[] = {
+      Probe(WS_POPUP), DialogTemplate{nullptr, 32514, WS_POPUP, 0, 0, 1, 1, "", nullptr, 0, {}}};
   static const MenuTemplate menus[] = {MenuTemplate{"MAIN", {}}};
   HINSTANCE__ module{ResourceScript{menus, dialogs}};
   EXPECT_EQ(FindDialogTemplate(&module, "probe"), &dialogs[0]);

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/entry.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
+#include "platform/entry.h"
 #include "qt/template_dialog.h"
 #include "support/card_fixtures.h"
 #include "support/scripted_user.h"

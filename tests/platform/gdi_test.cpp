@@ -81,11 +81,11 @@ TEST_F(DrawingTest, CopiesAreCutToTheSurfaceAndToTheSource) {
     QRect drawn;
   };
   const Case cases[] = {
-      {-5, -3, 10, 10, 0, 0, QRect(0, 0, 5, 7)},       // over the top-left corner
-      {95, 55, 10, 10, 0, 0, QRect(95, 55, 5, 5)},     // over the bottom-right corner
-      {200, 10, 10, 10, 0, 0, QRect()},                // wholly outside
-      {10, 10, 10, 10, 5, 6, QRect(10, 10, 5, 4)},     // source partly outside the bitmap
-      {10, 10, 10, 10, -4, 0, QRect(14, 10, 6, 10)},   // source starting left of the bitmap
+      {-5, -3, 10, 10, 0, 0, QRect(0, 0, 5, 7)},      // over the top-left corner
+      {95, 55, 10, 10, 0, 0, QRect(95, 55, 5, 5)},    // over the bottom-right corner
+      {200, 10, 10, 10, 0, 0, QRect()},               // wholly outside
+      {10, 10, 10, 10, 5, 6, QRect(10, 10, 5, 4)},    // source partly outside the bitmap
+      {10, 10, 10, 10, -4, 0, QRect(14, 10, 6, 10)},  // source starting left of the bitmap
   };
   for (const Case& c : cases) {
     HBITMAP white = support::MakeSolidBitmap(100, 60, White);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTextBrowser>

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/entry.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
+#include "platform/entry.h"
 #include "platform/text.h"
 #include "qt/template_dialog.h"
 #include "support/scripted_user.h"
@@ -32,8 +32,8 @@ struct InputBuffer {
 
 int RunInputDialog(InputBuffer& buffer) {
   TModule module("test", ProgramInstance(), "");
-  return module.ExecDialog(new TInputDialog(nullptr, "Add Card", "Type the first side of your card:",
-                                            buffer.bytes, kBufferSize));
+  return module.ExecDialog(
+      new TInputDialog(nullptr, "Add Card", "Type the first side of your card:", buffer.bytes, kBufferSize));
 }
 
 QLineEdit& EntryOf(QDialog& modal) {
@@ -100,20 +100,17 @@ QString Refusal(QDialog& modal) {
 TEST(InputDialog, ACharacterWithoutAWindows1252ByteIsRefusedWithANoteSayingWhich) {
   struct Case {
     const char* what;
-    QString typed;   // key by key
-    QString pasted;  // then pasted at the end
-    QString shown;   // the entry afterwards
-    QString refused; // the character the note names, or none
+    QString typed;    // key by key
+    QString pasted;   // then pasted at the end
+    QString shown;    // the entry afterwards
+    QString refused;  // the character the note names, or none
   };
   const Case cases[] = {
       {"a typed character", QString::fromUtf8("a中"), "", "a", QString::fromUtf8("中")},
-      {"a character outside the basic plane", QString::fromUtf8("a😀"), "", "a",
-       QString::fromUtf8("😀")},
+      {"a character outside the basic plane", QString::fromUtf8("a😀"), "", "a", QString::fromUtf8("😀")},
       {"the note goes with the next change", QString::fromUtf8("a中b"), "", "ab", ""},
-      {"a paste is refused whole", "ok ", QString::fromUtf8("café мир"), "ok ",
-       QString::fromUtf8("м")},
-      {"Windows-1252 letters come in", "", QString::fromUtf8("café €"),
-       QString::fromUtf8("café €"), ""},
+      {"a paste is refused whole", "ok ", QString::fromUtf8("café мир"), "ok ", QString::fromUtf8("м")},
+      {"Windows-1252 letters come in", "", QString::fromUtf8("café €"), QString::fromUtf8("café €"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

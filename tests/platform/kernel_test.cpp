@@ -41,10 +41,10 @@ enum class Op { Open, Create, Read, Write, Seek, Close, Flush, Truncate };
 struct Step {
   Op op;
   int slot = 0;
-  long argument = 0;   // open mode, read count, seek offset
-  int origin = 0;      // seek origin
-  std::string bytes;   // data written, or the buffer expected after a read
-  long result = 0;     // expected result; for opens, 1 means "a handle"
+  long argument = 0;  // open mode, read count, seek offset
+  int origin = 0;     // seek origin
+  std::string bytes;  // data written, or the buffer expected after a read
+  long result = 0;    // expected result; for opens, 1 means "a handle"
   std::string path = "card.lxm";
 };
 
@@ -65,15 +65,13 @@ Step Seek(int slot, long offset, int origin, long result) {
 }
 Step Close(int slot, long result = 0) { return {Op::Close, slot, 0, 0, "", result}; }
 Step Flush(int slot, long result = 0) { return {Op::Flush, slot, 0, 0, "", result}; }
-Step Truncate(int slot, long length, long result = 0) {
-  return {Op::Truncate, slot, length, 0, "", result};
-}
+Step Truncate(int slot, long length, long result = 0) { return {Op::Truncate, slot, length, 0, "", result}; }
 
 struct Case {
   const char* name;
   std::optional<std::string> before;  // card.lxm before the case; none: no such file
   std::vector<Step> steps;
-  std::optional<std::string> after;   // card.lxm afterwards; none: must not exist
+  std::optional<std::string> after;  // card.lxm afterwards; none: must not exist
 };
 
 // Names the case in test listings and failure messages.
@@ -110,13 +108,13 @@ const std::vector<Case> kCases = {
      kTen},
     {"a seek before the start fails and leaves the position",
      kTen,
-     {Open(0, 0, true), Seek(0, 4, 0, 4), Seek(0, -5, 1, -1), Seek(0, -11, 2, -1),
-      Seek(0, -1, 0, -1), Seek(0, 0, 3, -1), Read(0, 1, 1, "4#######")},
+     {Open(0, 0, true), Seek(0, 4, 0, 4), Seek(0, -5, 1, -1), Seek(0, -11, 2, -1), Seek(0, -1, 0, -1),
+      Seek(0, 0, 3, -1), Read(0, 1, 1, "4#######")},
      kTen},
     {"a read-only handle refuses writes, a write-only one reads",
      kTen,
-     {Open(0, 0, true), Write(0, "xx", -1), Open(1, 1, true), Read(1, 2, -1, "########"),
-      Write(1, "ab", 2), Close(0), Close(1)},
+     {Open(0, 0, true), Write(0, "xx", -1), Open(1, 1, true), Read(1, 2, -1, "########"), Write(1, "ab", 2),
+      Close(0), Close(1)},
      "ab23456789"},
     {"a write-only handle writes from byte 0 and extends the file",
      kTen,
@@ -129,48 +127,41 @@ const std::vector<Case> kCases = {
      std::string("ab\0\0cd", 6)},
     {"create makes a new file open for reading and writing",
      std::nullopt,
-     {Create(0), Write(0, "hello", 5), Seek(0, 0, 0, 0), Read(0, 8, 5, "hello###"), Flush(0),
-      Close(0)},
+     {Create(0), Write(0, "hello", 5), Seek(0, 0, 0, 0), Read(0, 8, 5, "hello###"), Flush(0), Close(0)},
      "hello"},
     {"create empties an existing file",
      kTen,
      {Create(0), Read(0, 4, 0, "########"), Seek(0, 0, 2, 0), Close(0)},
      ""},
-    {"create in a missing directory fails", std::nullopt, {Create(0, false, "no/such.lxm")},
-     std::nullopt},
+    {"create in a missing directory fails", std::nullopt, {Create(0, false, "no/such.lxm")}, std::nullopt},
     {"a write is seen by a later read through the same handle",
      kTen,
-     {Open(0, 2, true), Read(0, 4, 4, "0123####"), Seek(0, 1, 0, 1), Write(0, "XY", 2),
-      Seek(0, 0, 0, 0), Read(0, 4, 4, "0XY3####"), Read(0, 8, 6, "456789##")},
+     {Open(0, 2, true), Read(0, 4, 4, "0123####"), Seek(0, 1, 0, 1), Write(0, "XY", 2), Seek(0, 0, 0, 0),
+      Read(0, 4, 4, "0XY3####"), Read(0, 8, 6, "456789##")},
      "0XY3456789"},
     {"a write is seen by a later read through another handle",
      kTen,
-     {Open(0, 0, true), Read(0, 2, 2, "01######"), Open(1, 2, true), Seek(1, 2, 0, 2),
-      Write(1, "ZZ", 2), Read(0, 4, 4, "ZZ45####"), Seek(1, 0, 2, 10), Write(1, "++", 2),
-      Seek(0, -4, 2, 8), Read(0, 8, 4, "89++####")},
+     {Open(0, 0, true), Read(0, 2, 2, "01######"), Open(1, 2, true), Seek(1, 2, 0, 2), Write(1, "ZZ", 2),
+      Read(0, 4, 4, "ZZ45####"), Seek(1, 0, 2, 10), Write(1, "++", 2), Seek(0, -4, 2, 8),
+      Read(0, 8, 4, "89++####")},
      "01ZZ456789++"},
     {"create through another handle empties what a reader had buffered",
      kTen,
-     {Open(0, 0, true), Read(0, 2, 2, "01######"), Create(1), Read(0, 2, 0, "########"),
-      Seek(0, 0, 2, 0),
+     {Open(0, 0, true), Read(0, 2, 2, "01######"), Create(1), Read(0, 2, 0, "########"), Seek(0, 0, 2, 0),
       Write(1, "abcd", 4), Seek(0, 0, 0, 0), Read(0, 8, 4, "abcd####"), Close(1), Close(0)},
      "abcd"},
     {"close ends the handle; closing twice and using it afterwards fail",
      kTen,
-     {Open(0, 2, true), Close(0, 0), Close(0, -1), Read(0, 2, -1, "########"),
-      Write(0, "x", -1), Seek(0, 0, 0, -1), Flush(0, -1)},
+     {Open(0, 2, true), Close(0, 0), Close(0, -1), Read(0, 2, -1, "########"), Write(0, "x", -1),
+      Seek(0, 0, 0, -1), Flush(0, -1)},
      kTen},
     {"flush of a reading handle succeeds", kTen, {Open(0, 0, true), Flush(0, 0), Close(0)}, kTen},
     {"truncate cuts the file, keeps the position and is seen by every handle",
      kTen,
-     {Open(0, 2, true), Open(1, 0, true), Read(1, 8, 8, "01234567"), Seek(0, 6, 0, 6),
-      Truncate(0, 4), Seek(0, 0, 1, 6), Seek(1, 0, 0, 0), Read(1, 8, 4, "0123####"),
-      Seek(1, 0, 2, 4), Close(0), Close(1)},
+     {Open(0, 2, true), Open(1, 0, true), Read(1, 8, 8, "01234567"), Seek(0, 6, 0, 6), Truncate(0, 4),
+      Seek(0, 0, 1, 6), Seek(1, 0, 0, 0), Read(1, 8, 4, "0123####"), Seek(1, 0, 2, 4), Close(0), Close(1)},
      "0123"},
-    {"truncate through a reading handle fails",
-     kTen,
-     {Open(0, 0, true), Truncate(0, 4, -1), Close(0)},
-     kTen},
+    {"truncate through a reading handle fails", kTen, {Open(0, 0, true), Truncate(0, 4, -1), Close(0)}, kTen},
 };
 
 class FilePrimitives : public ::testing::TestWithParam<Case> {};
@@ -203,21 +194,14 @@ TEST_P(FilePrimitives, KeepTheContract) {
         break;
       }
       case Op::Write:
-        EXPECT_EQ(_lwrite(handle, step.bytes.data(), static_cast<UINT>(step.bytes.size())),
-                  step.result);
+        EXPECT_EQ(_lwrite(handle, step.bytes.data(), static_cast<UINT>(step.bytes.size())), step.result);
         break;
       case Op::Seek:
         EXPECT_EQ(_llseek(handle, static_cast<LONG>(step.argument), step.origin), step.result);
         break;
-      case Op::Close:
-        EXPECT_EQ(_lclose(handle), step.result);
-        break;
-      case Op::Flush:
-        EXPECT_EQ(_lflush(handle), step.result);
-        break;
-      case Op::Truncate:
-        EXPECT_EQ(_ltruncate(handle, static_cast<LONG>(step.argument)), step.result);
-        break;
+      case Op::Close: EXPECT_EQ(_lclose(handle), step.result); break;
+      case Op::Flush: EXPECT_EQ(_lflush(handle), step.result); break;
+      case Op::Truncate: EXPECT_EQ(_ltruncate(handle, static_cast<LONG>(step.argument)), step.result); break;
     }
   }
   if (c.after) {
@@ -636,8 +620,7 @@ TEST(FileWrites, PendingBytesReachTheFileBeforeAnythingNeedsThem) {
        },
        "01AbbA6789"},
       {"a truncation", [](HFILE w, HFILE) { ASSERT_EQ(_ltruncate(w, 4), 0); }, "01AA"},
-      {"a truncation through another handle", [](HFILE, HFILE o) { ASSERT_EQ(_ltruncate(o, 3), 0); },
-       "01A"},
+      {"a truncation through another handle", [](HFILE, HFILE o) { ASSERT_EQ(_ltruncate(o, 3), 0); }, "01A"},
       {"a flush", [](HFILE w, HFILE) { ASSERT_EQ(_lflush(w), 0); }, "01AAAA6789"},
       {"a change of mode", [](HFILE w, HFILE) { ASSERT_EQ(_lsetmode(w, 0644), 0); }, "01AAAA6789"},
       {"the close", [](HFILE w, HFILE) { ASSERT_EQ(_lclose(w), 0); }, "01AAAA6789"},

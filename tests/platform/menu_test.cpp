@@ -65,8 +65,7 @@ TEST(Menu, PopupsAndItemsComeInTemplateOrderWithTheirMnemonicsAndSeparators) {
   EXPECT_EQ(popups[1]->text(), QString("&Help"));
   EXPECT_EQ(Shown(popups[0]->menu()), (std::vector<std::string>{"&New", "&Load", "E&xit"}));
   EXPECT_EQ(Shown(popups[1]->menu()), (std::vector<std::string>{"&Help", "-", "&About"}));
-  EXPECT_EQ(QKeySequence::mnemonic(popups[0]->menu()->actions()[2]->text()),
-            QKeySequence(Qt::ALT | Qt::Key_X));
+  EXPECT_EQ(QKeySequence::mnemonic(popups[0]->menu()->actions()[2]->text()), QKeySequence(Qt::ALT | Qt::Key_X));
   for (const QAction* popup : popups) {
     for (const QAction* item : popup->menu()->actions()) EXPECT_TRUE(item->isEnabled());
   }

@@ -117,7 +117,8 @@ TEST(ScriptedUserDeathTest, AModalWithoutAnAnswerEndsTheProcessAtOnce) {
         support::ScriptedUser user;
         MessageBox(0, "Unexpected", "Lexmora", MB_OK);
       },
-      testing::ExitedWithCode(1), "no answer is queued for the message box, caption \"Lexmora\", text \"Unexpected\"");
+      testing::ExitedWithCode(1),
+      "no answer is queued for the message box, caption \"Lexmora\", text \"Unexpected\"");
 }
 
 TEST(ScriptedUserDeathTest, AModalWithoutAScriptedUserEndsTheProcessToo) {

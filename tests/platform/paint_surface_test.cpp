@@ -140,4 +140,3 @@ TEST(PaintSurface, TheScreenShowsTheSurfaceAgainAfterBeingCoveredWithoutAnotherP
 }
 
 }  // namespace
-

@@ -43,9 +43,7 @@ class RoutedWindow : public TWindow {
   static const TResponseEntry<RoutedWindow> Table[5];
 
  protected:
-  bool RouteMessage(UINT key, TMessage& Msg) override {
-    return RouteThrough(*this, Table, key, Msg);
-  }
+  bool RouteMessage(UINT key, TMessage& Msg) override { return RouteThrough(*this, Table, key, Msg); }
 
  private:
   void Note(const char* what, const TMessage& Msg) {
@@ -55,10 +53,8 @@ class RoutedWindow : public TWindow {
 };
 
 const TResponseEntry<RoutedWindow> RoutedWindow::Table[5] = {
-    {WM_LBUTTONDOWN, &RoutedWindow::WMLButtonDown},
-    {WM_LBUTTONUP, &RoutedWindow::WMLButtonUp},
-    {WM_MOUSEMOVE, &RoutedWindow::WMMouseMove},
-    {WM_TIMER, &RoutedWindow::WMTimer},
+    {WM_LBUTTONDOWN, &RoutedWindow::WMLButtonDown}, {WM_LBUTTONUP, &RoutedWindow::WMLButtonUp},
+    {WM_MOUSEMOVE, &RoutedWindow::WMMouseMove},     {WM_TIMER, &RoutedWindow::WMTimer},
     {CM_FIRST + 100, &RoutedWindow::CMOpen},
 };
 
@@ -75,9 +71,8 @@ TEST(Routing, EachMessageReachesOnlyItsHandlerAndTheRestGetDefaultHandling) {
     const char* expected;
   };
   const Case cases[] = {
-      {WM_LBUTTONDOWN, 0, "lbuttondown"}, {WM_TIMER, 1, "timer"},
-      {WM_COMMAND, 100, "open"},          {WM_COMMAND, 101, "default"},
-      {WM_RBUTTONDOWN, 0, "default"},     {WM_KEYDOWN, 'A', "default"},
+      {WM_LBUTTONDOWN, 0, "lbuttondown"},  {WM_TIMER, 1, "timer"},         {WM_COMMAND, 100, "open"},
+      {WM_COMMAND, 101, "default"},        {WM_RBUTTONDOWN, 0, "default"}, {WM_KEYDOWN, 'A', "default"},
       {WM_ACTIVATE, WA_ACTIVE, "default"}, {CM_FIRST + 100, 0, "default"},
   };
   for (const Case& c : cases) {
@@ -93,28 +88,21 @@ TEST(Routing, QtInputBecomesMessagesInArrivalOrderWhileThePointerIsOverTheClient
   RoutedWindow window;
   support::CreateWindowFor(window);
   QWidget* client = window.HWindow->Client();
-  const auto mouse = [](QEvent::Type type, QPoint at, Qt::MouseButton button,
-                        Qt::MouseButtons held) {
+  const auto mouse = [](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     return new QMouseEvent(type, QPointF(at), QPointF(at), button, held, Qt::NoModifier);
   };
   QCoreApplication::postEvent(client, mouse(QEvent::MouseMove, {5, 6}, Qt::NoButton, {}));
-  QCoreApplication::postEvent(
-      client, mouse(QEvent::MouseButtonPress, {7, 8}, Qt::LeftButton, Qt::LeftButton));
+  QCoreApplication::postEvent(client, mouse(QEvent::MouseButtonPress, {7, 8}, Qt::LeftButton, Qt::LeftButton));
   // Dragged off the client area: the window is not told, as it holds no capture.
-  QCoreApplication::postEvent(client,
-                              mouse(QEvent::MouseMove, {-3, 8}, Qt::NoButton, Qt::LeftButton));
-  QCoreApplication::postEvent(client,
-                              mouse(QEvent::MouseButtonRelease, {500, 8}, Qt::LeftButton, {}));
-  QCoreApplication::postEvent(
-      client, mouse(QEvent::MouseButtonPress, {9, 10}, Qt::LeftButton, Qt::LeftButton));
-  QCoreApplication::postEvent(client,
-                              mouse(QEvent::MouseButtonRelease, {9, 10}, Qt::LeftButton, {}));
+  QCoreApplication::postEvent(client, mouse(QEvent::MouseMove, {-3, 8}, Qt::NoButton, Qt::LeftButton));
+  QCoreApplication::postEvent(client, mouse(QEvent::MouseButtonRelease, {500, 8}, Qt::LeftButton, {}));
+  QCoreApplication::postEvent(client, mouse(QEvent::MouseButtonPress, {9, 10}, Qt::LeftButton, Qt::LeftButton));
+  QCoreApplication::postEvent(client, mouse(QEvent::MouseButtonRelease, {9, 10}, Qt::LeftButton, {}));
   QCoreApplication::postEvent(client, new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier));
   QCoreApplication::sendPostedEvents(client);
 
   ASSERT_EQ(WhatWasHeard(window),
-            (std::vector<std::string>{"mousemove", "lbuttondown", "lbuttondown", "lbuttonup",
-                                      "default"}));
+            (std::vector<std::string>{"mousemove", "lbuttondown", "lbuttondown", "lbuttonup", "default"}));
   EXPECT_EQ(window.heard[0].lParam, MakeLParam(5, 6));
   EXPECT_EQ(window.heard[1].lParam, MakeLParam(7, 8));
   EXPECT_EQ(window.heard[1].wParam, MK_LBUTTON);

@@ -24,10 +24,8 @@ TEST(WindowFrame, TheClientAreaIsTheOuterSizeLessTheFrameCaptionAndMenuBar) {
     int height;
   };
   const Case cases[] = {
-      {WS_CAPTION, true, 409 - 2, 426 - 2 - 20 - 18},
-      {WS_CAPTION, false, 409 - 2, 426 - 2 - 20},
-      {WS_OVERLAPPEDWINDOW, true, 409 - 2, 426 - 2 - 20 - 18},
-      {WS_POPUP, false, 409, 426},
+      {WS_CAPTION, true, 409 - 2, 426 - 2 - 20 - 18},          {WS_CAPTION, false, 409 - 2, 426 - 2 - 20},
+      {WS_OVERLAPPEDWINDOW, true, 409 - 2, 426 - 2 - 20 - 18}, {WS_POPUP, false, 409, 426},
       {WS_POPUP | WS_BORDER, false, 409 - 2, 426 - 2},
   };
   for (const Case& c : cases) {

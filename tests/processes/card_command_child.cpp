@@ -116,8 +116,7 @@ class PatientUser : public platform_testing::ModalWatcher {
         Press(modal, 1);
         return;
       }
-      case ModalKind::Dialog:
-        Die("an unexpected dialog: " + platform_testing::Describe(showing));
+      case ModalKind::Dialog: Die("an unexpected dialog: " + platform_testing::Describe(showing));
     }
   }
   void Closed(int) override {}

@@ -34,13 +34,14 @@ constexpr int kGoFd = 4;
 
 Child::Child(const std::filesystem::path& directory, const std::string& cardFile,
              const std::vector<std::string>& commands, const ChildOptions& options) {
-  std::vector<std::string> args = {ChildProgram(), "--card", std::to_string(options.card),
-                                   "--ready", std::to_string(kReadyFd)};
+  std::vector<std::string> args = {ChildProgram(), "--card", std::to_string(options.card), "--ready",
+                                   std::to_string(kReadyFd)};
   if (options.waitForGo) args.insert(args.end(), {"--go", std::to_string(kGoFd)});
   if (options.asNobody) args.push_back("--as-nobody");
   if (options.failCopyBack) args.push_back("--fail-copy-back");
   if (options.listCalls) args.push_back("--list-calls");
-  if (options.pauseAtCall > 0) args.insert(args.end(), {"--pause-at-call", std::to_string(options.pauseAtCall)});
+  if (options.pauseAtCall > 0)
+    args.insert(args.end(), {"--pause-at-call", std::to_string(options.pauseAtCall)});
   if (options.killAtCall > 0) args.insert(args.end(), {"--kill-at-call", std::to_string(options.killAtCall)});
   args.push_back(cardFile);
   args.insert(args.end(), commands.begin(), commands.end());
@@ -103,8 +104,8 @@ bool Child::WaitReady(std::chrono::milliseconds within) {
   auto deadline = Clock::now() + within;
   while (Clock::now() < deadline) {
     pollfd watch{ready_, POLLIN, 0};
-    int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (::poll(&watch, 1, std::max(left, 1)) > 0) {
       char byte = 0;
       bool said = ::read(ready_, &byte, 1) == 1;

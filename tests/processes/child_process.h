@@ -32,7 +32,7 @@ struct Outcome {
 };
 
 struct ChildOptions {
-  int card = 0;          // the current card after loading
+  int card = 0;  // the current card after loading
   bool waitForGo = false;
   bool asNobody = false;  // see card_command_child.cpp
   bool failCopyBack = false;

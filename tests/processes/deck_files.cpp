@@ -37,8 +37,7 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path) {
 
 std::string SizeOf(const std::optional<std::string>& bytes) {
   if (!bytes) return "missing";
-  return std::to_string(bytes->size() / kRecord) + " cards (" + std::to_string(bytes->size()) +
-         " bytes)";
+  return std::to_string(bytes->size() / kRecord) + " cards (" + std::to_string(bytes->size()) + " bytes)";
 }
 
 std::string Difference(const std::optional<std::string>& actual, const std::string& expected) {

@@ -134,8 +134,7 @@ TEST_P(FullDisk, KeepsTheDeckAndSaysTheDiskIsFull) {
   bool fits = run.messages.size() == c.messages.size();
   for (std::size_t i = 0; fits && i < c.messages.size(); ++i) {
     const std::string& text = run.messages[i].text;
-    fits = c.messages[i] == kNamesFullDisk ? text.find(kDiskFull) != std::string::npos
-                                           : text == c.messages[i];
+    fits = c.messages[i] == kNamesFullDisk ? text.find(kDiskFull) != std::string::npos : text == c.messages[i];
   }
   EXPECT_TRUE(fits) << "said:" << said;
 
@@ -176,8 +175,8 @@ TEST(CopyBackOnAFullDisk, LeavesTheRescueThatNeitherTheRetryNorTheNextStartThrow
   support::WriteFileBytes(cardFile, old);
   fs::create_hard_link(cardFile, dir.Path() / "same-deck.LXM");
 
-  Outcome failed = processes::Run(dir.Path(), cardFile.string(), {"flip", "flip"}, kChildDeadline,
-                                  {.failCopyBack = true});
+  Outcome failed =
+      processes::Run(dir.Path(), cardFile.string(), {"flip", "flip"}, kChildDeadline, {.failCopyBack = true});
   EXPECT_TRUE(failed.finished) << failed.output;
   ASSERT_EQ(failed.messages.size(), 2u) << failed.output;
   const std::string& first = failed.messages[0].text;

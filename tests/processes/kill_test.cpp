@@ -17,14 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <string>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
-#include "support/card_fixtures.h"
 #include "processes/child_process.h"
 #include "processes/deck_files.h"
+#include "support/card_fixtures.h"
 
 namespace {
 
@@ -144,17 +144,20 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
     EXPECT_TRUE(next.finished) << context << ": the next start did not run to its end:\n" << next.output;
     std::optional<std::string> cardAfter = ReadIfThere(cardFile);
     std::optional<std::string> scratchAfter = ReadIfThere(scratch);
-    std::string what = context + ": after the kill the card file held " + SizeOf(card) +
-                       " and lxmtemp.bac " + SizeOf(scratchBytes) + "; the next start said" +
-                       Describe(next.messages) + "\nand left the card file with " + SizeOf(cardAfter) +
-                       " and lxmtemp.bac with " + SizeOf(scratchAfter);
+    std::string what = context + ": after the kill the card file held " + SizeOf(card) + " and lxmtemp.bac " +
+                       SizeOf(scratchBytes) + "; the next start said" + Describe(next.messages) +
+                       "\nand left the card file with " + SizeOf(cardAfter) + " and lxmtemp.bac with " +
+                       SizeOf(scratchAfter);
 
     bool told = false;
     bool refused = false;
     for (const Message& message : next.messages) {
-      if (message.text == kTold + scratch) told = true;
-      else if (IsRefusal(message, scratch, cardFile)) refused = true;
-      else ADD_FAILURE() << what << "\n(an unexpected message)";
+      if (message.text == kTold + scratch)
+        told = true;
+      else if (IsRefusal(message, scratch, cardFile))
+        refused = true;
+      else
+        ADD_FAILURE() << what << "\n(an unexpected message)";
     }
 
     if (card == old_ || card == new_) {
@@ -201,9 +204,10 @@ TEST_P(KillTest, EveryCardOfTheOldOrTheNewDeckIsRecoverable) {
   ASSERT_FALSE(points.empty()) << whole.output;
   for (long point : points) Trial(point);
   const Figures& f = figures_;
-  std::printf("%s: %d kills (%d runs finished first): old whole %d, new whole %d, "
-              "rescued via scratch %d, lost %d\n",
-              GetParam().name, f.kills, f.finishedFirst, f.oldWhole, f.newWhole, f.rescued, f.lost);
+  std::printf(
+      "%s: %d kills (%d runs finished first): old whole %d, new whole %d, "
+      "rescued via scratch %d, lost %d\n",
+      GetParam().name, f.kills, f.finishedFirst, f.oldWhole, f.newWhole, f.rescued, f.lost);
   RecordProperty("kills", f.kills);
   RecordProperty("old_whole", f.oldWhole);
   RecordProperty("new_whole", f.newWhole);

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/card_fixtures.h"
 #include "processes/child_process.h"
 #include "processes/deck_files.h"
+#include "support/card_fixtures.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ constexpr char kCardFileBusy[] =
     "Another Lexmora window is changing this card file.  Try again when it has finished.";
 // Edit finds the card file rewritten by the other window between reading
 // its card and writing it back.
-constexpr char kEditOverrun[] = "The card file has changed since this card was read.  The revision was not stored.";
+constexpr char kEditOverrun[] =
+    "The card file has changed since this card was read.  The revision was not stored.";
 
 constexpr int kCards = 32000;
 constexpr std::size_t kCurrent = 1000;
@@ -134,7 +135,7 @@ struct Pair {
 
 TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
   const Pair pairs[] = {
-      {"flip", "flip", 0ms}, {"shuffle", "flip", 50ms}, {"delete", "shuffle", 100ms},
+      {"flip", "flip", 0ms},     {"shuffle", "flip", 50ms},     {"delete", "shuffle", 100ms},
       {"flip", "delete", 150ms}, {"shuffle", "shuffle", 200ms}, {"flip", "shuffle", 20ms},
   };
   const std::string decks[] = {LetteredDeck('a', kCards), LetteredDeck('b', kCards)};
@@ -165,9 +166,8 @@ TEST(TwoWindows, RewritingInOneFolderKeepEachDeckToItself) {
 
 TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
   const Pair pairs[] = {
-      {"flip", "flip", 0ms},     {"flip", "shuffle", 50ms}, {"delete", "flip", 100ms},
-      {"add", "flip", 20ms},     {"shuffle", "add", 0ms},   {"edit", "shuffle", 150ms},
-      {"flip", "edit", 200ms},
+      {"flip", "flip", 0ms},   {"flip", "shuffle", 50ms},  {"delete", "flip", 100ms}, {"add", "flip", 20ms},
+      {"shuffle", "add", 0ms}, {"edit", "shuffle", 150ms}, {"flip", "edit", 200ms},
   };
   const std::string deck = LetteredDeck('c', kCards);
   support::ScratchDirectory dir;
@@ -181,8 +181,7 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
                                    {base / "second", (base / "deck.LXM").string(), pair.second}};
     for (const Window& window : windows) fs::create_directories(window.folder);
     support::WriteFileBytes(windows[0].cardFile, deck);
-    std::vector<bool> tookEffect =
-        RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun}, context);
+    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun}, context);
     all.insert(all.end(), tookEffect.begin(), tookEffect.end());
 
     // The commands that took effect, applied one after the other in either
@@ -198,8 +197,8 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
     }
     std::optional<std::string> after = ReadIfThere(windows[0].cardFile);
     bool fits = after && (*after == acceptable[0] || *after == acceptable.back());
-    EXPECT_TRUE(fits) << context << ": the card file holds " << Whose(after) << " after "
-                      << applied.size() << " commands took effect, which is not the deck they make";
+    EXPECT_TRUE(fits) << context << ": the card file holds " << Whose(after) << " after " << applied.size()
+                      << " commands took effect, which is not the deck they make";
     for (const Window& window : windows) ExpectScratchEmpty(window.folder, context);
   }
   PrintFigures("one card file", all);

@@ -21,8 +21,8 @@ using artwork::BitmapEntry;
 using dib::Rgb;
 
 dib::Image Bitmap(const std::string& name) {
-  return dib::ReadBmp(dib::Load(QStringLiteral(":/bitmaps/") + QString::fromStdString(
-                                     artwork::MakeBitmapEntry(name).File)));
+  return dib::ReadBmp(
+      dib::Load(QStringLiteral(":/bitmaps/") + QString::fromStdString(artwork::MakeBitmapEntry(name).File)));
 }
 
 dib::Image Frame(const std::string& button, int frame) {
@@ -58,18 +58,17 @@ TEST(Bitmaps, EachHasItsSizeDepthAndOnlyItsColours) {
     if (entry.Name == "Background_BMP") {
       EXPECT_EQ(std::tie(image.width, image.height, image.bits), std::make_tuple(409, 409, 4));
       EXPECT_EQ(used, background);
-      const std::vector<Rgb> standard = {
-          {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},   {128, 0, 128},
-          {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-          {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+      const std::vector<Rgb> standard = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                         {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                         {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                         {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
       EXPECT_EQ(image.palette, standard);
     } else if (entry.Name == "Titlebar_BMP") {
       EXPECT_EQ(std::tie(image.width, image.height, image.bits), std::make_tuple(420, 21, 8));
       EXPECT_EQ(used, std::set<Rgb>{dib::Black});
     } else {
       EXPECT_EQ(std::tie(image.width, image.height, image.bits), std::make_tuple(19, 17, 8));
-      const std::set<Rgb>& allowed =
-          entry.Frame ? raised : entry.Button == "Flip" ? flipDown : sunken;
+      const std::set<Rgb>& allowed = entry.Frame ? raised : entry.Button == "Flip" ? flipDown : sunken;
       for (const Rgb& colour : used) EXPECT_TRUE(allowed.count(colour)) << colour.r << "," << colour.g;
     }
   }
@@ -181,20 +180,13 @@ struct Outline {
 
 TEST(Bitmaps, CardsAndShapesLieWhereTheButtonsPutThem) {
   const Outline cases[] = {
-      {"Test1_BMP", 2, 5, 15, 12, Outline::Rectangle},
-      {"Test2_BMP", 2, 6, 15, 11, Outline::Rectangle},
-      {"Test3_BMP", 2, 7, 15, 10, Outline::Rectangle},
-      {"Test4_BMP", 2, 8, 15, 9, Outline::Solid},
-      {"Shuffle1_BMP", 2, 6, 15, 12, Outline::Rectangle},
-      {"Shuffle6_BMP", 2, 1, 15, 12, Outline::BoxOnly},
-      {"Search1_BMP", 1, 4, 15, 10, Outline::BoxOnly},
-      {"Flip1_BMP", 2, 8, 15, 13, Outline::BoxOnly},
-      {"Flip6_BMP", 8, 4, 11, 9, Outline::Rectangle},
-      {"Flip7_BMP", 8, 2, 9, 7, Outline::Solid},
-      {"Edit1_BMP", 2, 4, 15, 12, Outline::BoxOnly},
-      {"Delete1_BMP", 2, 4, 15, 12, Outline::Rectangle},
-      {"Exit1_BMP", 2, 4, 15, 11, Outline::Rectangle},
-      {"Exit9_BMP", 2, 7, 15, 11, Outline::Rectangle},
+      {"Test1_BMP", 2, 5, 15, 12, Outline::Rectangle},    {"Test2_BMP", 2, 6, 15, 11, Outline::Rectangle},
+      {"Test3_BMP", 2, 7, 15, 10, Outline::Rectangle},    {"Test4_BMP", 2, 8, 15, 9, Outline::Solid},
+      {"Shuffle1_BMP", 2, 6, 15, 12, Outline::Rectangle}, {"Shuffle6_BMP", 2, 1, 15, 12, Outline::BoxOnly},
+      {"Search1_BMP", 1, 4, 15, 10, Outline::BoxOnly},    {"Flip1_BMP", 2, 8, 15, 13, Outline::BoxOnly},
+      {"Flip6_BMP", 8, 4, 11, 9, Outline::Rectangle},     {"Flip7_BMP", 8, 2, 9, 7, Outline::Solid},
+      {"Edit1_BMP", 2, 4, 15, 12, Outline::BoxOnly},      {"Delete1_BMP", 2, 4, 15, 12, Outline::Rectangle},
+      {"Exit1_BMP", 2, 4, 15, 11, Outline::Rectangle},    {"Exit9_BMP", 2, 7, 15, 11, Outline::Rectangle},
       {"Exit17_BMP", 2, 7, 9, 11, Outline::Rectangle},
   };
   for (const Outline& c : cases) {
@@ -229,10 +221,14 @@ TEST(Bitmaps, EveryAnimationMovesFromFrameToFrameAndEndsAsDescribed) {
     return order;
   };
   const std::map<std::string, std::vector<int>> shown = {
-      {"Test", forwardsAndBack(4, 3)},     {"Shuffle", forwardsAndBack(11, 0)},
-      {"Search", forwardsAndBack(6, 5)},   {"Flip", forwardsAndBack(13, 12)},
-      {"Delete", forwardsAndBack(24, 0)},  {"Exit", forwardsAndBack(31, 0)},
-      {"Edit", [&] {
+      {"Test", forwardsAndBack(4, 3)},
+      {"Shuffle", forwardsAndBack(11, 0)},
+      {"Search", forwardsAndBack(6, 5)},
+      {"Flip", forwardsAndBack(13, 12)},
+      {"Delete", forwardsAndBack(24, 0)},
+      {"Exit", forwardsAndBack(31, 0)},
+      {"Edit",
+       [&] {
          std::vector<int> order = forwardsAndBack(27, 0);
          for (int f = 10; f >= 1; --f) order.push_back(f);  // and Edit1 again at the wrap
          return order;

@@ -32,10 +32,12 @@ struct Image {
   bool ok = false;
   int width = 0, height = 0, bits = 0, compression = -1;
   std::vector<Rgb> palette;
-  std::vector<int> index;       // top row first
+  std::vector<int> index;         // top row first
   std::vector<bool> transparent;  // icons only
 
-  Rgb At(int x, int y) const { return palette.at(static_cast<std::size_t>(index.at(static_cast<std::size_t>(y * width + x)))); }
+  Rgb At(int x, int y) const {
+    return palette.at(static_cast<std::size_t>(index.at(static_cast<std::size_t>(y * width + x))));
+  }
   bool Clear(int x, int y) const { return transparent.at(static_cast<std::size_t>(y * width + x)); }
   std::set<Rgb> Colours() const {
     std::set<Rgb> used;

@@ -52,9 +52,9 @@ TEST(HelpFile, StartsAtTheIndexAndEveryTopicIsReachableByWorkingLinks) {
   EXPECT_EQ(reached.size(), links.size());
 
   // A topic for every button and menu command, and for what they rest on.
-  for (const char* id : {"cardfile", "filedialog", "stepping", "buttons", "menu", "searching", "limits", "add",
-                         "shuffle", "search", "flip", "edit", "delete", "exit", "newfile", "loadfile",
-                         "helpcommand", "about"})
+  for (const char* id :
+       {"cardfile", "filedialog", "stepping", "buttons", "menu", "searching", "limits", "add", "shuffle",
+        "search", "flip", "edit", "delete", "exit", "newfile", "loadfile", "helpcommand", "about"})
     EXPECT_TRUE(links.count(QString::fromLatin1(id))) << id;
 }
 
@@ -81,7 +81,8 @@ TEST(HelpFile, QuotesThePromptsAndMessagesAsTheProgramShowsThem) {
            "The card file could not be rewritten.  Its cards are safe in",
            "Not enough free memory.  Program execution may include errors.",
            // The file dialog's own refusals, in Load File and the first Add.
-           "The name of this file has characters that card file names cannot hold. Choose or type another name.",
+           "The name of this file has characters that card file names cannot hold. Choose or type another "
+           "name.",
            "The full name of this file, directories included, is",
        })
     EXPECT_NE(help.find(std::string("\"") + text), std::string::npos) << text;

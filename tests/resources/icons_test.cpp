@@ -21,8 +21,7 @@ TEST(Icons, EachIs32By32AtItsDepthAndReadableAsAnIcon) {
     SCOPED_TRACE(c.name);
     const dib::Image icon = Icon(c.name);
     ASSERT_TRUE(icon.ok);
-    EXPECT_EQ(std::tie(icon.width, icon.height, icon.bits, icon.compression),
-              std::make_tuple(32, 32, c.bits, 0));
+    EXPECT_EQ(std::tie(icon.width, icon.height, icon.bits, icon.compression), std::make_tuple(32, 32, c.bits, 0));
     int clear = 0;
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) clear += icon.Clear(x, y);
@@ -51,8 +50,7 @@ TEST(Icons, TheirColoursAreThoseOfTheirPictures) {
   ASSERT_EQ(greys.size(), 5u);
   EXPECT_GE(greys.back(), 240);  // the front card
 
-  EXPECT_EQ(Icon("LONECARD").Colours(),
-            (std::set<dib::Rgb>{dib::Black, dib::DarkGrey, dib::LightGrey}));
+  EXPECT_EQ(Icon("LONECARD").Colours(), (std::set<dib::Rgb>{dib::Black, dib::DarkGrey, dib::LightGrey}));
 
   const std::set<dib::Rgb> screen = Icon("SMALLSCREEN").Colours();
   for (const dib::Rgb& c : {dib::Black, dib::Cyan, dib::White, dib::LightGrey})

@@ -24,9 +24,9 @@ TEST(Install, PutsTheProgramItsHelpItsDesktopEntryAndItsIcon) {
   ASSERT_TRUE(prefix.isValid());
   QString output;
   ASSERT_EQ(RunProgram(QStringLiteral(LEXMORA_CMAKE),
-                {QStringLiteral("--install"), QStringLiteral(LEXMORA_BINARY_DIR), QStringLiteral("--prefix"),
-                 prefix.path()},
-                &output),
+                       {QStringLiteral("--install"), QStringLiteral(LEXMORA_BINARY_DIR),
+                        QStringLiteral("--prefix"), prefix.path()},
+                       &output),
             0)
       << output.toStdString();
   const QDir root(prefix.path());

@@ -40,7 +40,8 @@ TEST(ResourceNames, EveryBitmapIsFoundInUpperLowerAndMixedCase) {
 TEST(ResourceNames, IconsMenuAndTemplatesAreFoundWhateverTheCase) {
   for (const char* name : {"Lexmoras", "LEXMORAS", "lexmoras", "LoneCard", "SmallScreen"})
     EXPECT_NE(LoadIcon(nullptr, name), nullptr) << name;
-  for (const char* name : {"Main", "MAIN", "main"}) EXPECT_NE(FindMenuTemplate(ProgramInstance(), name), nullptr) << name;
+  for (const char* name : {"Main", "MAIN", "main"})
+    EXPECT_NE(FindMenuTemplate(ProgramInstance(), name), nullptr) << name;
   for (const char* name : {"ABOUT", "About", "about"})
     EXPECT_NE(FindDialogTemplate(ProgramInstance(), name), nullptr) << name;
   for (int number : {32512, 32513, 32514})

@@ -19,8 +19,8 @@ struct Outcome {
 };
 
 Outcome RunProgram(const QString& program, const QStringList& arguments, int seconds = 120,
-               const QString& directory = {},
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                   const QString& directory = {},
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setProcessEnvironment(environment);
@@ -42,15 +42,16 @@ QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::
 // Builds the package into `out` and unpacks it into out/root; the
 // package's path, or "" after a failed assertion.
 void BuildAndUnpack(const QTemporaryDir& out, QString* package) {
-  Outcome cpack = RunProgram(QStringLiteral(LEXMORA_CPACK),
-                         {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                          QStringLiteral(LEXMORA_BINARY_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                          out.path()});
+  Outcome cpack =
+      RunProgram(QStringLiteral(LEXMORA_CPACK),
+                 {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                  QStringLiteral(LEXMORA_BINARY_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), out.path()});
   ASSERT_EQ(cpack.status, 0) << cpack.output.toStdString();
   const QStringList built = QDir(out.path()).entryList({QStringLiteral("lexmora_*.deb")}, QDir::Files);
   ASSERT_EQ(built.size(), 1) << cpack.output.toStdString();
   *package = QDir(out.path()).filePath(built.front());
-  Outcome unpack = RunProgram(QStringLiteral("dpkg"), {QStringLiteral("-x"), *package, out.filePath(QStringLiteral("root"))});
+  Outcome unpack = RunProgram(QStringLiteral("dpkg"),
+                              {QStringLiteral("-x"), *package, out.filePath(QStringLiteral("root"))});
   ASSERT_EQ(unpack.status, 0) << unpack.output.toStdString();
 }
 
@@ -70,7 +71,8 @@ TEST(Package, HoldsTheProgramItsHelpItsDesktopEntryIconsAndDescription) {
     EXPECT_EQ(icon.size(), QSize(size, size));
   }
 
-  Outcome run = RunProgram(Tool("desktop-file-validate"), {usr.filePath(QStringLiteral("share/applications/lexmora.desktop"))});
+  Outcome run = RunProgram(Tool("desktop-file-validate"),
+                           {usr.filePath(QStringLiteral("share/applications/lexmora.desktop"))});
   EXPECT_EQ(run.status, 0) << run.output.toStdString();
   // --no-net: the description names no web address, and the tests need none.
   const QString metainfo = usr.filePath(QStringLiteral("share/metainfo/org.lexmora.lexmora.metainfo.xml"));
@@ -109,8 +111,8 @@ TEST(Package, TheUnpackedProgramStartsAndFindsItsHelpBesideIt) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMORA_HELP_PROBE));
   // A sanitized build's runtime would otherwise refuse a library loaded before it.
-  environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                     environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                         QStringLiteral(":verify_asan_link_order=0"));
   Outcome run = RunProgram(usr.filePath(QStringLiteral("bin/lexmora")), {}, 30, elsewhere.path(), environment);
   EXPECT_EQ(run.status, 0) << run.output.toStdString();
   EXPECT_TRUE(run.output.contains(QStringLiteral("help window title: ") + indexTitle + QLatin1Char('\n')))

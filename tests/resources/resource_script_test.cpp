@@ -26,8 +26,7 @@ const MenuTemplate* MenuNamed(const char* name) {
 
 const DialogTemplate* DialogNamed(const char* name, int number) {
   for (const DialogTemplate& dialog : ProgramResourceScript.Dialogs) {
-    if (name != nullptr ? SameName(dialog.Name, name)
-                        : dialog.Name == nullptr && dialog.Number == number)
+    if (name != nullptr ? SameName(dialog.Name, name) : dialog.Name == nullptr && dialog.Number == number)
       return &dialog;
   }
   return nullptr;
@@ -43,18 +42,12 @@ TEST(MenuMain, ThreePopupsWithTheirItemsInOrderAndOnlyTheHelpItemFlagged) {
     UINT flags;
   };
   const Row expected[] = {
-      {"&File", "&New File", 99, MF_STRING},
-      {"&File", "&Load File", 100, MF_STRING},
-      {"&File", "E&xit", 102, MF_STRING},
-      {"&Card", "&Add", 300, MF_STRING},
-      {"&Card", "&Search", 302, MF_STRING},
-      {"&Card", "S&huffle", 306, MF_STRING},
-      {"&Card", "&Flip", 303, MF_STRING},
-      {"&Card", "&Edit", 304, MF_STRING},
-      {"&Card", "&Delete", 305, MF_STRING},
-      {"&Help", "&Help", 200, MF_STRING | MF_HELP},
-      {"&Help", nullptr, 0, MF_SEPARATOR},
-      {"&Help", "&About Lexmora", 201, MF_STRING},
+      {"&File", "&New File", 99, MF_STRING}, {"&File", "&Load File", 100, MF_STRING},
+      {"&File", "E&xit", 102, MF_STRING},    {"&Card", "&Add", 300, MF_STRING},
+      {"&Card", "&Search", 302, MF_STRING},  {"&Card", "S&huffle", 306, MF_STRING},
+      {"&Card", "&Flip", 303, MF_STRING},    {"&Card", "&Edit", 304, MF_STRING},
+      {"&Card", "&Delete", 305, MF_STRING},  {"&Help", "&Help", 200, MF_STRING | MF_HELP},
+      {"&Help", nullptr, 0, MF_SEPARATOR},   {"&Help", "&About Lexmora", 201, MF_STRING},
   };
   const MenuTemplate* menu = MenuNamed("Main");
   ASSERT_NE(menu, nullptr);
@@ -77,8 +70,8 @@ TEST(MenuMain, ThreePopupsWithTheirItemsInOrderAndOnlyTheHelpItemFlagged) {
 }
 
 TEST(MenuMain, ItemIdsAreTheCommandIdsTheWindowRoutes) {
-  const std::vector<UINT> routed = {CM_FILENEW, CM_FILEOPEN, CM_MYEXIT,      CM_HELP,
-                                    CM_ABOUT,   CM_CARDADD,  CM_CARDSEARCH,  CM_SWITCH,
+  const std::vector<UINT> routed = {CM_FILENEW, CM_FILEOPEN,   CM_MYEXIT,     CM_HELP,
+                                    CM_ABOUT,   CM_CARDADD,    CM_CARDSEARCH, CM_SWITCH,
                                     CM_EDIT,    CM_DELETECARD, CM_SHUFFLECARD};
   std::vector<UINT> ids;
   for (const PopupTemplate& popup : MenuNamed("Main")->Popups)
@@ -119,8 +112,7 @@ void ExpectKind(const DialogItemTemplate& item, Kind kind) {
     case Push: is(ControlClass::Button, BS_PUSHBUTTON, WS_TABSTOP, 0); break;
     case DefPush: is(ControlClass::Button, BS_DEFPUSHBUTTON, WS_TABSTOP, 0); break;
     case FileEntry:
-      is(ControlClass::Edit, ES_LEFT,
-         ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP, 0);
+      is(ControlClass::Edit, ES_LEFT, ES_AUTOHSCROLL | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP, 0);
       break;
     case Entry:
       is(ControlClass::Edit, ES_LEFT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, ES_OEMCONVERT);
@@ -166,17 +158,17 @@ TEST(DialogAbout, ModalPopupWithCaptionAndSystemMenuInTheSystemFont) {
   EXPECT_EQ(about->FontName, nullptr);
 
   ExpectControls(*about, {
-      {Push, IDOK, "Cool", 68, 118, 31, 20},
-      {Centred, -1, "Lexmora", 40, 11, 86, 9},
-      {Text, -1, nullptr, 8, 40, 150, 9},
-      {Text, -1, nullptr, 8, 48, 150, 9},
-      {Icon, -1, "Lexmoras", 75, 71, 16, 23},
-      {Frame, -1, "", 6, 38, 154, 20},
-      {Frame, -1, "", 48, 7, 71, 16},
-      {Text, -1, nullptr, 84, 141, 83, 8},
-      {Text, -1, "Version 1.00", 62, 91, 42, 8},
-      {Frame, -1, "", 58, 90, 48, 11},
-  });
+                             {Push, IDOK, "Cool", 68, 118, 31, 20},
+                             {Centred, -1, "Lexmora", 40, 11, 86, 9},
+                             {Text, -1, nullptr, 8, 40, 150, 9},
+                             {Text, -1, nullptr, 8, 48, 150, 9},
+                             {Icon, -1, "Lexmoras", 75, 71, 16, 23},
+                             {Frame, -1, "", 6, 38, 154, 20},
+                             {Frame, -1, "", 48, 7, 71, 16},
+                             {Text, -1, nullptr, 84, 141, 83, 8},
+                             {Text, -1, "Version 1.00", 62, 91, 42, 8},
+                             {Frame, -1, "", 58, 90, 48, 11},
+                         });
 }
 
 TEST(DialogFile, BothTemplatesCarryTheFileDialogsControlsWithoutACaptionBar) {
@@ -195,8 +187,7 @@ TEST(DialogFile, BothTemplatesCarryTheFileDialogsControlsWithoutACaptionBar) {
     SCOPED_TRACE(v.number);
     const DialogTemplate* dialog = DialogNamed(nullptr, v.number);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->Style & (WS_POPUP | DS_MODALFRAME | WS_DLGFRAME),
-              WS_POPUP | DS_MODALFRAME | WS_DLGFRAME);
+    EXPECT_EQ(dialog->Style & (WS_POPUP | DS_MODALFRAME | WS_DLGFRAME), WS_POPUP | DS_MODALFRAME | WS_DLGFRAME);
     EXPECT_NE(dialog->Style & WS_CAPTION, WS_CAPTION);  // no caption bar: not movable
     EXPECT_EQ(dialog->Style & WS_SYSMENU, 0u);
     EXPECT_EQ((dialog->X), 20);
@@ -206,19 +197,19 @@ TEST(DialogFile, BothTemplatesCarryTheFileDialogsControlsWithoutACaptionBar) {
     EXPECT_EQ(dialog->FontName, nullptr);
 
     ExpectControls(*dialog, {
-        {Text, -1, "Filename:", 6, 21, 36, 10},
-        {FileEntry, 4095, "", 42, 19, 98, 12},
-        {Text, -1, "Directory:", 6, 33, 36, 10},
-        {Text, 4094, "", 42, 33, 98, 10},
-        {Text, -1, "Files:", 6, 45, 64, 10},
-        {List, 4093, "", 6, 57, 64, 82},
-        {Text, -1, "Directories:", 76, 45, 64, 10},
-        {List, 4092, "", 76, 57, 64, 82},
-        {DefPush, IDOK, "OK", 146, v.okY, 50, 14},
-        {Push, IDCANCEL, "Cancel", 146, v.cancelY, 50, 14},
-        {Text, -1, v.title, v.titleX, 3, v.titleCX, 8},
-        {Frame, -1, "", v.frameX, v.frameY, v.frameCX, v.frameCY},
-    });
+                                {Text, -1, "Filename:", 6, 21, 36, 10},
+                                {FileEntry, 4095, "", 42, 19, 98, 12},
+                                {Text, -1, "Directory:", 6, 33, 36, 10},
+                                {Text, 4094, "", 42, 33, 98, 10},
+                                {Text, -1, "Files:", 6, 45, 64, 10},
+                                {List, 4093, "", 6, 57, 64, 82},
+                                {Text, -1, "Directories:", 76, 45, 64, 10},
+                                {List, 4092, "", 76, 57, 64, 82},
+                                {DefPush, IDOK, "OK", 146, v.okY, 50, 14},
+                                {Push, IDCANCEL, "Cancel", 146, v.cancelY, 50, 14},
+                                {Text, -1, v.title, v.titleX, 3, v.titleCX, 8},
+                                {Frame, -1, "", v.frameX, v.frameY, v.frameCX, v.frameCY},
+                            });
   }
 }
 
@@ -236,11 +227,11 @@ TEST(DialogInput, PopupWithCaptionButNoSystemMenuInHelvEight) {
   EXPECT_EQ(input->PointSize, 8);
 
   ExpectControls(*input, {
-      {Text, 4091, "", 10, 8, 160, 10},
-      {Entry, 4090, "", 10, 20, 160, 12},
-      {DefPush, IDOK, "&OK", 47, 42, 40, 14},
-      {Push, IDCANCEL, "&Cancel", 93, 42, 40, 14},
-  });
+                             {Text, 4091, "", 10, 8, 160, 10},
+                             {Entry, 4090, "", 10, 20, 160, 12},
+                             {DefPush, IDOK, "&OK", 47, 42, 40, 14},
+                             {Push, IDCANCEL, "&Cancel", 93, 42, 40, 14},
+                         });
 }
 
 TEST(Dialogs, EveryControlLiesInsideItsDialogAndNoAddressedIdRepeats) {

@@ -43,7 +43,7 @@ const char* AnswerName(AnswerKind kind) {
 }
 
 platform_testing::ModalShowing ShowingOf(const ModalRecord& record) {
-  return {record.kind, record.caption, record.text, record.initial,
+  return {record.kind,        record.caption,  record.text,        record.initial,
           record.exclamation, record.hasOwner, record.templateName};
 }
 
@@ -133,8 +133,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
     auto* dialog = dynamic_cast<TemplateDialog*>(&modal);
     QWidget* control = dialog ? dialog->Control(id) : nullptr;
     if (control == nullptr) {
-      Fail("the " + platform_testing::Describe(ShowingOf(Current())) + " has no control " +
-           std::to_string(id));
+      Fail("the " + platform_testing::Describe(ShowingOf(Current())) + " has no control " + std::to_string(id));
     }
     return control;
   }
@@ -152,9 +151,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
       case AnswerKind::Linger:
         QTimer::singleShot(answer.milliseconds, &modal, [this, &modal] { TakeAnswer(modal); });
         return;
-      case AnswerKind::Act:
-        answer.action(modal);
-        break;
+      case AnswerKind::Act: answer.action(modal); break;
       case AnswerKind::TypeAndOk:
         Expect(kind == ModalKind::InputDialog, answer);
         TypeInto(*ControlOf(modal, 4090), answer.text);

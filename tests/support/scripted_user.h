@@ -29,12 +29,12 @@ using ModalKind = platform_testing::ModalKind;
 struct ModalRecord {
   ModalKind kind;
   std::string caption;
-  std::string text;         // a message box's text, an input dialog's prompt
-  std::string initial;      // the entry field's starting text (input and file dialogs)
-  bool exclamation = false; // a message box with the exclamation icon
-  bool hasOwner = false;    // a message box with an owner window
-  std::string templateName; // a dialog's template name, or its number as text
-  int result = 0;           // what the modal returned
+  std::string text;          // a message box's text, an input dialog's prompt
+  std::string initial;       // the entry field's starting text (input and file dialogs)
+  bool exclamation = false;  // a message box with the exclamation icon
+  bool hasOwner = false;     // a message box with an owner window
+  std::string templateName;  // a dialog's template name, or its number as text
+  int result = 0;            // what the modal returned
 };
 
 class ScriptedUser {

@@ -31,8 +31,7 @@ void Tick(TWindowsObject& window) { Send(window, WM_TIMER, 1); }
 std::vector<TimerSetting> TimersOf(TWindow& window) {
   std::vector<TimerSetting> settings;
   if (!HWND__::IsLive(window.HWindow)) return settings;
-  const auto registered =
-      QAbstractEventDispatcher::instance()->registeredTimers(window.HWindow->Client());
+  const auto registered = QAbstractEventDispatcher::instance()->registeredTimers(window.HWindow->Client());
   for (const WindowTimer& timer : window.HWindow->Timers()) {
     int period = -1;
     for (const auto& info : registered) {
@@ -54,9 +53,7 @@ bool FireTimer(TWindow& window, UINT id) {
   return false;
 }
 
-void Command(TWindowsObject& window, int id) {
-  Send(window, WM_COMMAND, static_cast<WPARAM>(id));
-}
+void Command(TWindowsObject& window, int id) { Send(window, WM_COMMAND, static_cast<WPARAM>(id)); }
 
 std::function<void(UINT, WPARAM, LPARAM)> MessagesTo(TWindow& window) {
   return [handle = window.HWindow](UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,8 +73,8 @@ void PostLeftButton(TWindow& window, QEvent::Type type, int x, int y) {
   QWidget* client = window.HWindow->Client();
   const QPointF at(x, y);
   const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  QCoreApplication::postEvent(client, new QMouseEvent(type, at, client->mapToGlobal(at), Qt::LeftButton,
-                                                      held, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      client, new QMouseEvent(type, at, client->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier));
   QCoreApplication::sendPostedEvents(client);
 }
 
@@ -110,8 +107,7 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
   SelectObject(memory, bitmap);
   BITMAP record{};
   GetObject(bitmap, sizeof record, &record);
-  StretchBlt(dc, x, y, record.bmWidth, record.bmHeight, memory, 0, 0, record.bmWidth,
-             record.bmHeight, SRCCOPY);
+  StretchBlt(dc, x, y, record.bmWidth, record.bmHeight, memory, 0, 0, record.bmWidth, record.bmHeight, SRCCOPY);
   DeleteDC(memory);
 }
 

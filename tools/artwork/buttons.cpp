@@ -99,8 +99,7 @@ ButtonArt FlipButton() {
   Picture edgeOn;
   edgeOn.Fill(8, 2, 9, 7);
   art.Frames.push_back(edgeOn);
-  for (int frame = 8; frame <= 13; ++frame)
-    art.Frames.push_back(art.Frames[14 - frame - 1].Mirrored());
+  for (int frame = 8; frame <= 13; ++frame) art.Frames.push_back(art.Frames[14 - frame - 1].Mirrored());
   return art;
 }
 
@@ -129,8 +128,7 @@ ButtonArt EditButton() {
 // card falls apart piece by piece.
 ButtonArt DeleteButton() {
   ButtonArt art{{}, 21, false};
-  std::map<int, int> crack = {{4, 8}, {5, 8}, {6, 9}, {7, 9}, {8, 8},
-                              {9, 8}, {10, 9}, {11, 8}, {12, 8}};
+  std::map<int, int> crack = {{4, 8}, {5, 8}, {6, 9}, {7, 9}, {8, 8}, {9, 8}, {10, 9}, {11, 8}, {12, 8}};
   struct Point {
     int x, y;
   };
@@ -247,17 +245,25 @@ ButtonArt ExitButton() {
 
 ButtonArt DrawButton(const std::string& button, int frameCount) {
   ButtonArt art;
-  if (button == "Test") art = AddButton();
-  else if (button == "Shuffle") art = ShuffleButton();
-  else if (button == "Search") art = SearchButton();
-  else if (button == "Flip") art = FlipButton();
-  else if (button == "Edit") art = EditButton();
-  else if (button == "Delete") art = DeleteButton();
-  else if (button == "Exit") art = ExitButton();
-  else Fail("no pictures for the button " + button);
+  if (button == "Test")
+    art = AddButton();
+  else if (button == "Shuffle")
+    art = ShuffleButton();
+  else if (button == "Search")
+    art = SearchButton();
+  else if (button == "Flip")
+    art = FlipButton();
+  else if (button == "Edit")
+    art = EditButton();
+  else if (button == "Delete")
+    art = DeleteButton();
+  else if (button == "Exit")
+    art = ExitButton();
+  else
+    Fail("no pictures for the button " + button);
   if (static_cast<int>(art.Frames.size()) != frameCount)
-    Fail(button + ": " + std::to_string(art.Frames.size()) + " pictures for " +
-         std::to_string(frameCount) + " frames");
+    Fail(button + ": " + std::to_string(art.Frames.size()) + " pictures for " + std::to_string(frameCount) +
+         " frames");
   for (std::size_t i = 0; i < art.Frames.size(); ++i)
     for (int y = 0; y < TileHeight; ++y)
       for (int x = 0; x < TileWidth; ++x)

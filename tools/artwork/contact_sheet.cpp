@@ -29,8 +29,7 @@ QImage ContactSheet(const std::vector<SheetRow>& buttons, const IndexedImage& ba
   const int tileW = 19 * Zoom, tileH = 17 * Zoom;
   const int cellW = tileW + Gap, cellH = tileH + LabelHeight + Gap;
   int lines = 0;
-  for (const SheetRow& row : buttons)
-    lines += (static_cast<int>(row.Frames.size()) + PerLine - 1) / PerLine;
+  for (const SheetRow& row : buttons) lines += (static_cast<int>(row.Frames.size()) + PerLine - 1) / PerLine;
   const int width = 90 + PerLine * cellW;
   const int scenery = LabelHeight + background.Height + Gap;
   const int height = Gap + lines * cellH + scenery + Gap;
@@ -38,8 +37,8 @@ QImage ContactSheet(const std::vector<SheetRow>& buttons, const IndexedImage& ba
   QImage sheet(width, height, QImage::Format_RGB32);
   sheet.fill(QColor(236, 236, 236));
   QPainter painter(&sheet);
-  const int id = QFontDatabase::addApplicationFont(
-      QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  const int id =
+      QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   QFont font(id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString());
   font.setPixelSize(11);
   painter.setFont(font);

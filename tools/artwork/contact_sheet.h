@@ -14,8 +14,8 @@
 namespace artwork {
 
 struct SheetRow {
-  std::string Label;                  // the button
-  std::vector<IndexedImage> Frames;   // numbered frames in order, then the down frame
+  std::string Label;                 // the button
+  std::vector<IndexedImage> Frames;  // numbered frames in order, then the down frame
 };
 
 QImage ContactSheet(const std::vector<SheetRow>& buttons, const IndexedImage& background,

@@ -6,10 +6,9 @@
 namespace artwork {
 
 const std::vector<Colour> StandardPalette16 = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 namespace {
@@ -32,8 +31,8 @@ int Stride(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
 
 void CheckImage(const IndexedImage& image) {
   const std::size_t colours = image.Palette.size();
-  const bool ok = (image.BitsPerPixel == 4 || image.BitsPerPixel == 8) &&
-                  colours >= 1 && colours <= (1u << image.BitsPerPixel) &&
+  const bool ok = (image.BitsPerPixel == 4 || image.BitsPerPixel == 8) && colours >= 1 &&
+                  colours <= (1u << image.BitsPerPixel) &&
                   image.Pixels.size() == static_cast<std::size_t>(image.Width * image.Height);
   bool inPalette = true;
   for (std::uint8_t index : image.Pixels) inPalette = inPalette && index < colours;
@@ -99,8 +98,7 @@ std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {
   out.U16(0);
   out.U32(offset);
   // A full table is written as "all colours of the depth".
-  InfoHeader(out, image, image.Height, imageBytes,
-             colours == (1u << image.BitsPerPixel) ? 0 : colours);
+  InfoHeader(out, image, image.Height, imageBytes, colours == (1u << image.BitsPerPixel) ? 0 : colours);
   ColourTable(out, image.Palette, colours);
   PixelRows(out, image);
   return out.data;
@@ -113,8 +111,7 @@ std::vector<std::uint8_t> EncodeIco(const IndexedImage& image, const std::vector
   const std::uint32_t colourBytes =
       static_cast<std::uint32_t>(Stride(image.Width, image.BitsPerPixel) * image.Height);
   const std::uint32_t maskBytes = static_cast<std::uint32_t>(maskStride * image.Height);
-  const std::uint32_t resourceBytes =
-      40 + 4 * static_cast<std::uint32_t>(entries) + colourBytes + maskBytes;
+  const std::uint32_t resourceBytes = 40 + 4 * static_cast<std::uint32_t>(entries) + colourBytes + maskBytes;
 
   Bytes out;
   out.U16(0);  // icon directory: reserved, type 1 (icon), one image

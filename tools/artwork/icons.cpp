@@ -73,11 +73,8 @@ QImage SmallScreen() {
 
   // The name in letters of a few pixels, which stay legible at this size.
   const char* const letters[] = {
-      "#............................",
-      "#....#..#.#.##.#...#..#.#..##",
-      "#...###..#..#.#.#.#.#.##..#.#",
-      "#...#....#..#.#.#.#.#.#...#.#",
-      "###..##.#.#.#.#.#..#..#....##",
+      "#............................", "#....#..#.#.##.#...#..#.#..##", "#...###..#..#.#.#.#.#.##..#.#",
+      "#...#....#..#.#.#.#.#.#...#.#", "###..##.#.#.#.#.#..#..#....##",
   };
   for (int y = 0; y < 5; ++y)
     for (int x = 0; letters[y][x] != 0; ++x)
@@ -115,8 +112,7 @@ std::vector<std::uint8_t> IconFile(const IconArt& icon) {
         std::fprintf(stderr, "artwork: %s has a half-transparent pixel\n", icon.Name.c_str());
         std::exit(1);
       }
-      const Colour colour{static_cast<std::uint8_t>(qRed(pixel)),
-                          static_cast<std::uint8_t>(qGreen(pixel)),
+      const Colour colour{static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
                           static_cast<std::uint8_t>(qBlue(pixel))};
       std::size_t index = 0;
       while (index < image.Palette.size() &&

@@ -9,9 +9,9 @@
 namespace artwork {
 
 struct IconArt {
-  std::string Name;    // the resource name, which is also the file's stem
-  int BitsPerPixel;    // 8 for 256 colours, 4 for 16
-  QImage Picture;      // ARGB; fully transparent pixels show what lies behind
+  std::string Name;  // the resource name, which is also the file's stem
+  int BitsPerPixel;  // 8 for 256 colours, 4 for 16
+  QImage Picture;    // ARGB; fully transparent pixels show what lies behind
 };
 
 // "LEXMORAS", "LONECARD" and "SMALLSCREEN".

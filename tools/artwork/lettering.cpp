@@ -52,8 +52,7 @@ std::vector<std::uint8_t> LetteringCoverage(int width, int height) {
   std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width * height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      coverage[static_cast<std::size_t>(y * width + x)] =
-          static_cast<std::uint8_t>(qAlpha(canvas.pixel(x, y)));
+      coverage[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(qAlpha(canvas.pixel(x, y)));
   return coverage;
 }
 

@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     } else {
       auto found = buttons.find(entry.Button);
       if (found == buttons.end()) {
-        found = buttons.emplace(entry.Button, artwork::DrawButton(entry.Button,
-                                                                  artwork::FrameCount(entry.Button)))
+        found = buttons
+                    .emplace(entry.Button, artwork::DrawButton(entry.Button, artwork::FrameCount(entry.Button)))
                     .first;
         sheet.push_back({entry.Button, {}});
       }
@@ -81,21 +81,23 @@ int main(int argc, char** argv) {
         if (row.Label == entry.Button) row.Frames.push_back(image);
     }
     ok = Write(out.filePath(QStringLiteral("bitmaps/") + QString::fromStdString(entry.File)),
-               artwork::EncodeBmp(image)) && ok;
+               artwork::EncodeBmp(image)) &&
+         ok;
   }
 
   const std::vector<artwork::IconArt> icons = artwork::Icons();
   for (const artwork::IconArt& icon : icons)
-    ok = Write(out.filePath(QStringLiteral("icons/") + QString::fromStdString(icon.Name) +
-                            QStringLiteral(".ICO")),
-               artwork::IconFile(icon)) && ok;
+    ok = Write(out.filePath(QStringLiteral("icons/") + QString::fromStdString(icon.Name) + QStringLiteral(".ICO")),
+               artwork::IconFile(icon)) &&
+         ok;
   const QImage& desktopIcon = icons.front().Picture;
   ok = desktopIcon.save(out.filePath(QStringLiteral("icons/lexmora.png")), "PNG") && ok;
   // Larger sizes for desktops and software centres: every pixel of the
   // icon becomes a square block, so the drawing stays sharp.
   for (int size : {64, 128})
     ok = desktopIcon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-             .save(out.filePath(QStringLiteral("icons/lexmora-%1.png").arg(size)), "PNG") && ok;
+             .save(out.filePath(QStringLiteral("icons/lexmora-%1.png").arg(size)), "PNG") &&
+         ok;
 
   if (argc > 2) {
     // The buttons in the order they stand on the bar.

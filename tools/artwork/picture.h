@@ -13,9 +13,7 @@ constexpr int TileHeight = 17;
 
 class Picture {
  public:
-  bool At(int x, int y) const {
-    return x >= 0 && x < TileWidth && y >= 0 && y < TileHeight && pixels_[y][x];
-  }
+  bool At(int x, int y) const { return x >= 0 && x < TileWidth && y >= 0 && y < TileHeight && pixels_[y][x]; }
   void Set(int x, int y, bool black = true);
 
   // A one-pixel line between two points, both included.

@@ -62,9 +62,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
     return nullptr;
   }
 
-  QStringList actionNames() const override {
-    return IsButton() ? QStringList{pressAction()} : QStringList{};
-  }
+  QStringList actionNames() const override { return IsButton() ? QStringList{pressAction()} : QStringList{}; }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& action) override {
     if (action != pressAction() || !IsButton()) return;
@@ -157,10 +155,9 @@ void Expose(HWND window, int id, const RECT& area, const QString& text, std::fun
 
 }  // namespace
 
-void ExposeButton(HWND window, int part, const RECT& area, const char* name,
-                  std::function<void()> press) {
-  Expose(window, part, area, platform_text::ToQString(name ? name : ""),
-         press ? std::move(press) : [] {});
+void ExposeButton(HWND window, int part, const RECT& area, const char* name, std::function<void()> press) {
+  Expose(
+      window, part, area, platform_text::ToQString(name ? name : ""), press ? std::move(press) : [] {});
 }
 
 void ExposeText(HWND window, int part, const RECT& area, const char* text, int length) {

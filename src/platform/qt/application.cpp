@@ -43,7 +43,9 @@ void TApplication::Run() {
   } else {
     if (HWND window = MainWindow->HWindow; HWND__::IsLive(window)) {
       // The loop ends with the main window.
-      window->WhenDestroyed([] { if (mainLoop) mainLoop->exit(0); });
+      window->WhenDestroyed([] {
+        if (mainLoop) mainLoop->exit(0);
+      });
       // Shown and made the active window, with the keyboard (so that
       // Alt+letter reaches its menu also where no window manager hands out
       // the focus).

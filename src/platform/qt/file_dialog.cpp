@@ -123,8 +123,9 @@ void FileDialogBox::Accept(const QString& typed) {
 void FileDialogBox::ChooseFile(const QString& path) {
   std::optional<std::string> bytes = platform_text::ToCp1252(QDir::cleanPath(path));
   if (!bytes) {
-    Refuse("The name of this file has characters that card file names cannot hold. "
-           "Choose or type another name.");
+    Refuse(
+        "The name of this file has characters that card file names cannot hold. "
+        "Choose or type another name.");
     return;
   }
   if (bytes->size() > kLongestPath) {

@@ -55,10 +55,8 @@ DrawTarget TargetOf(HDC dc) {
     case HDC__::Kind::Paint:
       if (!HWND__::IsLive(dc->window)) return {};
       return DrawTarget{&dc->window->Surface(), dc->clip & dc->window->Surface().rect(), dc->window};
-    case HDC__::Kind::Memory:
-      return DrawTarget{&dc->selected->image, dc->selected->image.rect(), nullptr};
-    case HDC__::Kind::Screen:
-      break;
+    case HDC__::Kind::Memory: return DrawTarget{&dc->selected->image, dc->selected->image.rect(), nullptr};
+    case HDC__::Kind::Screen: break;
   }
   return {};
 }
@@ -145,9 +143,7 @@ void ReleaseContext(HDC dc) {
 
 HBITMAP NewBitmap(const QImage& image, int bitsPerPixel) {
   auto* bitmap = new HBITMAP__;
-  bitmap->image = image.format() == QImage::Format_RGB32
-                      ? image
-                      : image.convertToFormat(QImage::Format_RGB32);
+  bitmap->image = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
   bitmap->bitsPerPixel = bitsPerPixel;
   liveBitmaps.insert(bitmap);
   return bitmap;
@@ -226,8 +222,8 @@ int GetObject(HGDIOBJ object, int size, void* out) {
 // MM_TEXT only: device and logical units are the same.
 BOOL DPtoLP(HDC dc, POINT*, int) { return IsLiveContext(dc) ? TRUE : FALSE; }
 
-BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
   if (!IsLiveContext(target) || !IsLiveContext(source) || rop != SRCCOPY) return FALSE;
   // Copies are at natural size only: the program never scales a bitmap.
   if (width <= 0 || height <= 0 || width != sourceWidth || height != sourceHeight) return FALSE;

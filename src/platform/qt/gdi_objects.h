@@ -29,9 +29,9 @@ struct HDC__ {
   enum class Kind { Screen, Window, Paint, Memory };
   Kind kind = Kind::Screen;
   bool live = false;
-  HWND window = nullptr;          // Window and Paint contexts
-  QRect clip;                     // what drawing is limited to, in pixels
-  HBITMAP selected = nullptr;     // Memory contexts
+  HWND window = nullptr;       // Window and Paint contexts
+  QRect clip;                  // what drawing is limited to, in pixels
+  HBITMAP selected = nullptr;  // Memory contexts
   int mapMode = MM_TEXT;
 };
 

@@ -83,11 +83,13 @@ class HelpWindow final : public QWidget {
     browser_->topics.clear();
     if (file.open(QIODevice::ReadOnly)) {
       const QByteArray bytes = file.readAll();
-      browser_->topics = ParseHelpFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      browser_->topics =
+          ParseHelpFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     if (browser_->topics.empty()) {
-      ShowPage(QStringLiteral("<h2>No help</h2><p>The help file %1 could not be read, or it holds no topics.</p>")
-                   .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+      ShowPage(
+          QStringLiteral("<h2>No help</h2><p>The help file %1 could not be read, or it holds no topics.</p>")
+              .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
       return;
     }
     const HelpTopic& index = browser_->topics.front();

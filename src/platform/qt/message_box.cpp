@@ -18,8 +18,13 @@ int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool e
   QPushButton* ok = box.addButton(QMessageBox::Ok);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
-  platform_testing::ModalShowing showing{platform_testing::ModalKind::MessageBox, shownCaption,
-                                         shownText, "", exclamation, owner != nullptr, ""};
+  platform_testing::ModalShowing showing{platform_testing::ModalKind::MessageBox,
+                                         shownCaption,
+                                         shownText,
+                                         "",
+                                         exclamation,
+                                         owner != nullptr,
+                                         ""};
   RunModal(box, showing);
   return IDOK;
 }

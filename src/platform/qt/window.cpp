@@ -106,8 +106,8 @@ BOOL TWindow::Create() {
   const ClientSize client = ClientSizeFor(Attr.Style, outerWidth, outerHeight, menu != nullptr);
   platform_accessible::InstallClientInterfaces();
   const auto dispatch = [this](TMessage& msg) { Dispatch(msg); };
-  HWindow = HWND__::Create(WindowSpec{dispatch, Title, Attr.Style, Attr.X, Attr.Y, client.Width, client.Height,
-                                      menu, windowClass.hIcon, windowClass.hCursor});
+  HWindow = HWND__::Create(WindowSpec{dispatch, Title, Attr.Style, Attr.X, Attr.Y, client.Width,
+                                      client.Height, menu, windowClass.hIcon, windowClass.hCursor});
   SetupWindow();
   return TRUE;
 }
@@ -122,10 +122,7 @@ void TWindow::DefWndProc(TMessage& Msg) {
       platform_gdi::ReleaseContext(paint.hdc);  // and what the paint drew goes to the screen
       break;
     }
-    case WM_CLOSE:
-      CloseWindow();
-      break;
-    default:
-      break;
+    case WM_CLOSE: CloseWindow(); break;
+    default: break;
   }
 }

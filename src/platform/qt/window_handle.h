@@ -24,17 +24,17 @@ struct WindowTimer {
 // platform/accessible.h).
 struct ExposedPart {
   int id;
-  QRect area;        // client coordinates
-  QString text;      // a button's name, or what a text reads
+  QRect area;                   // client coordinates
+  QString text;                 // a button's name, or what a text reads
   std::function<void()> press;  // set for a button only
   unsigned accessibleId = 0;    // its interface among Qt's accessible ones
 };
 
 struct WindowSpec {
   std::function<void(TMessage&)> dispatch;  // the object's routing of a message
-  const char* title;  // Windows-1252
+  const char* title;                        // Windows-1252
   DWORD style;
-  int x;              // CW_USEDEFAULT: left to the window system
+  int x;  // CW_USEDEFAULT: left to the window system
   int y;
   int clientWidth;
   int clientHeight;

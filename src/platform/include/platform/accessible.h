@@ -15,8 +15,7 @@
 // Makes `part` of `window` a button named `name` at `area`.  A tool's press
 // runs `press` later, as a message of its own, while the window exists.
 // Exposing an existing part again replaces it.
-void ExposeButton(HWND window, int part, const RECT& area, const char* name,
-                  std::function<void()> press);
+void ExposeButton(HWND window, int part, const RECT& area, const char* name, std::function<void()> press);
 
 // Makes `part` of `window` a text at `area` reading the `length` bytes of
 // `text`.  Tools are told when a part appears and when its text changes.

@@ -40,8 +40,7 @@ class TFileDialog : public TDialog {
 // as it was.
 class TInputDialog : public TDialog {
  public:
-  TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt, char* ABuffer,
-               WORD ABufferSize);
+  TInputDialog(TWindowsObject* AParent, const char* ATitle, const char* APrompt, char* ABuffer, WORD ABufferSize);
 
   int Execute() override;
 

@@ -58,8 +58,8 @@ class TModule {
 // when there was no main window to run.
 class TApplication : public TModule {
  public:
-  TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance,
-               const char* ACmdLine, int ACmdShow);
+  TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance, const char* ACmdLine,
+               int ACmdShow);
   ~TApplication() override;
 
   virtual void InitMainWindow();
@@ -125,8 +125,7 @@ struct TResponseEntry {
 
 // Looks `key` up in `table` and runs the handler it names on `window`.
 template <class Window, std::size_t N>
-bool RouteThrough(Window& window, const TResponseEntry<Window> (&table)[N], UINT key,
-                  TMessage& Msg) {
+bool RouteThrough(Window& window, const TResponseEntry<Window> (&table)[N], UINT key, TMessage& Msg) {
   for (const TResponseEntry<Window>& entry : table) {
     if (entry.Message == key) {
       (window.*entry.Handler)(Msg);

@@ -26,8 +26,8 @@ int GetObject(HGDIOBJ object, int size, void* out);
 BOOL DPtoLP(HDC dc, POINT* points, int count);
 // Copies at natural size only: FALSE, and nothing drawn, when the source's
 // size differs from the target's.
-BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop);
 // Draws `count` bytes of Windows-1252 text, black on opaque white, in the
 // layer's system font, with its top-left corner at (x, y).
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count);

@@ -33,8 +33,8 @@ enum class ControlClass { Button, Edit, Static, ListBox };
 // Positions and sizes in dialog units.
 struct DialogItemTemplate {
   ControlClass Class;
-  DWORD Style;  // control style bits | WS_TABSTOP, WS_GROUP, WS_BORDER, ...
-  int Id;       // -1 for a control the program never addresses
+  DWORD Style;       // control style bits | WS_TABSTOP, WS_GROUP, WS_BORDER, ...
+  int Id;            // -1 for a control the program never addresses
   const char* Text;  // for an SS_ICON control, the icon's name
   int X;
   int Y;

@@ -24,12 +24,18 @@ constexpr HFILE HFILE_ERROR = -1;
 // The generic handle and the handles of each kind of object.
 using HANDLE = void*;
 using HGDIOBJ = HANDLE;
-struct HWND__;      using HWND = HWND__*;
-struct HDC__;       using HDC = HDC__*;
-struct HBITMAP__;   using HBITMAP = HBITMAP__*;
-struct HICON__;     using HICON = HICON__*;
-struct HCURSOR__;   using HCURSOR = HCURSOR__*;
-struct HINSTANCE__; using HINSTANCE = HINSTANCE__*;
+struct HWND__;
+using HWND = HWND__*;
+struct HDC__;
+using HDC = HDC__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HICON__;
+using HICON = HICON__*;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
 
 struct POINT {
   int x;
@@ -47,9 +53,7 @@ struct RECT {
 inline const char* MakeIntResource(int id) {
   return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
 }
-inline bool IsIntResource(const char* name) {
-  return reinterpret_cast<std::uintptr_t>(name) < 0x10000;
-}
+inline bool IsIntResource(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
 inline int IntResourceId(const char* name) {
   return static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
 }
@@ -57,8 +61,7 @@ inline int IntResourceId(const char* name) {
 // A message's long parameter from two 16-bit halves (x low, y high for
 // pointer positions).
 inline LPARAM MakeLParam(int low, int high) {
-  return static_cast<LPARAM>((static_cast<DWORD>(high & 0xFFFF) << 16) |
-                             static_cast<DWORD>(low & 0xFFFF));
+  return static_cast<LPARAM>((static_cast<DWORD>(high & 0xFFFF) << 16) | static_cast<DWORD>(low & 0xFFFF));
 }
 
 // Window messages.

@@ -8,7 +8,6 @@
 
 #include "app/tarnwick_window.h"
 #include "platform/kernel.h"
-#include "platform/testing.h"
 #include "support/card_fixtures.h"
 
 namespace {

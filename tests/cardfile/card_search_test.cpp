@@ -21,6 +21,7 @@
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
+#include "support/file_faults.h"
 #include "support/scripted_user.h"
 
 namespace {

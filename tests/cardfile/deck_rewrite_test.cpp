@@ -24,6 +24,7 @@
 #include "platform/framework.h"
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
+#include "support/file_faults.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 

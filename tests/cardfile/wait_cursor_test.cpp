@@ -17,6 +17,7 @@
 #include "platform/testing.h"
 #include "support/card_fixtures.h"
 #include "support/file_call_listener.h"
+#include "support/file_faults.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
 

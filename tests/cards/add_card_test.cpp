@@ -12,6 +12,7 @@
 #include "card_command_fixture.h"
 #include "cardfile/card_file_lock.h"
 #include "platform/kernel.h"
+#include "support/file_faults.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cards/card_click.h"
-#include "platform/testing.h"
 #include "support/card_fixtures.h"
+#include "support/file_faults.h"
 #include "support/scripted_user.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "card_command_fixture.h"
+#include "support/file_faults.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/file_events.h"
-#include "platform/testing.h"
 #include "support/card_fixtures.h"
+#include "support/file_faults.h"
 
 namespace {
 

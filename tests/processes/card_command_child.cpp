@@ -57,6 +57,7 @@
 #include "processes/child_texts.h"
 #include "qt/template_dialog.h"
 #include "support/scripted_user.h"
+#include "support/unanswered_modal.h"
 
 namespace {
 
@@ -111,12 +112,12 @@ class PatientUser : public platform_testing::ModalWatcher {
         return;
       case ModalKind::InputDialog: {
         const char* answer = child_texts::AnswerTo(showing.text);
-        if (answer == nullptr) Die("an unknown prompt: " + platform_testing::Describe(showing));
+        if (answer == nullptr) Die("an unknown prompt: " + support::Describe(showing));
         Type(modal, 4090, answer);
         Press(modal, 1);
         return;
       }
-      case ModalKind::Dialog: Die("an unexpected dialog: " + platform_testing::Describe(showing));
+      case ModalKind::Dialog: Die("an unexpected dialog: " + support::Describe(showing));
     }
   }
   void Closed(int) override {}

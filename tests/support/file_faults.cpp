@@ -1,4 +1,4 @@
-// The file-call seams of platform/testing.h: a watcher on the file
+// The file-call seams: a watcher on the file
 // primitives, installed when the process starts, that counts every call and
 // fails the ones a test arms.
 #include <array>
@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "platform/file_events.h"
-#include "platform/testing.h"
 #include "support/file_call_listener.h"
+#include "support/file_faults.h"
 
 namespace {
 

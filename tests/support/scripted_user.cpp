@@ -17,6 +17,7 @@
 
 #include "qt/qt_text.h"
 #include "qt/template_dialog.h"
+#include "support/unanswered_modal.h"
 
 namespace support {
 namespace {
@@ -114,7 +115,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
   [[noreturn]] void Fail(const std::string& reason) {
     std::fprintf(stderr, "Scripted user: %s\nModals shown:\n", reason.c_str());
     for (const ModalRecord& record : log) {
-      std::fprintf(stderr, "  %s\n", platform_testing::Describe(ShowingOf(record)).c_str());
+      std::fprintf(stderr, "  %s\n", support::Describe(ShowingOf(record)).c_str());
     }
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
@@ -125,7 +126,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
   void Expect(bool fits, const Answer& answer) {
     if (!fits) {
       Fail(std::string("the answer ") + AnswerName(answer.kind) + " does not fit the " +
-           platform_testing::Describe(ShowingOf(Current())));
+           support::Describe(ShowingOf(Current())));
     }
   }
 
@@ -133,7 +134,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
     auto* dialog = dynamic_cast<TemplateDialog*>(&modal);
     QWidget* control = dialog ? dialog->Control(id) : nullptr;
     if (control == nullptr) {
-      Fail("the " + platform_testing::Describe(ShowingOf(Current())) + " has no control " + std::to_string(id));
+      Fail("the " + support::Describe(ShowingOf(Current())) + " has no control " + std::to_string(id));
     }
     return control;
   }
@@ -141,7 +142,7 @@ class ScriptedUser::Watcher : public platform_testing::ModalWatcher {
   void TakeAnswer(QDialog& modal) {
     if (answers.empty() && decide) decide(Current());
     if (answers.empty()) {
-      Fail("no answer is queued for the " + platform_testing::Describe(ShowingOf(Current())));
+      Fail("no answer is queued for the " + support::Describe(ShowingOf(Current())));
     }
     Answer answer = std::move(answers.front());
     answers.pop_front();

@@ -8,11 +8,22 @@
 namespace support {
 namespace {
 
+using platform_testing::ModalKind;
+
+const char* KindName(ModalKind kind) {
+  switch (kind) {
+    case ModalKind::MessageBox: return "message box";
+    case ModalKind::InputDialog: return "input dialog";
+    case ModalKind::FileDialog: return "file dialog";
+    case ModalKind::Dialog: return "dialog";
+  }
+  return "modal";
+}
+
 class NoOneAnswers final : public platform_testing::ModalWatcher {
  public:
   void Shown(const platform_testing::ModalShowing& showing, QDialog&) override {
-    std::fprintf(stderr, "A modal was shown where no one can answer it: %s\n",
-                 platform_testing::Describe(showing).c_str());
+    std::fprintf(stderr, "A modal was shown where no one can answer it: %s\n", Describe(showing).c_str());
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
   }
@@ -20,6 +31,17 @@ class NoOneAnswers final : public platform_testing::ModalWatcher {
 };
 
 }  // namespace
+
+std::string Describe(const platform_testing::ModalShowing& showing) {
+  std::string line = KindName(showing.kind);
+  if (!showing.templateName.empty()) line += " on template " + showing.templateName;
+  line += ", caption \"" + showing.caption + "\"";
+  if (!showing.text.empty()) line += ", text \"" + showing.text + "\"";
+  if (showing.kind == ModalKind::InputDialog || showing.kind == ModalKind::FileDialog) {
+    line += ", entry \"" + showing.initial + "\"";
+  }
+  return line;
+}
 
 void EndProcessOnUnansweredModals() {
   static NoOneAnswers noOne;

@@ -14,14 +14,12 @@ QEventLoop* mainLoop = nullptr;
 
 }  // namespace
 
-TModule::TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine)
-    : Name(AName), hInstance(AnInstance), lpCmdLine(ACmdLine) {}
+TModule::TModule(const char* AName, HINSTANCE AnInstance, const char*) : Name(AName), hInstance(AnInstance) {}
 
 TModule::~TModule() = default;
 
-TApplication::TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance,
-                           const char* ACmdLine, int ACmdShow)
-    : TModule(AName, AnInstance, ACmdLine), hPrevInstance(APrevInstance), nCmdShow(ACmdShow) {
+TApplication::TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE, const char* ACmdLine, int ACmdShow)
+    : TModule(AName, AnInstance, ACmdLine), nCmdShow(ACmdShow) {
   applicationObject = this;
   // The loop ends with the main window, not with Qt's last window.
   if (qApp) qApp->setQuitOnLastWindowClosed(false);

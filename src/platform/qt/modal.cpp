@@ -14,32 +14,11 @@ namespace platform_testing {
 namespace {
 ModalWatcher* installedWatcher = nullptr;
 
-const char* KindName(ModalKind kind) {
-  switch (kind) {
-    case ModalKind::MessageBox: return "message box";
-    case ModalKind::InputDialog: return "input dialog";
-    case ModalKind::FileDialog: return "file dialog";
-    case ModalKind::Dialog: return "dialog";
-  }
-  return "modal";
-}
-
 ModalWatcher* Watcher() { return installedWatcher; }
 
 }  // namespace
 
 ModalWatcher* SetModalWatcher(ModalWatcher* watcher) { return std::exchange(installedWatcher, watcher); }
-
-std::string Describe(const ModalShowing& showing) {
-  std::string line = KindName(showing.kind);
-  if (!showing.templateName.empty()) line += " on template " + showing.templateName;
-  line += ", caption \"" + showing.caption + "\"";
-  if (!showing.text.empty()) line += ", text \"" + showing.text + "\"";
-  if (showing.kind == ModalKind::InputDialog || showing.kind == ModalKind::FileDialog) {
-    line += ", entry \"" + showing.initial + "\"";
-  }
-  return line;
-}
 
 }  // namespace platform_testing
 

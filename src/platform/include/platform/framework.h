@@ -35,7 +35,8 @@ struct WNDCLASS {
 };
 
 // A module: a name, the instance handle its resources are found by, and the
-// running of modal dialogs.
+// running of modal dialogs.  The command line is taken and not kept: the
+// program reads none.
 class TModule {
  public:
   TModule(const char* AName, HINSTANCE AnInstance, const char* ACmdLine);
@@ -48,14 +49,14 @@ class TModule {
 
   const char* Name;
   HINSTANCE hInstance;
-  const char* lpCmdLine;
   int Status = 0;
 };
 
 // The application: InitMainWindow makes the main window, Run creates and
 // shows it, runs the message loop until it has been destroyed, then deletes
 // the window object.  Status is 0 after a normal run, StatusNoMainWindow
-// when there was no main window to run.
+// when there was no main window to run.  The previous instance is taken and
+// not kept: a second copy of the program runs beside the first.
 class TApplication : public TModule {
  public:
   TApplication(const char* AName, HINSTANCE AnInstance, HINSTANCE APrevInstance, const char* ACmdLine,
@@ -66,7 +67,6 @@ class TApplication : public TModule {
   virtual void Run();
 
   TWindowsObject* MainWindow = nullptr;
-  HINSTANCE hPrevInstance;
   int nCmdShow;
 };
 

@@ -34,7 +34,4 @@ class ModalWatcher {
 // Installs `watcher` (null removes it); returns the one installed before.
 ModalWatcher* SetModalWatcher(ModalWatcher* watcher);
 
-// A one-line description of a modal, for failure messages.
-std::string Describe(const ModalShowing& showing);
-
 }  // namespace platform_testing

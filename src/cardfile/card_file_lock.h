@@ -11,13 +11,6 @@ constexpr UINT LockWait = 2000;
 // The message a command shows when another window keeps a card file busy.
 extern const char CardFileBusy[];
 
-class FileLock;
-
-// Locks the card file `path` for a command that changes it.  A card file
-// another window keeps busy is reported under `caption`, one that is gone
-// as gone.  Returns whether it is locked.
-bool LockForChange(FileLock& lock, HWND owner, const char* path, const char* caption);
-
 // Holds the lock of one file for the life of the object.
 class FileLock {
  public:
@@ -37,3 +30,8 @@ class FileLock {
  private:
   HFILE handle_ = HFILE_ERROR;
 };
+
+// Locks the card file `path` for a command that changes it.  A card file
+// another window keeps busy is reported under `caption`, one that is gone
+// as gone.  Returns whether it is locked.
+bool LockForChange(FileLock& lock, HWND owner, const char* path, const char* caption);

@@ -4,31 +4,30 @@
 // handle itself and reads and writes at that position (pread, pwrite), so a
 // seek from the start or from the current position is no system call.  Each
 // readable handle keeps a read buffer of two stretches of the file as they
-// were last read, so that a pass that reads forward from the start while
-// another reads backward from the end (reversing a deck) keeps both.  A
-// read that lies wholly inside a stretch is served from memory; anything
-// else reads a fresh stretch into the stretch used least recently: forward
-// from the requested position, or, when the request lies just before a
-// stretch, backward so that it ends with the request.  Every write or
-// creation drops the buffers of every handle open on the same file (same
-// device and inode), so no read ever returns bytes older than the last
-// write, and keeps their idea of the file's length, which a seek from the
-// end uses.
+// were last read, so that reads that alternate between two places (one
+// pass forward, another backward) keep both.  A read that lies wholly
+// inside a stretch is served from memory; anything else reads a fresh
+// stretch into the stretch used least recently: forward from the requested
+// position, or, when the request lies just before a stretch, backward so
+// that it ends with the request.  Every write or creation drops the buffers
+// of every handle open on the same file (same device and inode), so no
+// read ever returns bytes older than the last write, and keeps their idea
+// of the file's length, which a seek from the end uses.
 //
 // Writes are coalesced: each handle keeps up to two runs of bytes written
 // through it and not yet in the file, each a contiguous stretch of at most
-// 64 KiB that a write joins when it overlaps or adjoins it (the forward
-// pass of a rewrite, and the record it keeps rewriting at the start of the
-// scratch file).  A run reaches the file with one system call when it is
-// full or a write lies elsewhere, and always before anything needs it: a
-// read of the file through any handle that is not served from a buffer, a
-// seek from the end whose length is unknown, a write through another
-// handle on the same file, a flush, a truncation, a replacement, a change
-// of mode and the close.  When putting a run into the file fails, the
-// handle's pending bytes are lost and the call that made it happen fails
-// with the reason; when that call was on another handle, the failure is
-// kept and the next write, flush, truncation, replacement or close of the
-// handle that wrote them reports it.
+// 64 KiB that a write joins when it overlaps or adjoins it (a forward pass,
+// and writes that keep going back to an earlier place).  A run reaches the
+// file with one system call when it is full or a write lies elsewhere, and
+// always before anything needs it: a read of the file through any handle
+// that is not served from a buffer, a seek from the end whose length is
+// unknown, a write through another handle on the same file, a flush, a
+// truncation, a replacement, a change of mode and the close.  When putting
+// a run into the file fails, the handle's pending bytes are lost and the
+// call that made it happen fails with the reason; when that call was on
+// another handle, the failure is kept and the next write, flush,
+// truncation, replacement or close of the handle that wrote them reports
+// it.
 //
 // Each handle knows the absolute path it was opened by, so that a
 // replacement can be renamed over its file and a watcher can be told where

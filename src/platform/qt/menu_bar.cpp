@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QMenu>
 
-#include "platform/text.h"
+#include "qt/qt_text.h"
 
 namespace {
 
 // Menu texts mark mnemonics with "&" and a literal "&" with "&&", as Qt does.
-QString MenuText(const char* text) {
-  return QString::fromStdString(platform_text::Cp1252ToUtf8(text ? text : ""));
-}
+QString MenuText(const char* text) { return platform_text::ToQString(text ? text : ""); }
 
 }  // namespace
 

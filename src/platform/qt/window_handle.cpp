@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/text.h"
 #include "platform/user.h"
 #include "qt/gdi_objects.h"
 #include "qt/menu_bar.h"
+#include "qt/qt_text.h"
 #include "qt/window_frame.h"
 
 namespace {
@@ -45,7 +45,7 @@ HWND__::HWND__(const WindowSpec& spec)
   surface_.fill(Qt::white);
   const FrameOffer offer = FrameOfferFor(spec.style);
   top_->setWindowFlags(WindowFlagsFor(offer));
-  if (spec.title) top_->setWindowTitle(QString::fromStdString(platform_text::Cp1252ToUtf8(spec.title)));
+  if (spec.title) top_->setWindowTitle(platform_text::ToQString(spec.title));
   if (spec.icon) top_->setWindowIcon(spec.icon->icon);
 
   auto* layout = new QVBoxLayout(top_);

@@ -18,8 +18,8 @@ fi
 jobs="$(nproc)"
 
 if [[ -z "${STRESS_NO_BUILD:-}" ]]; then
-  "$top/scripts/setup.sh"
-  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  "$top/scripts/setup.sh" run test
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
   cmake --build "$top/build" -j"$jobs"
   cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANITIZE=ON >/dev/null
   cmake --build "$top/build-sanitize" -j"$jobs"

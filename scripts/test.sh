@@ -4,9 +4,9 @@
 # then builds the card file fuzzer with clang and runs it for a bounded time.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$top/scripts/setup.sh"
+"$top/scripts/setup.sh" run test
 jobs="$(nproc)"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA_WERROR=ON >/dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DLEXMORA_WERROR=ON >/dev/null
 cmake --build "$top/build" -j"$jobs"
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANITIZE=ON -DLEXMORA_WERROR=ON >/dev/null
 cmake --build "$top/build-sanitize" -j"$jobs"

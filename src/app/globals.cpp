@@ -42,6 +42,7 @@ std::int16_t upperx;
 std::int16_t lowery;
 std::int16_t uppery;
 std::int16_t question;
+std::vector<UnseenPress> UnseenPresses;
 
 std::int16_t start;
 

@@ -29,6 +29,16 @@ constexpr ButtonIndex FullRateOrder[] = {DeleteButton, ExitButton, ShuffleButton
 constexpr ButtonIndex ReleaseOrder[] = {EditButton,    DeleteButton, ExitButton, AddButton,
                                         ShuffleButton, SearchButton, FlipButton};
 
+// What a release does: the press is used up, and the button that the last
+// tick found pressed runs its command.
+void Release(TTarnwickWindow& window) {
+  buttondown = 0;
+  for (ButtonIndex index : ReleaseOrder) {
+    const BarButton& button = BarButtons[index];
+    if (*button.counter == button.down) (window.*button.command)();
+  }
+}
+
 }  // namespace
 
 void TTarnwickWindow::TestForTrueWindowCoordinates() {
@@ -51,8 +61,16 @@ void TTarnwickWindow::WMTimer(TMessage&) {
 
   if (buttondown != 1) return;
 
-  GetCursorPos(&Point);
-  ScreenToClient(HWindow, &Point);
+  // A click already over is played where it was pressed; a press still held
+  // is followed where the pointer is now.
+  const bool clickOver = !UnseenPresses.empty() && UnseenPresses.front().released;
+  if (clickOver) {
+    Point = UnseenPresses.front().place;
+  } else {
+    GetCursorPos(&Point);
+    ScreenToClient(HWindow, &Point);
+  }
+  if (!UnseenPresses.empty()) UnseenPresses.erase(UnseenPresses.begin());
 
   for (const BarButton& button : BarButtons) {
     PrepareTest(button.left, ButtonTop, button.left + ButtonWidth, ButtonTop + ButtonHeight);
@@ -72,23 +90,31 @@ void TTarnwickWindow::WMTimer(TMessage&) {
     buttondown = 0;
     if (loaded == 1) CardClick();
   }
+
+  if (clickOver) Release(*this);
+  // The next press waiting is in progress from here on.
+  if (!UnseenPresses.empty()) buttondown = 1;
 }
 
-void TTarnwickWindow::WMLButtonDown(TMessage&) {
+void TTarnwickWindow::WMLButtonDown(TMessage& Msg) {
   buttondown = 1;
+  UnseenPresses.push_back({PointOfLParam(Msg.LParam), false});
   InvalidateRect(HWindow, nullptr, FALSE);
 }
 
 void TTarnwickWindow::WMLButtonUp(TMessage&) {
-  buttondown = 0;
-  for (ButtonIndex index : ReleaseOrder) {
-    const BarButton& button = BarButtons[index];
-    if (*button.counter == button.down) (this->*button.command)();
+  // The release of a press that no tick has followed yet waits for the tick
+  // that plays the press.
+  if (!UnseenPresses.empty()) {
+    UnseenPresses.back().released = true;
+    return;
   }
+  Release(*this);
 }
 
 void PressBarButton(TTarnwickWindow& window, const BarButton& button) {
   buttondown = 0;
+  UnseenPresses.clear();
   (window.*button.command)();
 }
 
@@ -101,6 +127,7 @@ void TTarnwickWindow::WMMouseMove(TMessage&) {
   movingmouse = 0;
   start = 0;
   buttondown = 0;
+  UnseenPresses.clear();
   for (const BarButton& button : BarButtons) {
     if (*button.counter == button.down) *button.counter = 1;
   }

@@ -57,6 +57,7 @@ TEST(Routing, EachWindowMessageReachesItsHandler) {
     EXPECT_TRUE(window.ran.empty()) << c.name;
     // Each case starts from zero again.
     start = buttondown = movingmouse = editplus = 0;
+    UnseenPresses.clear();
     for (const BarButton& button : BarButtons) *button.counter = 0;
   }
 }

@@ -157,14 +157,80 @@ TEST_F(Bar, APressOnAddSlidToFlipRunsFlipOnly) {
   EXPECT_EQ(window.ran, std::vector<std::string>{"Flip"});
 }
 
-TEST_F(Bar, APressAndReleaseBetweenTwoTicksRunNothing) {
-  PointAt(OnAdd.x, OnAdd.y);
+// A click whose press and release both come between two ticks, as an
+// assistive tool or a remote desktop sends it: the next tick plays it where
+// it was pressed, wherever the pointer has gone since, and the release then
+// runs that button.
+TEST_F(Bar, AnInstantClickOnEachButtonRunsItAtTheNextTick) {
+  const char* const commands[] = {"Add",      "ShuffleCards", "Search",     "Flip",
+                                  "EditCard", "DeleteCard",   "CloseWindow"};
+  for (std::size_t index = 0; index < BarButtons.size(); ++index) {
+    const BarButton& button = BarButtons[index];
+    PointAt(Away.x, Away.y);
+    support::QtPress(window, button.left + 9, 10);
+    support::QtRelease(window, button.left + 9, 10);
+    EXPECT_TRUE(window.ran.empty()) << "nothing runs before a tick";
+    Tick();
+    EXPECT_EQ(window.ran, std::vector<std::string>{commands[index]}) << "button " << index;
+    EXPECT_EQ(buttondown, 0);
+    EXPECT_EQ(*button.counter, 1);
+    Tick();
+    EXPECT_EQ(window.ran.size(), 1u) << "once";
+    window.ran.clear();
+  }
+}
+
+TEST_F(Bar, InstantClicksOnTheCard) {
+  struct Case {
+    const char* what;
+    bool cardFile;
+    int clicks;
+    int side;  // after the ticks
+    int placeseek;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"no card file", false, 1, 0, 0, ""},
+      {"one click turns the card over", true, 1, 1, 0, "m0"},
+      {"two quick clicks turn it over and step on", true, 2, 0, 1, "w1"},
+  };
+  for (const Case& c : cases) {
+    support::ScratchDirectory directory;
+    loaded = 0;
+    side = 0;
+    placeseek = 0;
+    Word[0] = '\0';
+    if (c.cardFile) LoadThreeCards(directory);
+    PointAt(Away.x, Away.y);
+    for (int click = 0; click < c.clicks; ++click) {
+      support::QtPress(window, 200, 200);
+      support::QtRelease(window, 200, 200);
+    }
+    start = 1;
+    for (int tick = 0; tick < c.clicks + 2; ++tick) Tick();
+    EXPECT_EQ(side, c.side) << c.what;
+    EXPECT_EQ(placeseek, c.placeseek) << c.what;
+    EXPECT_STREQ(Word, c.word) << c.what;
+    EXPECT_EQ(start, 0) << c.what;
+    EXPECT_EQ(buttondown, 0) << c.what;
+    EXPECT_TRUE(window.ran.empty()) << c.what;
+  }
+}
+
+// A click over before a tick, then a press still held: the click is played
+// where it was pressed, and the held press is followed where the pointer is.
+TEST_F(Bar, AnInstantClickThenAHeldPressAreTwoPresses) {
+  PointAt(OnFlip.x, OnFlip.y);
+  support::QtPress(window, OnAdd.x, OnAdd.y);
+  support::QtRelease(window, OnAdd.x, OnAdd.y);
+  support::QtPress(window, OnFlip.x, OnFlip.y);
   Tick();
-  Press();
-  Release();
+  EXPECT_EQ(window.ran, std::vector<std::string>{"Add"});
+  EXPECT_EQ(buttondown, 1);
   Tick();
-  EXPECT_EQ(test, 2);
-  EXPECT_TRUE(window.ran.empty());
+  EXPECT_EQ(flip, 26);
+  support::QtRelease(window, OnFlip.x, OnFlip.y);
+  EXPECT_EQ(window.ran, (std::vector<std::string>{"Add", "Flip"}));
 }
 
 TEST_F(Bar, AReleaseAfterSlidingOffBeforeTheNextTickStillRuns) {
@@ -255,6 +321,17 @@ TEST_F(Bar, TheMenuRuleDropsAPressInProgress) {
   EXPECT_EQ(test, 2);  // idling again from 1, not stuck past its cycle
   Release();
   EXPECT_TRUE(window.ran.empty());
+}
+
+TEST_F(Bar, TheMenuRuleDropsAnInstantClickNotYetPlayed) {
+  support::Send(window, WM_INITMENUPOPUP);
+  support::QtPress(window, OnAdd.x, OnAdd.y);
+  support::QtRelease(window, OnAdd.x, OnAdd.y);
+  support::Send(window, WM_MOUSEMOVE);
+  Tick();
+  Tick();
+  EXPECT_TRUE(window.ran.empty());
+  EXPECT_EQ(buttondown, 0);
 }
 
 }  // namespace

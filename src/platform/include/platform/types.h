@@ -63,6 +63,12 @@ inline int IntResourceId(const char* name) {
 inline LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>((static_cast<DWORD>(high & 0xFFFF) << 16) | static_cast<DWORD>(low & 0xFFFF));
 }
+// The pointer position a pointer message's long parameter carries: both
+// halves signed, as a place left or above the client area is negative.
+inline POINT PointOfLParam(LPARAM lParam) {
+  const auto bits = static_cast<DWORD>(lParam);
+  return POINT{static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
+}
 
 // Window messages.
 constexpr UINT WM_DESTROY = 0x0002;

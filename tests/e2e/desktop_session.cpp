@@ -520,6 +520,12 @@ void DesktopSession::Click(int x, int y, std::chrono::milliseconds held) const {
   XDoTool("mouseup 1");
 }
 
+void DesktopSession::InstantClick(int x, int y) const {
+  XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+  Pause(std::chrono::milliseconds(30));
+  XDoTool("click 1");
+}
+
 void DesktopSession::Type(const std::string& text) const { XDoTool("type --delay 20 '" + text + "'"); }
 
 void DesktopSession::Key(const std::string& keys) const { XDoTool("key " + keys); }

@@ -81,6 +81,9 @@ class DesktopSession {
   // xdotool with these arguments, on this display; true when it succeeded.
   bool XDoTool(const std::string& arguments) const;
   void Click(int x, int y, std::chrono::milliseconds held) const;
+  // A click with no hold: press and release sent together, as assistive
+  // tools and remote desktops send them.
+  void InstantClick(int x, int y) const;
   void Type(const std::string& text) const;
   void Key(const std::string& keys) const;
   // Presses `keys` ("alt+f": Alt, then F) and keeps them down; KeyUp lets

@@ -258,6 +258,31 @@ TEST_P(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
   EXPECT_EQ(status, 0);
 }
 
+// Clicks with no hold, as a screen reader's click or a remote desktop sends
+// them, turn the card and run a button.
+TEST_P(Program, InstantClicksTurnTheCardAndRunFlip) {
+  const std::filesystem::path deck = directory / "deck.lxm";
+  support::WriteFileBytes(deck, support::CardRecord("cat", "chat") + support::CardRecord("dog", "chien"));
+  Menu("f", "l");
+  Answer(deck, NoFrame);
+  Screen loaded = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
+  ASSERT_GT(TextPixels(loaded), 0) << "the first side of the first card is not shown";
+
+  session->InstantClick(origin->x + 200, origin->y + 200);
+  Screen turned = Until([&](const Screen& screen) {
+    return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
+  });
+  EXPECT_FALSE(SameRegion(loaded, turned, *origin, TextLeft, TextTop, TextRight, TextBottom))
+      << "an instant click on the card did not turn it over";
+
+  session->InstantClick(origin->x + 157 + 9, origin->y + 10);
+  const std::string flipped = support::CardRecord("chat", "cat") + support::CardRecord("chien", "dog");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (support::ReadFileBytes(deck) != flipped && std::chrono::steady_clock::now() < deadline)
+    e2e::Pause(50ms);
+  EXPECT_EQ(support::ReadFileBytes(deck), flipped) << "an instant click on Flip did not turn the deck over";
+}
+
 // The help window takes its caption from the help file's index topic.
 TEST_P(Program, HelpFromTheMenuOpensLxdeckHlpFromTheCurrentDirectory) {
   support::WriteFileBytes(directory / "lxdeck.hlp", "#topic index Scratch help index\nThe index topic.\n");

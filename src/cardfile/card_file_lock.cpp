@@ -13,9 +13,9 @@ FileLock::~FileLock() {
   if (handle_ != HFILE_ERROR) _lclose(handle_);
 }
 
-FileLock::Result FileLock::Lock(const char* path) {
+FileLock::Result FileLock::Lock(const char* path, UINT wait) {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(LockWait);
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait);
   for (;;) {
     HFILE file = _lopen(path, 0);
     if (file == HFILE_ERROR) return Result::Missing;

@@ -21,11 +21,11 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Locks the file that `path` names, waiting at most LockWait for another
-  // process.  A file replaced meanwhile (another window's rewrite puts a new
-  // file in its place) is followed to the file now there.  Missing: `path`
-  // names no file that can be opened.
-  Result Lock(const char* path);
+  // Locks the file that `path` names, waiting at most `wait` milliseconds
+  // for another process.  A file replaced meanwhile (another window's
+  // rewrite puts a new file in its place) is followed to the file now
+  // there.  Missing: `path` names no file that can be opened.
+  Result Lock(const char* path, UINT wait = LockWait);
 
  private:
   HFILE handle_ = HFILE_ERROR;

@@ -9,7 +9,12 @@
 // written, or the card file has other names), the card file is emptied and
 // refilled in place; the scratch file is then on disk and made read-only
 // first, and while it is read-only and not empty it holds the only whole
-// copy of a deck: no rewrite empties it, and the user is told where it is.
+// copy of a deck: no rewrite empties it, and the user is told where it is,
+// until the card file holds the same deck again (the refill finished just
+// before it could be marked done): then the next rewrite or Load File
+// clears it.  The scratch file, and the replacement, must be plain files of
+// the program's own: a link, a directory, a pipe or a device in their place
+// is left alone, and the rewrite with it.
 //
 // One rewrite at a time per card file and per scratch file, across all
 // Lexmora windows: each is locked for the whole rewrite.
@@ -46,19 +51,54 @@ constexpr int kWriteBits = 0222;
 
 enum class Failure {
   None,
-  CardFileGone,   // the card file cannot be opened: nothing touched
-  CardFileBusy,   // another window rewrites it: nothing touched
-  ScratchBusy,    // another window rewrites through the scratch file
-  ScratchRescue,  // the scratch file holds an unfinished rewrite's deck
-  Unchanged,      // the new content could not be put in place; the card file untouched
-  ReadOnly,       // the card file cannot be written; untouched
-  CopyBack,       // the card file could not be refilled: the scratch file holds the cards
+  CardFileGone,         // the card file cannot be opened: nothing touched
+  CardFileBusy,         // another window rewrites it: nothing touched
+  ScratchBusy,          // another window rewrites through the scratch file
+  ScratchRescue,        // the scratch file holds an unfinished rewrite's deck
+  ScratchNotPlain,      // "lxmtemp.bac" is not a plain file: nothing touched
+  ReplacementNotPlain,  // the replacement's name is taken by something else: untouched
+  Unchanged,            // the new content could not be put in place; the card file untouched
+  ReadOnly,             // the card file cannot be written; untouched
+  CopyBack,             // the card file could not be refilled: the scratch file holds the cards
 };
 
 // A 16-bit counter that shows a count of any size as far as it reaches.
 std::int16_t Counter(LONG count) { return static_cast<std::int16_t>(std::min<LONG>(count, 32767)); }
 
 bool ReadOnlyMode(int mode) { return mode >= 0 && (mode & kWriteBits) == 0; }
+
+// Whether the files open in `a` and `b` hold the same bytes.
+bool SameContent(HFILE a, HFILE b) {
+  static char left[kCopyBlock];
+  static char right[kCopyBlock];
+  LONG length = _llseek(a, 0, 2);
+  if (length < 0 || _llseek(b, 0, 2) != length || _llseek(a, 0, 0) != 0 || _llseek(b, 0, 0) != 0)
+    return false;
+  for (LONG done = 0; done < length;) {
+    int count = static_cast<int>(std::min<LONG>(kCopyBlock, length - done));
+    if (_lread(a, left, static_cast<UINT>(count)) != count ||
+        _lread(b, right, static_cast<UINT>(count)) != count ||
+        std::memcmp(left, right, static_cast<std::size_t>(count)) != 0) {
+      return false;
+    }
+    done += count;
+  }
+  return true;
+}
+
+// Opens the scratch file, locked through `lock` and found with the
+// permission bits `mode`, for writing: one left read-only is made writable
+// first.  -1 when that fails, or when the name no longer leads to the
+// locked file; _llasterror tells FILE_ERROR_NOT_PLAIN from the rest.
+HFILE OpenScratchForWriting(HFILE lock, int mode) {
+  if (ReadOnlyMode(mode) && _lsetmode(lock, mode | 0600) != 0) return HFILE_ERROR;
+  HFILE writer = _lopenalways(kScratchFile);
+  if (writer != HFILE_ERROR && !_lsamefile(lock, kScratchFile)) {
+    _lclose(writer);
+    return HFILE_ERROR;
+  }
+  return writer;
+}
 
 // One rewrite in progress: its locks and handles, what it found and what
 // went wrong, and the view's texts as they were, since Word and Meaning
@@ -90,10 +130,6 @@ class Rewrite {
     }
     hfSrcFile = _lopen(ProtectedFileName, 0);
     if (hfSrcFile == HFILE_ERROR) return Fail(Failure::CardFileGone);
-    std::error_code error;
-    if (std::filesystem::equivalent(platform_text::Cp1252ToUtf8(ProtectedFileName), kScratchFile, error)) {
-      return Fail(Failure::Unchanged);
-    }
     return (OpenScratch() && _ltruncate(Temp, 0) == 0 && _llseek(Temp, 0, 0) == 0) || Fail(Failure::Unchanged);
   }
 
@@ -145,8 +181,9 @@ class Rewrite {
         return Fail(Failure::Unchanged);
       return true;
     }
-    if (_llasterror() == FILE_ERROR_DISK_FULL) {
-      Fail(Failure::Unchanged);
+    FileError why = _llasterror();
+    if (why == FILE_ERROR_DISK_FULL || why == FILE_ERROR_NOT_PLAIN) {
+      Fail(why == FILE_ERROR_NOT_PLAIN ? Failure::ReplacementNotPlain : Failure::Unchanged);
       _lclose(writer);
       return false;
     }
@@ -208,16 +245,22 @@ class Rewrite {
     file = HFILE_ERROR;
   }
 
-  // Opens and locks the scratch file, creating it when there is none.  The
-  // lock is taken on a handle of its own, kept for the whole rewrite, and
-  // what the scratch file holds is judged only under that lock: a
-  // read-only one that is not empty holds a deck to rescue; an empty one
-  // was left read-only by a rewrite that stopped as it finished, and is
+  // Opens and locks the scratch file, creating it when there is none; a
+  // name that holds anything but a plain file of its own is left alone.
+  // The lock is taken on a handle of its own, kept for the whole rewrite,
+  // and what the scratch file holds is judged only under that lock: a
+  // read-only one that is not empty holds a deck to rescue, unless the card
+  // file holds that very deck (its refill finished); an empty one was left
+  // read-only by a rewrite that stopped as it finished.  Both of those are
   // made writable again.
   bool OpenScratch() {
-    scratchLock_ = _lopen(kScratchFile, 0);
-    if (scratchLock_ == HFILE_ERROR) scratchLock_ = _lopenalways(kScratchFile);
-    if (scratchLock_ == HFILE_ERROR) return Fail(Failure::Unchanged);
+    scratchLock_ = _lopenplain(kScratchFile, 0);
+    if (scratchLock_ == HFILE_ERROR && _llasterror() != FILE_ERROR_NOT_PLAIN) {
+      scratchLock_ = _lopenalways(kScratchFile);
+    }
+    if (scratchLock_ == HFILE_ERROR) return FailScratch();
+    // A card file that is the scratch file itself is not emptied by it.
+    if (_lsamefile(scratchLock_, ProtectedFileName)) return Fail(Failure::Unchanged);
     if (_llock(scratchLock_, LockWait) != 0) {
       Close(scratchLock_);
       return Fail(Failure::ScratchBusy);
@@ -225,16 +268,23 @@ class Rewrite {
     int mode = _lgetmode(scratchLock_);
     LONG length = _llseek(scratchLock_, 0, 2);
     if (mode < 0 || length < 0) return Fail(Failure::Unchanged);
-    if (ReadOnlyMode(mode) && length != 0) {
+    if (ReadOnlyMode(mode) && length != 0 && !HeldByCardFile()) {
       Close(scratchLock_);
       return Fail(Failure::ScratchRescue);
     }
-    if (ReadOnlyMode(mode) && _lsetmode(scratchLock_, mode | 0600) != 0) return Fail(Failure::Unchanged);
-    Temp = _lopenalways(kScratchFile);
-    if (Temp == HFILE_ERROR || !_lsamefile(scratchLock_, kScratchFile)) return Fail(Failure::Unchanged);
+    Temp = OpenScratchForWriting(scratchLock_, mode);
+    if (Temp == HFILE_ERROR) return FailScratch();
     scratchMode_ = _lgetmode(Temp);
     return true;
   }
+
+  bool FailScratch() {
+    return Fail(_llasterror() == FILE_ERROR_NOT_PLAIN ? Failure::ScratchNotPlain : Failure::Unchanged);
+  }
+
+  // Whether the rescue in the scratch file is the card file's deck as the
+  // card file holds it, durably: then the card file needs it no longer.
+  bool HeldByCardFile() { return SameContent(scratchLock_, hfSrcFile) && _lflush(hfSrcFile) == 0; }
 
   // Copies the scratch file into `target` and makes it durable, checking
   // that all `newLength` bytes arrived.
@@ -286,6 +336,22 @@ std::string ScratchFilePath() {
 
 void Tell(HWND owner, const std::string& text) { MessageBox(owner, text.c_str(), kCaption, kStyle); }
 
+// Tells the user that `path`, where a rewrite puts its work, holds
+// something it must not write through.
+void TellNotPlain(HWND owner, const std::string& path) {
+  Tell(owner,
+       "The cards could not be rewritten: " + path +
+           " is not a plain file of its own (it is a link, a folder, a pipe, a device or a second name "
+           "of a file).  Move it away and try again.  The card file is unchanged.");
+}
+
+// The full name of the card file's replacement, for the user to find it.
+std::string ReplacementPath() {
+  char name[4096];
+  return _lreplacementname(ProtectedFileName, name, sizeof name) ? std::string(name)
+                                                                 : std::string("the replacement beside it");
+}
+
 // Tells the user why the rewrite stopped and what became of the cards.  A
 // card file left untouched keeps the view as it was and the scratch file
 // is emptied; after a failed copy back the view shows what the card file
@@ -314,6 +380,8 @@ void Report(HWND owner, Rewrite& rewrite) {
       Tell(owner, "lxmtemp.bac holds the cards of a rewrite that did not finish: " + ScratchFilePath() +
                       ".  Move it away before rewriting a card file.");
       break;
+    case Failure::ScratchNotPlain: TellNotPlain(owner, ScratchFilePath()); break;
+    case Failure::ReplacementNotPlain: TellNotPlain(owner, ReplacementPath()); break;
     case Failure::Unchanged:
       Tell(owner, rewrite.diskFull()
                       ? "The cards could not be rewritten: the disk is full.  The card file is unchanged."
@@ -394,6 +462,38 @@ bool WriteReversed(Rewrite& rewrite) {
   return true;
 }
 
+// What DeleteCard finds at the current card's place, the card file locked.
+enum class ShownCard {
+  Same,     // the card the view shows (or no card, as the view shows for an empty file)
+  Changed,  // another card, which the view now shows
+  Gone,     // no whole card: the view is left as it was
+  Failed,   // the card file could not be read
+};
+
+std::string SideTextOf(const char* text) { return std::string(text, SideTextLength(text)); }
+
+// Compares the record at the current card's place with both sides of the
+// card the view shows.  Another card there is read into the view, the side
+// shown kept, as Edit shows the card it revises.
+ShownCard FindShownCard(Rewrite& rewrite) {
+  std::string side1 = SideTextOf(side == 1 ? Meaning : Word);
+  std::string side2 = SideTextOf(side == 1 ? Word : Meaning);
+  LONG cards = rewrite.wholeCards();
+  if (cards == 0 && rewrite.trailing() == 0 && placeseek == 0 && side1.empty() && side2.empty()) {
+    return ShownCard::Same;
+  }
+  if (placeseek < 0 || placeseek >= cards) return ShownCard::Gone;
+  char record[CardRecordSize];
+  if (!rewrite.SeekSource(CardOffset(placeseek), 0) || !rewrite.ReadSource(record, CardRecordSize)) {
+    return ShownCard::Failed;
+  }
+  if (SideTextOf(record) == side1 && SideTextOf(record + SideFieldSize) == side2) return ShownCard::Same;
+  std::memcpy(Word, record, SideFieldSize);
+  std::memcpy(Meaning, record + SideFieldSize, SideFieldSize);
+  if (side == 1) TurnTextsOver();
+  return ShownCard::Changed;
+}
+
 // Turns every card over or reverses the deck: `write` puts the new records
 // into the scratch file, the rest is the same for both.
 void RewriteWholeDeck(HWND owner, bool (*write)(Rewrite&)) {
@@ -424,14 +524,26 @@ void TTarnwickWindow::DeleteCard() {
     LONG reads = 0;
     bool counted = rewrite.Begin() && rewrite.SeekSource(0, 0) && rewrite.Measure(CardRecordSize, reads);
     lengthoffiletodelete = Counter(reads);
-    if (counted && rewrite.wholeCards() == 1) {
+    // Only the card on screen is deleted: one another program has since
+    // moved, changed or cut from the file stays, and the user is told.
+    ShownCard shown = counted ? FindShownCard(rewrite) : ShownCard::Same;
+    counted = counted && shown != ShownCard::Failed;
+    if (shown == ShownCard::Changed || shown == ShownCard::Gone) {
+      rewrite.CloseFiles();
+      InvalidateRect(HWindow, nullptr, FALSE);
+      Tell(HWindow, shown == ShownCard::Changed
+                        ? "The card file has been changed by another program: the card in this place is now "
+                          "the one shown.  No card was deleted."
+                        : "The card file has been changed by another program: this card is no longer in it.  "
+                          "No card was deleted.");
+    } else if (counted && rewrite.wholeCards() == 1) {
       rewrite.CloseFiles();
       rewrite.RestoreView();
       MessageBox(HWindow, "To delete a card, you must have more than one card in your collection.", kCaption,
                  kStyle);
     } else {
       lengthoffiletodelete = 0;
-      // A current card beyond the file's end (shortened elsewhere) deletes nothing.
+      // A card file without cards keeps its stray bytes, if any.
       LONG cards = rewrite.wholeCards();
       LONG victim = placeseek >= 0 && placeseek < cards ? placeseek : cards;
       LONG newLength = (cards - (victim < cards ? 1 : 0)) * CardRecordSize + rewrite.trailing();
@@ -473,11 +585,33 @@ std::optional<std::string> ReadWhole(HFILE file) {
 
 }  // namespace
 
+namespace {
+
+// Clears the rescue in the scratch file open in `scratch` when the card
+// file `cardFile` holds that very deck: judged with both locked, without
+// waiting for another window, and the card file made durable first.
+bool ClearRescueHeldBy(HFILE scratch, const char* cardFile) {
+  FileLock cardLock;
+  if (cardLock.Lock(cardFile, 0) != FileLock::Result::Locked || _llock(scratch, 0) != 0) return false;
+  int mode = _lgetmode(scratch);
+  HFILE card = _lopen(cardFile, 0);
+  bool held = card != HFILE_ERROR && ReadOnlyMode(mode) && SameContent(scratch, card) && _lflush(card) == 0;
+  if (card != HFILE_ERROR) _lclose(card);
+  if (!held) return false;
+  HFILE writer = OpenScratchForWriting(scratch, mode);
+  bool cleared = writer != HFILE_ERROR && _ltruncate(writer, 0) == 0;
+  if (writer != HFILE_ERROR) _lclose(writer);
+  return cleared;
+}
+
+}  // namespace
+
 void ReportUnfinishedRewrite(HWND owner, const char* cardFile) {
-  HFILE scratch = _lopen(kScratchFile, 0);
+  HFILE scratch = _lopenplain(kScratchFile, 0);
   if (scratch == HFILE_ERROR) return;
   std::optional<std::string> deck;
-  if (ReadOnlyMode(_lgetmode(scratch)) && _llseek(scratch, 0, 2) > 0) deck = ReadWhole(scratch);
+  bool rescue = ReadOnlyMode(_lgetmode(scratch)) && _llseek(scratch, 0, 2) > 0;
+  if (rescue && !ClearRescueHeldBy(scratch, cardFile)) deck = ReadWhole(scratch);
   _lclose(scratch);
   if (!deck) return;
   HFILE card = _lopen(cardFile, 0);

@@ -97,6 +97,31 @@ int BadHandle() {
   return -1;
 }
 
+// Why a file that must be the program's own was refused: its name holds a
+// link, a directory, a pipe, a device or a file with a second name.  No
+// system error means that, so the layer keeps a value of its own.
+constexpr int kNotPlain = -1000;
+
+int NotPlain() {
+  lastError = kNotPlain;
+  return -1;
+}
+
+// What an open that does not follow a link fails with when the name holds
+// something other than a plain file.
+bool RefusedAsNotPlain(int error) {
+  return error == ELOOP || error == EISDIR || error == ENXIO || error == ENODEV;
+}
+
+// Whether `path` (in the file system's encoding) names nothing or a plain
+// file with no other name, judged before anything opens it: opening a
+// device can set it going.
+bool PlainOrMissing(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return true;
+  return S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 // Tells the watcher of a change that reached the file system.
 void Tell(Change::Kind kind, const std::string& path, std::uint64_t file = 0, std::int64_t offset = 0,
           std::int64_t length = 0, std::string bytes = {}, std::string target = {}) {
@@ -203,11 +228,12 @@ int OpenWithoutWaiting(const char* path, int flags) {
 }
 
 // Registers a freshly opened descriptor; null (and the descriptor closed)
-// when it names something other than a regular file.
-Handle* Register(int fd, bool readable, bool writable, const std::string& path) {
+// when it names something other than a regular file, or, with `plain`, a
+// file with other names.
+Handle* Register(int fd, bool readable, bool writable, const std::string& path, bool plain = false) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    lastError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (plain && info.st_nlink != 1)) {
+    lastError = plain ? kNotPlain : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     return nullptr;
   }
@@ -413,15 +439,47 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
 // Opens `path` (Windows-1252) for reading and writing, creating it when
 // there is none, and with `existing` the flags for a file that exists.  A
 // file that did not exist is made with O_EXCL, so that the handle knows its
-// name still has to be made durable.
-Handle* OpenOrCreate(const char* path, int existing) {
-  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL);
+// name still has to be made durable.  With `plain`, a file that must be the
+// program's own: refused as _lopenalways says.
+Handle* OpenOrCreate(const char* path, int existing, bool plain = false) {
+  const std::string name = FileSystemPath(path);
+  if (plain && !PlainOrMissing(name)) return NotPlain(), nullptr;
+  const int noFollow = plain ? O_NOFOLLOW : 0;
+  int fd = OpenWithoutWaiting(path, O_RDWR | O_CREAT | O_EXCL | noFollow);
   bool created = fd >= 0;
-  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, existing);
-  if (fd < 0) return Failed(), nullptr;
-  Handle* handle = Register(fd, true, true, FileSystemPath(path));
+  if (!created && errno == EEXIST) fd = OpenWithoutWaiting(path, existing | noFollow);
+  if (fd < 0) return plain && RefusedAsNotPlain(errno) ? (NotPlain(), nullptr) : (Failed(), nullptr);
+  Handle* handle = Register(fd, true, true, name, plain);
   if (handle != nullptr) handle->created = created;
   return handle;
+}
+
+// Opens `path` in `mode` (0, 1 or 2) without creating it; with `plain`, a
+// file that must be the program's own.
+HFILE OpenExisting(const char* path, int mode, bool plain) {
+  if ((mode & 3) == 3) {
+    lastError = EINVAL;
+    return HFILE_ERROR;
+  }
+  const std::string name = FileSystemPath(path);
+  if (plain && !PlainOrMissing(name)) return NotPlain();
+  const int flags = std::array{O_RDONLY, O_WRONLY, O_RDWR}[mode & 3];
+  int fd = OpenWithoutWaiting(path, flags | (plain ? O_NOFOLLOW : 0));
+  if (fd < 0) return plain && RefusedAsNotPlain(errno) ? NotPlain() : Failed();
+  Handle* handle = Register(fd, flags != O_WRONLY, flags != O_RDONLY, name, plain);
+  return handle ? handle->fd : HFILE_ERROR;
+}
+
+// The real file `path` names (a symbolic link followed) and the name of
+// its replacement beside it; false, with lastError set, when there is no
+// such file.
+bool ReplacementFor(const char* path, std::string& target, std::string& replacement) {
+  char real[PATH_MAX];
+  if (::realpath(FileSystemPath(path).c_str(), real) == nullptr) return Failed(), false;
+  const std::filesystem::path file = real;
+  target = file.string();
+  replacement = file.parent_path() / ("." + file.filename().string() + ".lxmnew");
+  return true;
 }
 
 // Makes everything written to the handle's file, through any handle,
@@ -443,15 +501,12 @@ void platform_testing::SetFreeSpace(DWORD figure) { freeSpaceFigure = figure; }
 
 HFILE _lopen(const char* path, int mode) {
   if (Before(Call::Open).fail) return HFILE_ERROR;
-  if ((mode & 3) == 3) {
-    lastError = EINVAL;
-    return HFILE_ERROR;
-  }
-  const int flags = std::array{O_RDONLY, O_WRONLY, O_RDWR}[mode & 3];
-  int fd = OpenWithoutWaiting(path, flags);
-  if (fd < 0) return Failed();
-  Handle* handle = Register(fd, flags != O_WRONLY, flags != O_RDONLY, FileSystemPath(path));
-  return handle ? handle->fd : HFILE_ERROR;
+  return OpenExisting(path, mode, false);
+}
+
+HFILE _lopenplain(const char* path, int mode) {
+  if (Before(Call::Open).fail) return HFILE_ERROR;
+  return OpenExisting(path, mode, true);
 }
 
 HFILE _lcreat(const char* path, int /*attribute*/) {
@@ -469,7 +524,7 @@ HFILE _lcreat(const char* path, int /*attribute*/) {
 
 HFILE _lopenalways(const char* path) {
   if (Before(Call::Open).fail) return HFILE_ERROR;
-  Handle* handle = OpenOrCreate(path, O_RDWR);
+  Handle* handle = OpenOrCreate(path, O_RDWR, true);
   if (handle == nullptr) return HFILE_ERROR;
   if (handle->created) Tell(Change::Create, handle->path, FileId(*handle));
   return handle->fd;
@@ -660,21 +715,29 @@ BOOL _lsamefile(HFILE file, const char* path) {
 
 HFILE _lcreatreplacement(const char* path) {
   if (Before(Call::Create).fail) return HFILE_ERROR;
-  char real[PATH_MAX];
-  if (::realpath(FileSystemPath(path).c_str(), real) == nullptr) return Failed();
+  std::string target, replacement;
+  if (!ReplacementFor(path, target, replacement)) return HFILE_ERROR;
   struct stat info {};
-  if (::stat(real, &info) != 0) return Failed();
+  if (::stat(target.c_str(), &info) != 0) return Failed();
   if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
     lastError = EMLINK;
     return HFILE_ERROR;
   }
-  const std::filesystem::path target = real;
-  const std::string replacement = target.parent_path() / ("." + target.filename().string() + ".lxmnew");
-  int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Failed();
-  Handle* handle = Register(fd, true, true, replacement);
+  // A replacement left behind is used again, but only a plain file of its
+  // own: it is emptied only once the open has shown it is one.
+  if (!PlainOrMissing(replacement)) return NotPlain();
+  int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
+  Handle* handle = Register(fd, true, true, replacement, true);
   if (handle == nullptr) return HFILE_ERROR;
-  handle->replaces = target.string();
+  handle->replaces = target;
+  if (::ftruncate(fd, 0) != 0) {
+    int reason = errno;
+    _lclose(fd);
+    lastError = reason;
+    return HFILE_ERROR;
+  }
+  handle->length = 0;
   Tell(Change::Create, handle->path, FileId(*handle));
   // The card file's owner and permissions: the owner only where the
   // process may give it (as root), or the file stays the user's own; the
@@ -688,6 +751,15 @@ HFILE _lcreatreplacement(const char* path) {
   }
   Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode);
   return fd;
+}
+
+BOOL _lreplacementname(const char* path, char* name, UINT size) {
+  std::string target, replacement;
+  if (name == nullptr || !ReplacementFor(path, target, replacement)) return FALSE;
+  std::string text = platform_text::Utf8ToCp1252(replacement);
+  if (text.size() >= size) return FALSE;
+  std::memcpy(name, text.c_str(), text.size() + 1);
+  return TRUE;
 }
 
 int _lreplace(HFILE file) {
@@ -731,6 +803,7 @@ FileError _llasterror() {
     case EACCES:
     case EPERM:
     case EROFS: return FILE_ERROR_DENIED;
+    case kNotPlain: return FILE_ERROR_NOT_PLAIN;
     default: return FILE_ERROR_OTHER;
   }
 }

@@ -2,6 +2,8 @@
 // bytes of the card file and the scratch file afterwards, the view, and what
 // the user is told.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/deck_rewrite.h"
 #include "platform/entry.h"
@@ -66,6 +69,12 @@ std::string Turned(std::vector<int> cards) {
   return deck;
 }
 
+bool ScratchReadOnly(const std::string& path) {
+  std::error_code error;
+  auto permissions = std::filesystem::status(path, error).permissions();
+  return !error && (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
 enum class Command { Delete, Flip, Shuffle };
 
 class Rewrites : public ::testing::Test {
@@ -75,7 +84,8 @@ class Rewrites : public ::testing::Test {
     window_ = std::make_unique<TTarnwickWindow>(nullptr, "Lexmora");
   }
 
-  // Loads `bytes` as the card file, showing card `card` at side `shown` + 1.
+  // Loads `bytes` as the card file, showing card `card` at side `shown` + 1
+  // as stepping to it does; a card past the end shows what the view held.
   void Load(const std::string& bytes, int card = 0, int shown = 0) {
     WriteFileBytes(path_, bytes);
     std::strcpy(ProtectedFileName, path_.c_str());
@@ -84,8 +94,22 @@ class Rewrites : public ::testing::Test {
     side = static_cast<std::int16_t>(shown);
     std::strcpy(Word, "view word");
     std::strcpy(Meaning, "view meaning");
+    if (static_cast<std::size_t>(card + 1) * 190 <= bytes.size()) {
+      std::memcpy(Word, bytes.data() + card * 190, 95);
+      std::memcpy(Meaning, bytes.data() + card * 190 + 95, 95);
+      if (shown == 1) TurnTextsOver();
+    }
+    if (bytes.empty()) Word[0] = Meaning[0] = '\0';  // as Load File shows a file without cards
+    viewWord_ = Word;
+    viewMeaning_ = Meaning;
     start = 1;
     deletecard = flip = shuffle = 7;
+  }
+
+  // The view shows what Load made it show.
+  void ExpectViewAsLoaded() {
+    EXPECT_EQ(std::string(Word), viewWord_);
+    EXPECT_EQ(std::string(Meaning), viewMeaning_);
   }
 
   void Run(Command command) {
@@ -114,6 +138,7 @@ class Rewrites : public ::testing::Test {
   std::string path_ = dir_ / "deck.LXM";
   TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};  // runs the file dialog of Load File
   std::unique_ptr<TTarnwickWindow> window_;
+  std::string viewWord_, viewMeaning_;
 };
 
 TEST_F(Rewrites, DeleteRemovesTheCurrentCardAndShowsCardZero) {
@@ -153,8 +178,7 @@ TEST_F(Rewrites, DeleteRefusesTheOnlyCardAndLeavesAnEmptyScratchFile) {
   EXPECT_EQ(CardFile(), Card(4));
   EXPECT_EQ(ScratchFile(), "");
   EXPECT_EQ(side, 1);
-  EXPECT_STREQ(Word, "view word");
-  EXPECT_STREQ(Meaning, "view meaning");
+  ExpectViewAsLoaded();
   EXPECT_EQ(lengthoffiletodelete, 1);
   EXPECT_EQ(start, 0);
   EXPECT_EQ(deletecard, 1);
@@ -252,13 +276,66 @@ TEST_F(Rewrites, BytesBehindTheLastWholeCardStayAtTheEnd) {
   EXPECT_EQ(CardFile(), Card(0) + "stray");
 }
 
-// A current card past the end of a file shortened elsewhere: nothing is
-// deleted, and card 0 is shown.
-TEST_F(Rewrites, DeleteOfACardNoLongerInTheFileDeletesNothing) {
-  Load(Deck({0, 1, 2}), 5, 1);
-  window_->DeleteCard();
-  EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
-  ExpectCardZeroShown(Card(0));
+// Delete deletes the card on screen or nothing.  Where another program has
+// changed the card file since the card was shown, the record at its place
+// is compared with both sides of the card shown: another card there is
+// shown instead (the side kept), a place past the last whole card leaves
+// the view as it was; either way nothing is deleted and the user is told.
+// Bytes behind a side's text are not part of what the user sees.
+TEST_F(Rewrites, DeleteDeletesOnlyTheCardOnScreen) {
+  const std::string changed =
+      "The card file has been changed by another program: the card in this place is now the one shown.  "
+      "No card was deleted.";
+  const std::string gone =
+      "The card file has been changed by another program: this card is no longer in it.  No card was "
+      "deleted.";
+  const std::string otherLeftovers = SideField("w1", '#') + SideField("m1", '%');
+  struct Row {
+    const char* what;
+    std::string shownDeck;  // the card file when the card was shown
+    int card, shown;
+    std::string nowDeck;   // the card file when Delete is pressed
+    std::string message;   // empty: the card is deleted
+    std::string nowShown;  // the side the view shows afterwards, when another card is there
+  };
+  const Row rows[] = {
+      {"the deck reversed", Deck({0, 1, 2, 3}), 1, 0, Deck({3, 2, 1, 0}), changed, "w2"},
+      {"the card rewritten, side 2 shown", Deck({0, 1, 2}), 1, 1, Deck({0, 7, 2}), changed, "m7"},
+      {"one side changed", Deck({0, 1, 2}), 1, 0, Deck({0}) + Side1(1) + Side2(5) + Card(2), changed, "w1"},
+      {"the only card changed", Deck({0, 1}), 0, 0, Card(6), changed, "w6"},
+      {"the deck shortened", Deck({0, 1, 2}), 2, 1, Deck({0, 1}), gone, ""},
+      {"the deck emptied", Deck({0, 1}), 0, 0, "", gone, ""},
+      {"the card cut to stray bytes", Deck({0, 1}), 1, 0, Card(0) + Card(1).substr(0, 120), gone, ""},
+      {"only leftover bytes changed", Deck({0, 1, 2}), 1, 0, Card(0) + otherLeftovers + Card(2), "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Load(row.shownDeck, row.card, row.shown);
+    WriteFileBytes(path_, row.nowDeck);
+    ScriptedUser user;
+    user.PressOk();
+    window_->DeleteCard();
+    if (row.message.empty()) {
+      user.DropPending();
+      EXPECT_TRUE(user.Log().empty());
+      EXPECT_EQ(CardFile(), Card(0) + Card(2));
+      continue;
+    }
+    ASSERT_EQ(user.Log().size(), 1u);
+    EXPECT_EQ(user.Log()[0].text, row.message);
+    EXPECT_EQ(user.Log()[0].caption, "Lexmora");
+    EXPECT_EQ(CardFile(), row.nowDeck) << "nothing deleted";
+    EXPECT_EQ(ScratchFile(), "");
+    EXPECT_EQ(placeseek, row.card);
+    EXPECT_EQ(side, row.shown);
+    if (row.nowShown.empty()) {
+      ExpectViewAsLoaded();
+    } else {
+      EXPECT_STREQ(Word, row.nowShown.c_str()) << "the card now in the place is shown";
+    }
+    EXPECT_EQ(deletecard, 1);
+    EXPECT_EQ(start, 0);
+  }
 }
 
 // A card file that is the scratch file itself is not emptied by creating
@@ -274,7 +351,7 @@ TEST_F(Rewrites, ACardFileNamedLikeTheScratchFileIsLeftAlone) {
     EXPECT_EQ(user.Log().at(0).text, kScratchFailed);
     EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
     EXPECT_EQ(placeseek, 1);
-    EXPECT_STREQ(Word, "view word");
+    ExpectViewAsLoaded();
   }
 }
 
@@ -340,7 +417,7 @@ TEST_F(Rewrites, AReadOnlyCardFileIsSaidToBeUnchanged) {
     EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
     EXPECT_EQ(ScratchFile(), "") << "the scratch file is emptied";
     EXPECT_EQ(placeseek, 1);
-    EXPECT_STREQ(Word, "view word");
+    ExpectViewAsLoaded();
   }
 }
 
@@ -387,6 +464,110 @@ TEST_F(Rewrites, AnUnfinishedRefillKeepsItsRescueFromTheNextRewrite) {
   EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
 }
 
+// A read-only scratch file that holds exactly what the card file holds is
+// a rescue no longer needed (the refill had finished before it could be
+// marked done): Load File or the next rewrite empties it and makes it
+// writable, and says nothing.  One that holds another deck is kept, and a
+// rewrite refuses to empty it.
+TEST_F(Rewrites, ARescueTheCardFileHoldsWholeIsClearedWithoutAWord) {
+  for (const char* when : {"Load File", "Flip", "Delete"}) {
+    for (bool same : {true, false}) {
+      SCOPED_TRACE(std::string(when) + (same ? ", the same deck" : ", another deck"));
+      std::string rescue = same ? Deck({0, 1, 2}) : Turned({0, 1, 2});
+      Load(Deck({0, 1, 2}), 1);
+      std::filesystem::remove(ScratchPath());
+      WriteFileBytes(ScratchPath(), rescue);
+      ::chmod(ScratchPath().c_str(), 0444);
+      ScriptedUser user;
+      if (std::string(when) == "Load File") {
+        user.ChoosePath(path_);
+        TMessage message{};
+        window_->CMFileOpen(message);
+        EXPECT_EQ(user.Log().size(), 1u) << "the file dialog and no message";
+        EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+      } else {
+        if (!same) user.PressOk();
+        Run(std::string(when) == "Flip" ? Command::Flip : Command::Delete);
+        EXPECT_EQ(user.Log().size(), same ? 0u : 1u);
+        std::string done = std::string(when) == "Flip" ? Turned({0, 1, 2}) : Deck({0, 2});
+        EXPECT_EQ(CardFile(), same ? done : Deck({0, 1, 2}));
+      }
+      EXPECT_EQ(ScratchFile(), same ? "" : rescue);
+      EXPECT_EQ(ScratchReadOnly(ScratchPath()), !same);
+    }
+  }
+}
+
+// "lxmtemp.bac", and the hidden replacement beside the card file, must be
+// plain files of the program's own.  Where either name holds a link (to a
+// file elsewhere, or to nothing), a folder, a pipe, a device or a second
+// name of another file, no rewrite writes through it: the thing and what
+// it leads to stay as they are, the card file is unchanged, and the user
+// is told its name.
+TEST_F(Rewrites, AScratchFileOrReplacementThatIsNotAPlainFileIsLeftAlone) {
+  const std::string elsewhere = dir_ / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const std::string precious = elsewhere + "/precious.txt";
+  const std::string replacement = dir_ / ".deck.LXM.lxmnew";
+  enum class Kind { Link, DanglingLink, Folder, Pipe, Device, SecondName };
+  const std::pair<Kind, const char*> kinds[] = {
+      {Kind::Link, "a link to a file elsewhere"},
+      {Kind::DanglingLink, "a link to nothing"},
+      {Kind::Folder, "a folder"},
+      {Kind::Pipe, "a pipe"},
+      {Kind::Device, "a device"},
+      {Kind::SecondName, "a second name of a file"},
+  };
+  auto make = [&](Kind kind, const std::string& name) {
+    switch (kind) {
+      case Kind::Link: std::filesystem::create_symlink(precious, name); return true;
+      case Kind::DanglingLink: std::filesystem::create_symlink(elsewhere + "/missing", name); return true;
+      case Kind::Folder: std::filesystem::create_directory(name); return true;
+      case Kind::Pipe: return ::mkfifo(name.c_str(), 0644) == 0;
+      case Kind::Device: return ::mknod(name.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;  // as /dev/null
+      case Kind::SecondName: std::filesystem::create_hard_link(precious, name); return true;
+    }
+    return false;
+  };
+  int checked = 0;
+  for (const std::string& name : {ScratchPath(), replacement}) {
+    for (const auto& [kind, what] : kinds) {
+      for (Command command : {Command::Delete, Command::Flip, Command::Shuffle}) {
+        SCOPED_TRACE(name + " is " + what + ", command " + std::to_string(static_cast<int>(command)));
+        Load(Deck({0, 1, 2}), 1, 1);
+        WriteFileBytes(precious, "a file of the user's");
+        std::filesystem::remove(ScratchPath());
+        if (!make(kind, name)) {
+          ASSERT_EQ(kind, Kind::Device) << "only a device needs a privilege";
+          continue;
+        }
+        auto before = std::filesystem::symlink_status(name).type();
+        ScriptedUser user;
+        user.PressOk();
+        Run(command);
+        ASSERT_EQ(user.Log().size(), 1u);
+        EXPECT_EQ(user.Log()[0].text,
+                  "The cards could not be rewritten: " + name +
+                      " is not a plain file of its own (it is a link, a folder, a pipe, a "
+                      "device or a second name of a file).  Move it away and try again.  "
+                      "The card file is unchanged.");
+        EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+        EXPECT_EQ(ReadFileBytes(precious), "a file of the user's");
+        EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing")) << "nothing made where a link leads";
+        EXPECT_EQ(std::filesystem::symlink_status(name).type(), before);
+        if (name == replacement) {
+          EXPECT_EQ(ScratchFile(), "");
+        }
+        EXPECT_EQ(placeseek, 1);
+        ExpectViewAsLoaded();
+        std::filesystem::remove(name);
+        ++checked;
+      }
+    }
+  }
+  std::printf("%d rewrites refused, each naming the file in the way\n", checked);
+}
+
 // Each file call of each rewrite fails in turn, with each reason a call can
 // give.  Afterwards the card file holds its old content or its new content,
 // whole; whenever the new content is not in place the user has been told
@@ -415,12 +596,6 @@ using platform_testing::FileCall;
 const FileCall kCalls[] = {FileCall::Open, FileCall::Create,  FileCall::Read,    FileCall::Write,
                            FileCall::Seek, FileCall::Close,   FileCall::Flush,   FileCall::Truncate,
                            FileCall::Lock, FileCall::Replace, FileCall::SetMode, FileCall::WriteOut};
-
-bool ScratchReadOnly(const std::string& path) {
-  std::error_code error;
-  auto permissions = std::filesystem::status(path, error).permissions();
-  return !error && (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-}
 
 TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
   const FaultCase& c = GetParam();
@@ -486,8 +661,7 @@ TEST_P(RewriteFaults, LoseNothingWhicheverFileCallFails) {
         }
         EXPECT_EQ(placeseek, c.card);
         EXPECT_EQ(side, 1);
-        EXPECT_STREQ(Word, "view word");
-        EXPECT_STREQ(Meaning, "view meaning");
+        ExpectViewAsLoaded();
       }
     }
   }

@@ -8,6 +8,9 @@
 // card of the old or the new deck must be recoverable: in the card file,
 // or in a read-only scratch file, which the program tells the user about.
 // Once the command has returned, its change must survive any power cut.
+// Where a cut leaves a refill in place finished but its rescue still marked
+// (the card file and the read-only scratch file holding the same new deck),
+// the next rewrite must clear the rescue without a word and go on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -113,6 +116,23 @@ struct FileSystem {
     auto file = files.find(name->second);
     return file == files.end() ? File{} : file->second;
   }
+
+  // Puts the files in the directory `into`, each by its name, with their
+  // second names and their permission bits.
+  void Write(const std::filesystem::path& into) const {
+    std::map<std::uint64_t, std::string> made;
+    for (const auto& [path, file] : names) {
+      std::string name = into / std::filesystem::path(path).filename();
+      if (made.count(file)) {
+        std::filesystem::create_hard_link(made[file], name);
+        continue;
+      }
+      File content = At(path).value_or(File{});
+      WriteFileBytes(name, content.bytes);
+      ::chmod(name.c_str(), static_cast<mode_t>(content.mode));
+      made[file] = name;
+    }
+  }
 };
 
 bool IsNameChange(const Change& change) {
@@ -167,6 +187,19 @@ std::vector<FileSystem> StatesAtCut(const FileSystem& before, const std::vector<
   return states;
 }
 
+std::string Turned(const std::string& deck) {
+  std::string turned;
+  for (std::size_t at = 0; at < deck.size(); at += 190)
+    turned += deck.substr(at + 95, 95) + deck.substr(at, 95);
+  return turned;
+}
+
+std::string Reversed(const std::string& deck) {
+  std::string reversed;
+  for (std::size_t at = deck.size(); at > 0; at -= 190) reversed += deck.substr(at - 190, 190);
+  return reversed;
+}
+
 enum class Command { Delete, Flip, Shuffle, Add, Edit };
 
 struct Case {
@@ -184,25 +217,30 @@ class PowerCut : public ::testing::TestWithParam<Case> {
     window_ = std::make_unique<TTarnwickWindow>(nullptr, "Lexmora");
   }
 
+  // Puts `state` on disk in a directory of its own and flips its card
+  // file there, which holds `deck`: the rescue is emptied and made
+  // writable, nothing is said, and the card file is turned over.
+  void ExpectTheNextRewriteClearsTheRescue(const FileSystem& state, const std::string& deck) {
+    support::ScratchDirectory replay;  // the current directory while it lives
+    state.Write(replay.Path());
+    std::strcpy(ProtectedFileName, (replay / "deck.LXM").c_str());
+    ScriptedUser user;
+    window_->Flip();
+    EXPECT_TRUE(user.Log().empty()) << "the rescue no longer needed is cleared without a word";
+    EXPECT_EQ(ReadFileBytes(replay / "deck.LXM"), Turned(deck));
+    EXPECT_EQ(ReadFileBytes(replay / "lxmtemp.bac"), "");
+    struct stat info {};
+    ::stat((replay / "lxmtemp.bac").c_str(), &info);
+    EXPECT_NE(info.st_mode & 0200, 0u) << "and writable again";
+    std::strcpy(ProtectedFileName, path_.c_str());
+  }
+
   support::ScratchDirectory dir_;
   std::string path_ = dir_ / "deck.LXM";
   std::string scratch_ = dir_ / "lxmtemp.bac";
   TApplication app_{"Lexmora", ProgramInstance(), nullptr, "", 1};
   std::unique_ptr<TTarnwickWindow> window_;
 };
-
-std::string Turned(const std::string& deck) {
-  std::string turned;
-  for (std::size_t at = 0; at < deck.size(); at += 190)
-    turned += deck.substr(at + 95, 95) + deck.substr(at, 95);
-  return turned;
-}
-
-std::string Reversed(const std::string& deck) {
-  std::string reversed;
-  for (std::size_t at = deck.size(); at > 0; at -= 190) reversed += deck.substr(at - 190, 190);
-  return reversed;
-}
 
 TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
   const Case& c = GetParam();
@@ -215,6 +253,8 @@ TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
   loaded = 1;
   placeseek = 2;
   side = 0;
+  std::memcpy(Word, old.data() + 380, 95);
+  std::memcpy(Meaning, old.data() + 475, 95);
 
   std::string expected;
   ScriptedUser user;
@@ -234,23 +274,26 @@ TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
   }
 
   FileSystem before = FileSystem::Read(dir_.Path());
-  Recorder recorder;
-  switch (c.command) {
-    case Command::Delete: window_->DeleteCard(); break;
-    case Command::Flip: window_->Flip(); break;
-    case Command::Shuffle: window_->ShuffleCards(); break;
-    case Command::Add: window_->Add(); break;
-    case Command::Edit: window_->EditCard(); break;
+  std::vector<Change> changes;
+  {
+    Recorder recorder;
+    switch (c.command) {
+      case Command::Delete: window_->DeleteCard(); break;
+      case Command::Flip: window_->Flip(); break;
+      case Command::Shuffle: window_->ShuffleCards(); break;
+      case Command::Add: window_->Add(); break;
+      case Command::Edit: window_->EditCard(); break;
+    }
+    changes = std::move(recorder.changes);
   }
   if (c.command == Command::Edit) {
     expected = ReadFileBytes(path_);
     ASSERT_EQ(expected.substr(380, 4), std::string("new", 4));
   }
   ASSERT_EQ(ReadFileBytes(path_), expected) << "the command itself succeeds";
-  const std::vector<Change>& changes = recorder.changes;
   ASSERT_FALSE(changes.empty());
 
-  int states = 0, rescued = 0;
+  int states = 0, rescued = 0, cleared = 0;
   for (std::size_t cut = 0; cut <= changes.size(); ++cut) {
     for (const FileSystem& state : StatesAtCut(before, changes, cut)) {
       ++states;
@@ -262,6 +305,10 @@ TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
         EXPECT_EQ(bytes, expected) << "a command that has returned is on disk";
         continue;
       }
+      if (bytes == expected && scratch && scratch->bytes == expected && (scratch->mode & 0222) == 0) {
+        ExpectTheNextRewriteClearsTheRescue(state, expected);
+        ++cleared;
+      }
       if (bytes == old || bytes == expected) continue;
       if (c.command == Command::Add && bytes.compare(0, old.size(), old) == 0)
         continue;  // a partial card behind the old ones
@@ -270,11 +317,15 @@ TEST_P(PowerCut, LeavesEveryCardRecoverableAtEveryPoint) {
       ++rescued;
     }
   }
-  std::printf("%zu changes, %d power-cut states checked, %d rescued by the scratch file\n", changes.size(),
-              states, rescued);
+  std::printf(
+      "%zu changes, %d power-cut states checked, %d rescued by the scratch file, %d with the refill finished "
+      "and the rescue still marked, each cleared by the next rewrite\n",
+      changes.size(), states, rescued, cleared);
   EXPECT_GT(states, static_cast<int>(changes.size()));
   if (!c.inPlace) {
     EXPECT_EQ(rescued, 0) << "a replaced card file is always whole";
+  } else if (c.command != Command::Edit) {
+    EXPECT_GT(cleared, 0) << "the refill finished with its rescue still marked is among the states";
   }
 }
 

@@ -1,7 +1,8 @@
 // A small model of the card commands, written from the card file rules
 // rather than from the program: what each command does to the files of a
 // directory, to the view (card, side, texts) and which modals it shows,
-// for a user whose answers are given with the command.
+// for a user whose answers are given with the command, and what another
+// program does to the current card file between two commands.
 //
 // The model knows no file calls.  A read copies what the file holds from an
 // offset into a buffer and leaves the rest of the buffer as it was; a write
@@ -37,7 +38,10 @@ struct Exchange {
   std::string answer;  // the text typed, or the file name chosen
 };
 
-enum class Op { Click, Load, New, Add, Edit, Delete, Flip, Shuffle, Search };
+enum class Op { Click, Load, New, Add, Edit, Delete, Flip, Shuffle, Search, Other };
+
+// What another program does to the current card file.
+enum class Change { Reverse, Cut, PutRecord };
 
 // A command and the user's part in it.
 struct Step {
@@ -49,6 +53,9 @@ struct Step {
   bool keep1 = false;  // confirm the first (Search: the only) prompt as offered
   bool keep2 = false;  // confirm the second prompt as offered
   std::string text1, text2;
+  Change change = Change::Reverse;  // Other
+  std::size_t cut = 0;              // Other, Cut: the length left
+  std::string record;               // Other, PutRecord: the record put at the current card's place
 };
 
 using Buffer = std::array<char, 200>;
@@ -149,6 +156,7 @@ struct World {
       case Op::Flip: return loaded ? Rewrite(Flipped(files[current])) : std::vector<Exchange>{};
       case Op::Shuffle: return loaded ? Rewrite(Reversed(files[current])) : std::vector<Exchange>{};
       case Op::Search: return Search(step);
+      case Op::Other: return Other(step);
     }
     return {};
   }
@@ -307,12 +315,53 @@ struct World {
     return {};
   }
 
+  // The card file changed behind the view: nothing is said until a command
+  // reads it.  A record put past the end is added behind it.
+  std::vector<Exchange> Other(const Step& step) {
+    if (!loaded) return {};
+    std::string& bytes = files[current];
+    switch (step.change) {
+      case Change::Reverse: bytes = Reversed(bytes); break;
+      case Change::Cut: bytes.resize(std::min(bytes.size(), step.cut)); break;
+      case Change::PutRecord:
+        if (static_cast<std::size_t>(card + 1) * Record <= bytes.size()) {
+          bytes.replace(card * Record, Record, step.record);
+        } else {
+          bytes += step.record;
+        }
+        break;
+    }
+    return {};
+  }
+
+  // Delete deletes the card on screen or nothing: both sides of the record
+  // at the current card's place must be the texts the view shows.  An empty
+  // card file, shown as an empty card, has nothing to delete.
   std::vector<Exchange> Delete() {
     if (!loaded) {
       return {Message("Lexmora", "To delete a card, you must be viewing the card you wish to delete.")};
     }
     const std::string& bytes = files[current];
     long cards = Cards(bytes);
+    std::string side1 = TextOf(side == 1 ? meaning : word);
+    std::string side2 = TextOf(side == 1 ? word : meaning);
+    if (!(bytes.empty() && card == 0 && side1.empty() && side2.empty())) {
+      if (card >= cards) {
+        return {Message("Lexmora",
+                        "The card file has been changed by another program: this card is no longer in it.  "
+                        "No card was deleted.")};
+      }
+      std::string record = RecordAt(bytes, card);
+      if (TextOf(record.data()) != side1 || TextOf(record.data() + Field) != side2) {
+        std::memcpy(word.data(), record.data(), Field);
+        std::memcpy(meaning.data(), record.data() + Field, Field);
+        if (side == 1) TurnOver();
+        return {
+            Message("Lexmora",
+                    "The card file has been changed by another program: the card in this place is now the "
+                    "one shown.  No card was deleted.")};
+      }
+    }
     if (cards == 1) {
       return {Message("Lexmora", "To delete a card, you must have more than one card in your collection.")};
     }

@@ -124,9 +124,9 @@ std::string RandomQuery(Random& random, const World& world) {
 
 // The next step for the world as it stands.
 Step RandomStep(Random& random, const World& world) {
-  static const Op ops[] = {Op::Click, Op::Click,   Op::Click, Op::Search, Op::Search,
-                           Op::Add,   Op::Add,     Op::Edit,  Op::Edit,   Op::Delete,
-                           Op::Flip,  Op::Shuffle, Op::Load,  Op::Load,   Op::New};
+  static const Op ops[] = {Op::Click,   Op::Click, Op::Click, Op::Search, Op::Search, Op::Add,
+                           Op::Add,     Op::Edit,  Op::Edit,  Op::Delete, Op::Delete, Op::Flip,
+                           Op::Shuffle, Op::Load,  Op::Load,  Op::New,    Op::Other};
   Step step;
   step.op = ops[Pick(random, 0, std::size(ops) - 1)];
   static const char* loadNames[] = {"a.LXM", "b.LXM", "a", "missing.LXM", ""};
@@ -149,6 +149,15 @@ Step RandomStep(Random& random, const World& world) {
         World probe = world;
         probe.Apply(step);
         if (probe.outside) step.keep1 = step.keep2 = false;
+      }
+      break;
+    case Op::Other:
+      if (world.loaded) {
+        long length = static_cast<long>(world.files.at(world.current).size());
+        step.change = static_cast<deck_model::Change>(Pick(random, 0, 2));
+        long cut = Pick(random, 0, length);
+        step.cut = static_cast<std::size_t>(Chance(random, 50) ? cut / 190 * 190 : cut);
+        step.record = RandomField(random) + RandomField(random);
       }
       break;
     case Op::Search:
@@ -194,6 +203,13 @@ std::string Describe(const Step& step) {
     case Op::Search:
       return "Search cancels " + std::to_string(step.cancels1) + ", " +
              (step.keep1 ? std::string("as offered") : Shown(step.text1));
+    case Op::Other:
+      switch (step.change) {
+        case deck_model::Change::Reverse: return "another program reverses the card file";
+        case deck_model::Change::Cut:
+          return "another program cuts the card file to " + std::to_string(step.cut);
+        case deck_model::Change::PutRecord: return "another program puts a card at the current card's place";
+      }
   }
   return "?";
 }
@@ -272,6 +288,7 @@ class CardModel : public ::testing::Test {
       case Op::Flip: support::Command(window_, CM_SWITCH); break;
       case Op::Shuffle: support::Command(window_, CM_SHUFFLECARD); break;
       case Op::Search: support::Command(window_, CM_CARDSEARCH); break;
+      case Op::Other: break;  // Replay writes the card file as the model has it
     }
   }
 
@@ -352,8 +369,8 @@ class CardModel : public ::testing::Test {
     for (std::size_t i = 0; i < sequence.steps.size() && outcome.failure.empty(); ++i) {
       const Step& step = sequence.steps[i];
       bool stray = model.loaded && model.files[model.current].size() % 190 != 0;
-      static const char* names[] = {"card click", "Load File", "New File", "Add",   "Edit",
-                                    "Delete",     "Flip",      "Shuffle",  "Search"};
+      static const char* names[] = {"card click", "Load File", "New File", "Add",    "Edit",
+                                    "Delete",     "Flip",      "Shuffle",  "Search", "another program"};
       tally_[std::string(names[static_cast<int>(step.op)]) + (stray ? " on stray bytes" : "")]++;
       expected_ = model.Apply(step);
       for (const Exchange& e : expected_) {
@@ -365,6 +382,9 @@ class CardModel : public ::testing::Test {
       }
       stepStart_ = user_.Log().size();
       unforeseenPrompts_ = 0;
+      if (step.op == Op::Other && model.loaded) {
+        support::WriteFileBytes(directory_ / model.current, model.files[model.current]);
+      }
       Run(sequence.steps[i]);
       ++outcome.steps;
       outcome.failure = Compare(model, expected_);

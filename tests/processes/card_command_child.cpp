@@ -9,7 +9,8 @@
 // prompt of Add and Edit with the texts below, every message box with OK.
 // Each message box is written to standard output at once, one line
 // "message<TAB>caption<TAB>text", so that a killed run keeps what it said;
-// "done" follows when every command has run.
+// "done" follows when every command has run, after "shown<TAB>TEXT", the
+// text of the side the view shows then.
 //
 // Options:
 //   --card N     makes card N current after loading, as stepping to it does.
@@ -50,8 +51,10 @@
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "cardfile/card_access.h"
 #include "platform/entry.h"
 #include "platform/file_events.h"
+#include "platform/kernel.h"
 #include "platform/modal_watch.h"
 #include "platform/testing.h"
 #include "processes/child_texts.h"
@@ -336,12 +339,20 @@ int main(int argc, char** argv) {
   window.CMFileOpen(message);
   if (loaded != 1) Die("the card file was not loaded");
   placeseek = static_cast<std::int16_t>(card);
+  if (card != 0) {
+    hfSrcFile = _lopen(ProtectedFileName, 0);
+    if (hfSrcFile == HFILE_ERROR || ReadCardIntoView(hfSrcFile, placeseek) != CardRead::Whole) {
+      Die("card " + std::to_string(card) + " cannot be read");
+    }
+    _lclose(hfSrcFile);
+  }
 
   handshake.SayReady();
   handshake.WaitForGo();
   calls.Arm();
   for (const std::string& command : commands) RunCommand(window, command);
   calls.List();
+  Say(std::string("shown\t") + Word);
   Say("done");
   return 0;
 }

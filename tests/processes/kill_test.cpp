@@ -3,14 +3,18 @@
 // the card file loaded and flipped.  Every card of the old or the new deck
 // must be recoverable: in the card file, or in lxmtemp.bac when the user was
 // told so, at Load File or when the next rewrite refused, and still there
-// after that rewrite.
+// after that rewrite.  A read-only lxmtemp.bac that holds what the card file
+// holds (killed as a refill in place had finished) is cleared by the next
+// start, which goes on and flips the card file.
 //
 // Each case prints its figures: kills, and what each kill left: the old
-// deck whole, the new deck whole, the new deck rescued through the scratch
-// file, or cards lost.  Besides the moments between a command's phases,
-// LEXMORA_KILLS_PER_CASE kills spread over each of its runs of writes (1 by
-// default; more for a long run).
+// deck whole, the new deck whole (and how often with its rescue still
+// marked), the new deck rescued through the scratch file, or cards lost.
+// Besides the moments around a command's phases, LEXMORA_KILLS_PER_CASE
+// kills spread over each of its runs of writes (1 by default; more for a
+// long run).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -89,12 +93,22 @@ struct Figures {
   int oldWhole = 0;
   int newWhole = 0;
   int rescued = 0;
+  int cleared = 0;  // the new deck whole and still marked in lxmtemp.bac
   int lost = 0;
 };
 
+// Whether `path` is read-only, as a rewrite marks the scratch file while it
+// holds the only whole copy of a deck.
+bool Marked(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
 // The moments to kill a command at, from a run to its end that listed its
-// file calls: just after each change between the command's phases, just
-// after each run of writes, and `spread` moments inside each run of writes.
+// file calls: just before and just after each change between the command's
+// phases (before the scratch file is emptied, a refill in place has
+// finished with its rescue still marked), just after each run of writes,
+// and `spread` moments inside each run of writes.
 std::vector<long> KillPoints(const std::string& listing, int spread) {
   std::istringstream lines(listing);
   std::string line;
@@ -105,7 +119,10 @@ std::vector<long> KillPoints(const std::string& listing, int spread) {
     long first = 0;
     long last = 0;
     words >> word >> first;
-    if (word == "change") points.insert(first + 1);
+    if (word == "change") {
+      points.insert(first);
+      points.insert(first + 1);
+    }
     if (word == "writes" && words >> last) {
       points.insert(last + 1);
       for (int i = 0; i < spread; ++i) points.insert(first + (last - first) * (2 * i + 1) / (2 * spread));
@@ -140,6 +157,7 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
     EXPECT_TRUE(run.messages.empty()) << context << ": the command said" << Describe(run.messages);
     std::optional<std::string> card = ReadIfThere(cardFile);
     std::optional<std::string> scratchBytes = ReadIfThere(scratch);
+    bool stale = card && scratchBytes == card && !card->empty() && Marked(scratch);
     Outcome next = processes::Run(dir, cardFile, {"flip"}, kChildDeadline);
     EXPECT_TRUE(next.finished) << context << ": the next start did not run to its end:\n" << next.output;
     std::optional<std::string> cardAfter = ReadIfThere(cardFile);
@@ -167,6 +185,11 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
       (card == old_ ? figures_.oldWhole : figures_.newWhole)++;
       EXPECT_FALSE(told) << what << "\n(told of a rescue the card file did not need)";
       bool flipped = !refused && cardAfter == processes::Flipped(*card);
+      if (stale) {
+        ++figures_.cleared;
+        EXPECT_TRUE(flipped && scratchAfter == std::string() && !Marked(scratch))
+            << what << "\n(a rescue the card file holds whole was not cleared)";
+      }
       bool keptAll = refused && cardAfter == card && scratchAfter == scratchBytes &&
                      scratchBytes.has_value() && !scratchBytes->empty();
       if (!(flipped || keptAll)) {
@@ -205,15 +228,19 @@ TEST_P(KillTest, EveryCardOfTheOldOrTheNewDeckIsRecoverable) {
   for (long point : points) Trial(point);
   const Figures& f = figures_;
   std::printf(
-      "%s: %d kills (%d runs finished first): old whole %d, new whole %d, "
-      "rescued via scratch %d, lost %d\n",
-      GetParam().name, f.kills, f.finishedFirst, f.oldWhole, f.newWhole, f.rescued, f.lost);
+      "%s: %d kills (%d runs finished first): old whole %d, new whole %d (%d of them with the rescue "
+      "still marked, cleared by the next start), rescued via scratch %d, lost %d\n",
+      GetParam().name, f.kills, f.finishedFirst, f.oldWhole, f.newWhole, f.cleared, f.rescued, f.lost);
   RecordProperty("kills", f.kills);
   RecordProperty("old_whole", f.oldWhole);
   RecordProperty("new_whole", f.newWhole);
   RecordProperty("rescued_via_scratch", f.rescued);
+  RecordProperty("stale_rescue_cleared", f.cleared);
   RecordProperty("lost", f.lost);
   EXPECT_EQ(f.lost, 0);
+  if (GetParam().linked && std::string(GetParam().command) != "edit") {
+    EXPECT_GT(f.cleared, 0) << "no kill left the refill finished with its rescue still marked";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, KillTest, ::testing::ValuesIn(kCases),

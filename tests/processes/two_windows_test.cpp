@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "processes/child_process.h"
+#include "processes/child_texts.h"
 #include "processes/deck_files.h"
 #include "support/card_fixtures.h"
 
@@ -39,6 +40,11 @@ constexpr char kCardFileBusy[] =
 // its card and writing it back.
 constexpr char kEditOverrun[] =
     "The card file has changed since this card was read.  The revision was not stored.";
+// Delete finds the card file rewritten by the other window since its card
+// was shown.
+constexpr char kDeleteOverrun[] =
+    "The card file has been changed by another program: the card in this place is now the one shown.  "
+    "No card was deleted.";
 
 constexpr int kCards = 32000;
 constexpr std::size_t kCurrent = 1000;
@@ -181,7 +187,8 @@ TEST(TwoWindows, ChangingOneCardFileTakeTurns) {
                                    {base / "second", (base / "deck.LXM").string(), pair.second}};
     for (const Window& window : windows) fs::create_directories(window.folder);
     support::WriteFileBytes(windows[0].cardFile, deck);
-    std::vector<bool> tookEffect = RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun}, context);
+    std::vector<bool> tookEffect =
+        RunTogether(windows, pair.offset, {kCardFileBusy, kEditOverrun, kDeleteOverrun}, context);
     all.insert(all.end(), tookEffect.begin(), tookEffect.end());
 
     // The commands that took effect, applied one after the other in either
@@ -246,6 +253,70 @@ TEST(TwoWindows, ARescueLeftWhileAnotherWindowWaitedIsKept) {
   std::optional<std::string> kept = ReadIfThere(scratch);
   EXPECT_TRUE(kept == rescue) << "after the waiting window's Flip, which said" << Said(later)
                               << ", lxmtemp.bac holds " << Whose(kept) << ", not the rescued deck a";
+}
+
+}  // namespace
+
+namespace {
+
+// The text the child's view showed at its end.
+std::string ShownAtEnd(const Outcome& outcome) {
+  std::size_t at = outcome.output.find("shown\t");
+  if (at == std::string::npos) return "(nothing said)";
+  std::size_t end = outcome.output.find('\n', at);
+  return outcome.output.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+}
+
+// A window shows a card while another program changes the card file under
+// it: another window reverses the deck or revises that very card, or the
+// file is cut short before it.  Delete in the first window deletes nothing
+// and says so; it shows the card now at that place, or, where there is
+// none, the card it showed.
+TEST(TwoWindows, DeleteOfACardAnotherProgramHasChangedDeletesNothing) {
+  constexpr int kCount = 20000;
+  constexpr int kShown = 2;
+  const std::string changed = kDeleteOverrun;
+  const std::string gone =
+      "The card file has been changed by another program: this card is no longer in it.  No card was "
+      "deleted.";
+  struct Row {
+    const char* change;  // the other window's command, or "cut"
+    std::string message;
+    std::string shown;  // the side the first window shows afterwards
+  };
+  const Row rows[] = {
+      {"shuffle", changed, "e-front-" + std::to_string(kCount - 1 - kShown)},
+      {"edit", changed, child_texts::EditFront},
+      {"cut", gone, "e-front-" + std::to_string(kShown)},
+  };
+  const std::string deck = LetteredDeck('e', kCount);
+  support::ScratchDirectory dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    fs::path base = dir.Path() / row.change;
+    fs::create_directories(base / "first");
+    fs::create_directories(base / "second");
+    std::string cardFile = (base / "deck.LXM").string();
+    support::WriteFileBytes(cardFile, deck);
+
+    Child viewer(base / "first", cardFile, {"delete"}, {.card = kShown, .waitForGo = true});
+    ASSERT_TRUE(viewer.WaitReady(kChildDeadline));
+    if (std::string(row.change) == "cut") {
+      fs::resize_file(cardFile, kShown * processes::kRecord);
+    } else {
+      Outcome other = processes::Run(base / "second", cardFile, {row.change}, kChildDeadline, {.card = kShown});
+      ASSERT_TRUE(other.finished && other.messages.empty()) << other.output;
+    }
+    std::optional<std::string> before = ReadIfThere(cardFile);
+    viewer.Go();
+    Outcome outcome = viewer.Wait(kChildDeadline);
+    EXPECT_TRUE(outcome.finished) << outcome.output;
+    ASSERT_EQ(outcome.messages.size(), 1u) << "the first window said" << Said(outcome);
+    EXPECT_EQ(outcome.messages[0].text, row.message);
+    EXPECT_TRUE(ReadIfThere(cardFile) == before) << "the card file now holds " << Whose(ReadIfThere(cardFile));
+    EXPECT_EQ(ShownAtEnd(outcome), row.shown);
+    ExpectScratchEmpty(base / "first", row.change);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,11 @@
 // _lflush(h) also makes the file's name durable when this handle created it.
 // _lopenalways(path): opens for reading and writing, creating an empty file
 //   when there is none; never empties a file.  Returns a handle, or -1.
+//   For the program's own files: a symbolic link is not followed, and only
+//   a plain file with no other name is opened; anything else (a link, a
+//   directory, a pipe, a device, a file with a second name) gives -1 with
+//   FILE_ERROR_NOT_PLAIN and is left as it is.
+// _lopenplain(path, mode): as _lopen, refusing what _lopenalways refuses.
 // _llock(h, wait): an exclusive lock on the handle's file against other
 //   processes, waiting at most `wait` milliseconds for one that holds it;
 //   closing the handle releases it.  Returns 0, or -1 when still held
@@ -36,6 +41,12 @@
 //   followed), with its permissions, to be put in its place by _lreplace.
 //   -1 when the directory cannot be written, when the file has other names
 //   (hard links, which a replacement would part from it), or on failure.
+//   A replacement left behind earlier is emptied and used again; where its
+//   name holds anything but a plain file with no other name, that thing is
+//   left as it is and the result is -1 with FILE_ERROR_NOT_PLAIN.
+// _lreplacementname(path, name, size): the full name of the replacement
+//   _lcreatreplacement makes for `path`, as Windows-1252 text in `name` (a
+//   buffer of `size` bytes); FALSE when it cannot be told or does not fit.
 //   Closing a replacement that was not put in place removes it.
 // _lreplace(h): makes the replacement durable and renames it over the file
 //   it was made for, then makes the directory durable.  Afterwards the
@@ -62,14 +73,22 @@ HFILE _lclose(HFILE file);
 int _lflush(HFILE file);
 int _ltruncate(HFILE file, LONG length);
 HFILE _lopenalways(const char* path);
+HFILE _lopenplain(const char* path, int mode);
 int _llock(HFILE file, UINT waitMilliseconds);
 BOOL _lsamefile(HFILE file, const char* path);
 HFILE _lcreatreplacement(const char* path);
+BOOL _lreplacementname(const char* path, char* name, UINT size);
 int _lreplace(HFILE file);
 int _lgetmode(HFILE file);
 int _lsetmode(HFILE file, int mode);
 
-enum FileError { FILE_ERROR_NONE, FILE_ERROR_DISK_FULL, FILE_ERROR_DENIED, FILE_ERROR_OTHER };
+enum FileError {
+  FILE_ERROR_NONE,
+  FILE_ERROR_DISK_FULL,
+  FILE_ERROR_DENIED,
+  FILE_ERROR_NOT_PLAIN,
+  FILE_ERROR_OTHER
+};
 FileError _llasterror();
 
 // Appends `source` to the text in `target`; returns `target`.

@@ -583,14 +583,12 @@ std::optional<std::string> ReadWhole(HFILE file) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Clears the rescue in the scratch file open in `scratch` when the card
-// file `cardFile` holds that very deck: judged with both locked, without
-// waiting for another window, and the card file made durable first.
+// file `cardFile`, another file, holds that very deck: judged with both
+// locked, without waiting for another window, and the card file made
+// durable first.
 bool ClearRescueHeldBy(HFILE scratch, const char* cardFile) {
+  if (_lsamefile(scratch, cardFile)) return false;
   FileLock cardLock;
   if (cardLock.Lock(cardFile, 0) != FileLock::Result::Locked || _llock(scratch, 0) != 0) return false;
   int mode = _lgetmode(scratch);

@@ -496,6 +496,17 @@ TEST_F(Rewrites, ARescueTheCardFileHoldsWholeIsClearedWithoutAWord) {
       EXPECT_EQ(ScratchReadOnly(ScratchPath()), !same);
     }
   }
+
+  // Loading the rescue itself, to look at the cards, keeps it.
+  WriteFileBytes(ScratchPath(), Deck({0, 1}));
+  ::chmod(ScratchPath().c_str(), 0444);
+  ScriptedUser user;
+  user.ChoosePath(ScratchPath());
+  TMessage message{};
+  window_->CMFileOpen(message);
+  EXPECT_EQ(std::string(ProtectedFileName), ScratchPath());
+  EXPECT_EQ(ScratchFile(), Deck({0, 1}));
+  EXPECT_TRUE(ScratchReadOnly(ScratchPath()));
 }
 
 // "lxmtemp.bac", and the hidden replacement beside the card file, must be

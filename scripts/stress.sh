@@ -2,7 +2,8 @@
 # Runs the whole test suite RUNS times in a row (default 20) in both builds,
 # as scripts/test.sh runs it, with every core kept busy by busy loops of its
 # own, and reports each test that failed and in how many runs.  The output
-# of every run is kept in the log directory it names.
+# of every run is kept in the log directory it names.  The Debian package's
+# tests (label "package": minutes each, and Debian's archive) are left out.
 #
 #   scripts/stress.sh [RUNS]      builds first, as scripts/test.sh does
 #   STRESS_NO_BUILD=1 scripts/stress.sh [RUNS]   uses the builds as they are
@@ -54,7 +55,7 @@ for ((run = 1; run <= runs; ++run)); do
     log="$logs/run$run-$build.log"
     status=0
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir "$top/$build" --output-on-failure -j"$jobs" >"$log" 2>&1 || status=1
+      ctest --test-dir "$top/$build" --output-on-failure -j"$jobs" -LE package >"$log" 2>&1 || status=1
     if ((status != 0)); then
       run_failed=1
       # ctest lists what failed as "index:name"; a run that failed without

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything twice, plainly and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds;
-# then builds the card file fuzzer with clang and runs it for a bounded time.
+# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds
+# (the Debian package's tests, labelled "package", in the plain build only:
+# they build the package themselves, with Debian's flags); then builds the
+# card file fuzzer with clang and runs it for a bounded time.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh" run test
@@ -17,6 +19,6 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$top/build" --output-on-failure -j"$jobs" || status=1
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" || status=1
+  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -LE package || status=1
 ctest --test-dir "$top/build-fuzz" --output-on-failure || status=1
 exit $status

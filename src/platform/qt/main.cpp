@@ -12,6 +12,9 @@ int main(int, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   auto* application = new QApplication(qtArgc, qtArgv);
+  // The desktop entry that stands for the program's windows: their Wayland
+  // application id, by which a desktop finds the program's name and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.lexmora.lexmora"));
   const int status = WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   // Every window is gone and every card file closed by now.  On Wayland,
   // Debian's Qt now and then waits for good for its event thread while it

@@ -90,12 +90,20 @@ TEST(InputDialog, StoresWhatWasTypedCutToTheLimit) {
   }
 }
 
-// The note under the entry that says why a character was refused; empty
+// The note under the entry that says what did not come in and why; empty
 // while none shows.
 QString Refusal(QDialog& modal) {
   auto* note = modal.findChild<QLabel*>(QStringLiteral("refusal"));
   return note && note->isVisible() ? note->text() : QString();
 }
+
+// Whether the note's text fits in its line, not cut at its end.
+bool NoteFits(QDialog& modal) {
+  auto* note = modal.findChild<QLabel*>(QStringLiteral("refusal"));
+  return note && note->fontMetrics().horizontalAdvance(note->text()) <= note->width();
+}
+
+const QString kCut = QStringLiteral("Only 36 characters fit: the rest was left out.");
 
 TEST(InputDialog, ACharacterWithoutAWindows1252ByteIsRefusedWithANoteSayingWhich) {
   struct Case {
@@ -126,6 +134,7 @@ TEST(InputDialog, ACharacterWithoutAWindows1252ByteIsRefusedWithANoteSayingWhich
       } else {
         EXPECT_TRUE(Refusal(modal).contains(QString("\u201C%1\u201D").arg(c.refused)))
             << Refusal(modal).toStdString();
+        EXPECT_TRUE(NoteFits(modal));
       }
     });
     user.PressOk();
@@ -134,7 +143,9 @@ TEST(InputDialog, ACharacterWithoutAWindows1252ByteIsRefusedWithANoteSayingWhich
   }
 }
 
-TEST(InputDialog, APasteLongerThanTheRoomLeftKeepsItsFirstCharacters) {
+// A paste cut to the room left says so, as a refused character does, and
+// the note goes with the next change.
+TEST(InputDialog, APasteLongerThanTheRoomLeftKeepsItsFirstCharactersAndSaysSo) {
   const QString forty = QString("0123456789").repeated(4);
   struct Case {
     const char* what;
@@ -160,7 +171,15 @@ TEST(InputDialog, APasteLongerThanTheRoomLeftKeepsItsFirstCharacters) {
       if (c.selectLength == 0) entry.setCursorPosition(c.selectFrom);
       support::Paste(entry, forty);
       EXPECT_EQ(entry.text().toStdString(), c.shown.toStdString());
+      EXPECT_EQ(Refusal(modal).toStdString(), kCut.toStdString());
+      EXPECT_TRUE(NoteFits(modal));
+      entry.end(false);
+      entry.backspace();
       EXPECT_EQ(Refusal(modal), QString());
+      if (entry.text().size() < 36) {
+        support::Paste(entry, "z");
+        EXPECT_EQ(Refusal(modal), QString()) << "a paste that fits says nothing";
+      }
     });
     user.PressCancel();
     EXPECT_EQ(RunInputDialog(buffer), IDCANCEL);
@@ -187,7 +206,9 @@ TEST(InputDialog, TypingIsLimitedWhileALongerStartingTextIsPlacedWhole) {
       entry.end(false);
       support::TypeKeys(entry, QString(40, QLatin1Char('y')));
       EXPECT_EQ(entry.text().size(), std::max<qsizetype>(36, initial.size()));
+      EXPECT_EQ(Refusal(modal).toStdString(), kCut.toStdString()) << "the keys that did not come in";
       entry.backspace();
+      EXPECT_EQ(Refusal(modal), QString());
       EXPECT_EQ(entry.text().size(), std::max<qsizetype>(36, initial.size()) - 1);
     });
     user.PressCancel();

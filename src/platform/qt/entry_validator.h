@@ -11,18 +11,24 @@
 // the entry holds `limit` (nothing comes in once it is full).  A longer
 // text placed in the entry stays whole and can be shortened.
 //
-// With `refuse`, an entry for the program's texts: a change that brings in
-// a character without a Windows-1252 byte is refused whole and `refuse` is
-// told that character.  Without it, every character comes in; whoever reads
-// the entry judges its text.
+// With `note`, an entry for the program's texts, whose user is told of
+// everything that does not come in: a change that brings in a character
+// without a Windows-1252 byte is refused whole, and `note` is given a text
+// that names that character; a change cut to the limit is made cut, and
+// `note` is given a text that says so once the entry holds it.  Every other
+// change that is made gives `note` an empty text: a note goes with the next
+// change.  Without `note`, every character comes in; whoever reads the
+// entry judges its text.
 class EntryValidator : public QValidator {
  public:
-  using Refusal = std::function<void(const QString& character)>;
-  EntryValidator(QLineEdit* entry, int limit, Refusal refuse = {});
+  using Note = std::function<void(const QString& text)>;
+  EntryValidator(QLineEdit* entry, int limit, Note note = {});
   State validate(QString& input, int& position) const override;
 
  private:
   int limit_;
-  Refusal refuse_;
-  QString previous_;  // the entry's text before the change being judged
+  Note note_;
+  QString previous_;         // the entry's text before the change being judged
+  mutable QString pending_;  // the note for the change being made, given once it is in the entry
+  mutable QString cutTo_;    // the text that change makes
 };

@@ -38,18 +38,17 @@ int TInputDialog::Execute() {
     entry->setAccessibleName(ToQString(prompt));
     entry->setText(ToQString(initial));
     entry->selectAll();
-    // A character the buffer cannot hold is refused with a note, in the
-    // free line under the entry, that says which and why; the note goes
-    // with the next change of the entry.
+    // A character the buffer cannot hold, and a paste cut to the room
+    // left, are told in a note in the free line under the entry; the note
+    // goes with the next change of the entry.
     auto* note = new QLabel(&dialog);
     note->setTextFormat(Qt::PlainText);
     note->setGeometry(DialogUnitsToPixels(dialog.BaseUnits(), 10, 32, 160, 10));
     note->setObjectName(QStringLiteral("refusal"));
     note->hide();
-    QObject::connect(entry, &QLineEdit::textChanged, note, &QLabel::hide);
-    entry->setValidator(new EntryValidator(entry, limit, [note](const QString& character) {
-      note->setText(QStringLiteral("\u201C%1\u201D cannot be stored in a card.").arg(character));
-      note->show();
+    entry->setValidator(new EntryValidator(entry, limit, [note](const QString& text) {
+      note->setText(text);
+      note->setVisible(!text.isEmpty());
     }));
   }
 

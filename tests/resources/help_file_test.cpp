@@ -69,6 +69,10 @@ TEST(HelpFile, QuotesThePromptsAndMessagesAsTheProgramShowsThem) {
            "Card not found.",
            "To delete a card, you must be viewing the card you wish to delete.",
            "To delete a card, you must have more than one card in your collection.",
+           "The card file has been changed by another program: the card in this place is now the one shown.  "
+           "No card was deleted.",
+           "The card file has been changed by another program: this card is no longer in it.  No card was "
+           "deleted.",
            "To edit a card, you must be viewing the card you wish to edit.",
            "An error occured.  Did you type the correct name?",
            "This card file holds more cards than Lexmora can show.",
@@ -79,6 +83,7 @@ TEST(HelpFile, QuotesThePromptsAndMessagesAsTheProgramShowsThem) {
            "The cards could not be rewritten: the scratch file lxmtemp.bac could not be written in the "
            "current directory.",
            "The card file could not be rewritten.  Its cards are safe in",
+           "The cards could not be rewritten:",
            "Not enough free memory.  Program execution may include errors.",
            // The file dialog's own refusals, in Load File and the first Add.
            "The name of this file has characters that card file names cannot hold. Choose or type another "

@@ -183,7 +183,8 @@ TEST(DebianPackage, InstallsWithAptIntoAFreshDebian12AndStartedElsewhereShowsIts
   // script that enters the chroot and becomes the program.  The program
   // reaches the display's socket from inside the chroot.
   ASSERT_TRUE(QDir(root.Path()).mkpath(QStringLiteral("home/study")));
-  const QString launcher = root.Path() + QStringLiteral(".start");
+  // The launcher lies inside the chroot's tree, so that it goes with it.
+  const QString launcher = root.Path() + QStringLiteral("/start-lexmora");
   {
     QFile script(launcher);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -219,7 +220,6 @@ TEST(DebianPackage, InstallsWithAptIntoAFreshDebian12AndStartedElsewhereShowsIts
       << "Help > Help did not show \"" << indexTitle.toStdString() << "\"; the program wrote:\n"
       << session.ProgramOutput();
   session.StopProgram();
-  QFile::remove(launcher);
 }
 
 }  // namespace

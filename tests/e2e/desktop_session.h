@@ -58,6 +58,10 @@ class DesktopSession {
   bool Ready() const { return ready_; }
   Desktop Kind() const { return desktop_; }
   const std::string& Display() const { return display_; }
+  // The session's private runtime directory and, on weston, the name of the
+  // compositor's socket in it ("" elsewhere).
+  const std::string& RuntimeDir() const { return runtimeDir_; }
+  const std::string& WaylandSocket() const { return socket_; }
 
   // Starts `program` in the current directory; returns the time from the
   // start to the window's appearing, or nothing when it did not appear

@@ -14,6 +14,8 @@
 #include "qt/menu_bar.h"
 #include "qt/qt_text.h"
 #include "qt/window_frame.h"
+#include "qt/window_system.h"
+#include "qt/x11_flush.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ HWND__::HWND__(const WindowSpec& spec)
     }));
   }
   client_ = new ClientWidget(top_);
+  if (OnX11()) x11Flush_ = new X11Flush(*client_);
   layout->addWidget(client_);
   if (spec.cursor) client_->setCursor(spec.cursor->shape);
 
@@ -162,9 +165,15 @@ void HWND__::NoteDrawn(const QRect& rect) {
 std::span<const QRect> HWND__::FlushDrawn() {
   const std::span<const QRect> sent(drawn_.data(), static_cast<std::size_t>(std::exchange(drawnCount_, 0)));
   if (!sent.empty() && client_->isVisible()) {
-    QRegion region;
-    region.setRects(sent.data(), static_cast<int>(sent.size()));
-    client_->update(region);
+    // One rectangle round the pieces: the pixels between them are on the
+    // screen already, and one put costs less than one for each piece.
+    QRect bounds;
+    for (const QRect& piece : sent) bounds |= piece;
+    if (x11Flush_ == nullptr || !x11Flush_->Put(surface_, bounds)) {
+      QRegion region;
+      region.setRects(sent.data(), static_cast<int>(sent.size()));
+      client_->update(region);
+    }
   }
   return sent;
 }

@@ -15,6 +15,8 @@
 #include "platform/framework.h"
 #include "qt/window_widget.h"
 
+class X11Flush;
+
 struct WindowTimer {
   UINT id;
   int qtTimerId;
@@ -116,6 +118,7 @@ struct HWND__ final : private WindowEvents {
   std::function<void(TMessage&)> dispatch_;
   TopLevelWidget* top_;
   ClientWidget* client_ = nullptr;
+  X11Flush* x11Flush_ = nullptr;  // on X: the client area's small flushes
   std::function<void()> whenDestroyed_;
 
   QImage surface_;

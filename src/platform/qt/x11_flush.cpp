@@ -1,0 +1,100 @@
+#include "qt/x11_flush.h"
+
+#include <xcb/xcb.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+#include <QWindow>
+#include <vector>
+
+namespace {
+
+// The most bytes of pixels one put sends: well inside any X server's
+// largest request without the big-requests extension (256 KiB); a larger
+// flush (a full redraw) goes through Qt.
+constexpr qsizetype kMostBytes = 64 * 1024;
+
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+X11Flush::X11Flush(QWidget& client) : QObject(&client), client_(client) {}
+
+bool X11Flush::ScreenMatches() {
+  if (screenMatches_ >= 0) return screenMatches_ == 1;
+  screenMatches_ = 0;
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return false;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+  if (screen == nullptr || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+    return false;
+  }
+  bool thirtyTwoBits = false;
+  for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem > 0; xcb_format_next(&format)) {
+    if (format.data->depth == 24) thirtyTwoBits = format.data->bits_per_pixel == 32;
+  }
+  bool rgb = false;
+  for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem > 0; xcb_depth_next(&depth)) {
+    for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0; xcb_visualtype_next(&visual)) {
+      if (visual.data->visual_id != screen->root_visual) continue;
+      rgb = visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.data->red_mask == 0xFF0000 &&
+            visual.data->green_mask == 0x00FF00 && visual.data->blue_mask == 0x0000FF;
+    }
+  }
+  screenMatches_ = thirtyTwoBits && rgb ? 1 : 0;
+  return screenMatches_ == 1;
+}
+
+bool X11Flush::Put(const QImage& surface, const QRect& rect) {
+  QWidget* top = client_.window();
+  QWindow* window = top->windowHandle();
+  if (window == nullptr || !window->isExposed() || !client_.isVisible()) return false;
+  if (surface.format() != QImage::Format_RGB32 || top->devicePixelRatioF() != 1.0) return false;
+  const QRect shown = rect & surface.rect();
+  if (shown.isEmpty() || shown.width() * shown.height() * 4 > kMostBytes || !ScreenMatches()) return false;
+  xcb_connection_t* connection = Connection();
+  if (window != watched_) {
+    window->installEventFilter(this);
+    watched_ = window;
+  }
+  const auto target = static_cast<xcb_window_t>(window->winId());
+  if (gcWindow_ != target) {
+    if (gc_ != 0) xcb_free_gc(connection, gc_);
+    gc_ = xcb_generate_id(connection);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(connection, gc_, target, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    gcWindow_ = target;
+  }
+
+  // The rows of the rectangle, one after the other.
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shown.width() * shown.height()));
+  for (int y = 0; y < shown.height(); ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(surface.constScanLine(shown.top() + y)) + shown.left();
+    std::copy(row, row + shown.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y * shown.width()));
+  }
+  const QPoint at = client_.mapTo(top, shown.topLeft());
+  xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc_, static_cast<std::uint16_t>(shown.width()),
+                static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(at.x()),
+                static_cast<std::int16_t>(at.y()), 0, 24, static_cast<std::uint32_t>(pixels.size() * 4),
+                reinterpret_cast<const std::uint8_t*>(pixels.data()));
+  xcb_flush(connection);
+  put_ |= shown;
+  return true;
+}
+
+bool X11Flush::eventFilter(QObject* watched, QEvent* event) {
+  // Before Qt shows its backing store again: what was put here is repainted
+  // into it first.
+  if (watched == watched_ && event->type() == QEvent::Expose && !put_.isEmpty()) {
+    client_.update(put_);
+    put_ = QRegion();
+  }
+  return false;
+}

@@ -23,7 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 constexpr int kRecord = 190;
 constexpr int kField = 95;
+constexpr int kWindow = 40;
 
 void Check(bool done, const char* what) {
   if (!done) {
@@ -121,7 +124,10 @@ BENCHMARK(InPlaceRewriteFloor)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRe
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 
-bool WindowMatches(const char* window, const char* query, int n) {
+// The comparison the program makes, window by window: the query's n
+// characters at the start of a window of `got` bytes.
+inline bool WindowMatches(const char* window, int got, const char* query, int n) {
+  if (n > got) return false;
   for (int j = 0; j < n; ++j) {
     if (window[j] == '\0') return false;
     if (window[j] != query[j] && UpperAscii(window[j]) != UpperAscii(query[j])) return false;
@@ -129,26 +135,46 @@ bool WindowMatches(const char* window, const char* query, int n) {
   return true;
 }
 
+// The first of the 38 offsets at which either side's 40-byte window holds
+// the query, or -1.
+int MatchingOffset(const char* record, const char* query, int n) {
+  for (int offset = 0; offset < 38; ++offset) {
+    if (WindowMatches(record + offset, kWindow, query, n) ||
+        WindowMatches(record + kField + offset, kWindow, query, n)) {
+      return offset;
+    }
+  }
+  return -1;
+}
+
 void SearchFloor(benchmark::State& state) {
   support::ScratchDirectory dir;
   int cards = static_cast<int>(state.range(0));
   support::WriteFileBytes(dir / "deck.lxm", support::NumberedDeck(cards));
-  std::vector<char> deck(static_cast<std::size_t>(cards) * kRecord);
+  // Blocks of 2048 records, 95 pages, small enough to stay in the cache
+  // while they are compared.
+  constexpr int kBlockCards = 2048;
+  std::vector<char> block(static_cast<std::size_t>(kBlockCards) * kRecord);
   const char query[] = "zebra";
   for (auto _ : state) {
     int fd = ::open("deck.lxm", O_RDONLY | O_CLOEXEC);
     Check(fd >= 0, "open");
     struct stat info {};
-    Check(::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) == deck.size(), "fstat");
-    Check(::read(fd, deck.data(), deck.size()) == static_cast<ssize_t>(deck.size()), "read");
-    ::close(fd);
+    Check(::fstat(fd, &info) == 0 && info.st_size == static_cast<off_t>(cards) * kRecord, "fstat");
+    // The query's length as the program has it, known only at run time.
+    int n = static_cast<int>(std::strlen(query));
+    benchmark::DoNotOptimize(n);
     bool found = false;
-    for (int card = 0; card < cards && !found; ++card) {
-      const char* record = deck.data() + static_cast<std::size_t>(card) * kRecord;
-      for (int offset = 0; offset < 38 && !found; ++offset) {
-        found = WindowMatches(record + offset, query, 5) || WindowMatches(record + kField + offset, query, 5);
+    for (int first = 0; first < cards && !found; first += kBlockCards) {
+      const int count = std::min(kBlockCards, cards - first);
+      const ssize_t got = ::pread(fd, block.data(), static_cast<std::size_t>(count) * kRecord,
+                                  static_cast<off_t>(first) * kRecord);
+      Check(got == static_cast<ssize_t>(count) * kRecord, "pread");
+      for (int card = 0; card < count && !found; ++card) {
+        found = MatchingOffset(block.data() + static_cast<std::size_t>(card) * kRecord, query, n) >= 0;
       }
     }
+    ::close(fd);
     if (found) state.SkipWithError("the floor found a card");
     benchmark::DoNotOptimize(found);
   }

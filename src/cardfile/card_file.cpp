@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
@@ -35,15 +34,16 @@ int TTarnwickWindow::SearchString() {
 }
 
 LONG CopyFileContent(HFILE from, HFILE to) {
-  constexpr UINT kBlock = 345 * CardRecordSize;
+  // 20 pages of 4 KiB: every read and write is of whole pages, and each
+  // is larger than the file layer's buffers, so it goes straight through.
+  static char block[20 * 4096];
   if (_llseek(from, 0, 0) != 0 || _llseek(to, 0, 0) != 0) return -1;
-  std::vector<char> block(kBlock);
   LONG copied = 0;
   for (;;) {
-    int got = _lread(from, block.data(), kBlock);
+    int got = _lread(from, block, sizeof block);
     if (got < 0) return -1;
     if (got == 0) return copied;
-    if (_lwrite(to, block.data(), static_cast<UINT>(got)) != got) return -1;
+    if (_lwrite(to, block, static_cast<UINT>(got)) != got) return -1;
     copied += got;
   }
 }

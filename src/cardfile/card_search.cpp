@@ -35,7 +35,7 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x
 
 // Whether the query's n characters stand at the start of the window, of
 // which `got` bytes were read: a NUL, or a byte not read, ends the window.
-bool WindowMatches(const char* window, int got, const char* query, int n) {
+inline bool WindowMatches(const char* window, int got, const char* query, int n) {
   if (n > got) return false;
   for (int j = 0; j < n; ++j) {
     if (window[j] == '\0') return false;
@@ -80,15 +80,25 @@ bool ReadCard(CardBytes& card, LONG cards) {
 
 // The first window offset from `from` on at which either side of the card
 // holds the query, or -1.
-int MatchingOffset(const CardBytes& card, int from, const char* query, int n) {
+// With `Whole`, for a card read to the end of its last window, every
+// window's 40 bytes are known to be there.
+template <bool Whole>
+int MatchingOffsetIn(const CardBytes& card, int from, const char* query, int n) {
   for (int offset = from; offset < kWindowOffsets; ++offset) {
     int sideTwo = SideFieldSize + offset;
-    if (WindowMatches(card.bytes + offset, card.WindowLength(offset), query, n) ||
-        WindowMatches(card.bytes + sideTwo, card.WindowLength(sideTwo), query, n)) {
+    int lengthOne = Whole ? static_cast<int>(kWindowSize) : card.WindowLength(offset);
+    int lengthTwo = Whole ? static_cast<int>(kWindowSize) : card.WindowLength(sideTwo);
+    if (WindowMatches(card.bytes + offset, lengthOne, query, n) ||
+        WindowMatches(card.bytes + sideTwo, lengthTwo, query, n)) {
       return offset;
     }
   }
   return -1;
+}
+
+int MatchingOffset(const CardBytes& card, int from, const char* query, int n) {
+  return card.got == static_cast<int>(kCoveredBytes) ? MatchingOffsetIn<true>(card, from, query, n)
+                                                     : MatchingOffsetIn<false>(card, from, query, n);
 }
 
 }  // namespace

@@ -29,7 +29,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
@@ -45,8 +44,6 @@ namespace {
 constexpr char kScratchFile[] = "lxmtemp.bac";
 constexpr char kCaption[] = "Lexmora";
 constexpr UINT kStyle = MB_OK | MB_ICONEXCLAMATION;
-// The copy back moves this many whole records at a time.
-constexpr UINT kCopyBlock = 345 * CardRecordSize;
 constexpr int kWriteBits = 0222;
 
 enum class Failure {
@@ -414,15 +411,23 @@ bool Complete(Rewrite& rewrite, LONG newLength) {
 
 void ShowCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
 
+// Delete copies the deck a block of records at a time: 2048 records are
+// 95 pages of 4 KiB, so that a block read from or written to a multiple of
+// its size on is of whole pages.
+constexpr LONG kBlockRecords = 2048;
+char block[kBlockRecords * CardRecordSize];
+
+UINT BlockBytes(LONG records) { return static_cast<UINT>(records * CardRecordSize); }
+
 // Copies the card file's records `from` to `to` - 1 to the scratch file at
-// its position, many records a read.
+// its position, a block a read.
 bool CopyRecords(Rewrite& rewrite, LONG from, LONG to) {
-  static char block[kCopyBlock];
   if (!rewrite.SeekSource(from * CardRecordSize, 0)) return false;
   for (LONG card = from; card < to;) {
-    LONG count = std::min<LONG>(to - card, kCopyBlock / CardRecordSize);
-    UINT bytes = static_cast<UINT>(count * CardRecordSize);
-    if (!rewrite.ReadSource(block, bytes) || !rewrite.WriteScratch(block, bytes)) return false;
+    LONG count = std::min<LONG>(to - card, kBlockRecords);
+    if (!rewrite.ReadSource(block, BlockBytes(count)) || !rewrite.WriteScratch(block, BlockBytes(count))) {
+      return false;
+    }
     card += count;
   }
   return true;
@@ -573,13 +578,12 @@ namespace {
 // The whole content of the file open in `file`, or nothing on a failure.
 std::optional<std::string> ReadWhole(HFILE file) {
   std::string content;
-  std::vector<char> block(kCopyBlock);
   if (file == HFILE_ERROR || _llseek(file, 0, 0) != 0) return std::nullopt;
   for (;;) {
-    int got = _lread(file, block.data(), kCopyBlock);
+    int got = _lread(file, block, sizeof block);
     if (got < 0) return std::nullopt;
     if (got == 0) return content;
-    content.append(block.data(), static_cast<std::size_t>(got));
+    content.append(block, static_cast<std::size_t>(got));
   }
 }
 

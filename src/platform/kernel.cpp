@@ -9,7 +9,9 @@
 // inside a stretch is served from memory; anything else reads a fresh
 // stretch into the stretch used least recently: forward from the requested
 // position, or, when the request lies just before a stretch, backward so
-// that it ends with the request.  Every write or creation drops the buffers
+// that it ends with the request; either way from a page boundary where the
+// stretch still holds the whole request, since the system copies whole
+// pages for less.  Every write or creation drops the buffers
 // of every handle open on the same file (same device and inode), so no
 // read ever returns bytes older than the last write, and keeps their idea
 // of the file's length, which a seek from the end uses.
@@ -17,7 +19,10 @@
 // Writes are coalesced: each handle keeps up to two runs of bytes written
 // through it and not yet in the file, each a contiguous stretch of at most
 // 64 KiB that a write joins when it overlaps or adjoins it (a forward pass,
-// and writes that keep going back to an earlier place).  A run reaches the
+// and writes that keep going back to an earlier place).  A write that goes
+// on from a run across the last page boundary the run can reach fills it
+// up to that boundary, so that a forward pass reaches the file in whole
+// pages.  A run reaches the
 // file with one system call when it is full or a write lies elsewhere, and
 // always before anything needs it: a read of the file through any handle
 // that is not served from a buffer, a seek from the end whose length is
@@ -28,6 +33,9 @@
 // another handle, the failure is kept and the next write, flush,
 // truncation, replacement or close of the handle that wrote them reports
 // it.
+//
+// A flush of a handle through which nothing has changed the file since its
+// last flush has nothing to make durable and makes no system call.
 //
 // Each handle knows the absolute path it was opened by, so that a
 // replacement can be renamed over its file and a watcher can be told where
@@ -77,12 +85,17 @@ int ErrorOf(const Fault& fault) { return fault.error != 0 ? fault.error : EIO; }
 // Starts a primitive: what the watcher wants of this call.  A failure it
 // asks for is reported by _llasterror like a real one; _llasterror tells of
 // the latest primitive only.
-Fault Before(Call call) {
-  lastError = 0;
-  if (watcher == nullptr) return {};
+Fault AskWatcher(Call call) {
   Fault fault = watcher->Before(call);
   if (fault.fail) lastError = ErrorOf(fault);
   return fault;
+}
+// Without a watcher, as the program runs, a primitive pays for no call.
+inline Fault Before(Call call) {
+  lastError = 0;
+  if (watcher == nullptr) [[likely]]
+    return {};
+  return AskWatcher(call);
 }
 
 // Records why a system call failed; returns -1 for the caller to pass on.
@@ -156,6 +169,9 @@ bool SyncDirectory(const std::string& path) {
 // pending writes does, from its start.
 constexpr std::size_t kStretchSize = 64 * 1024;
 constexpr std::size_t kRunSize = 64 * 1024;
+// Reads and writes of whole pages cost the system least; the buffers keep
+// to page boundaries where they can.
+constexpr std::int64_t kPageSize = 4096;
 
 // Bytes start .. start + length - 1 of a file, kept by a handle: a stretch
 // of its read buffer, or a run written through it and not yet in the file.
@@ -204,6 +220,9 @@ struct Handle {
   int deferredError = 0;
   // How many other open handles are on the same file.
   int sharers = 0;
+  // Nothing reached the file through the layer, nor was its mode changed,
+  // since this handle last made it durable: another flush has nothing to do.
+  bool synced = false;
 
   bool HasPending() const { return runs[0].length > 0 || runs[1].length > 0; }
   bool SameFile(const Handle& other) const { return device == other.device && inode == other.inode; }
@@ -270,6 +289,7 @@ enum class Effect { Written, Emptied, Resized, LengthUnknown };
 void FileChanged(Handle& changed, Effect change, std::int64_t end = 0) {
   auto follow = [&](Handle& handle) {
     for (Span& stretch : handle.stretches) stretch.length = 0;
+    handle.synced = false;
     switch (change) {
       case Effect::Written:
         if (handle.length >= 0) handle.length = std::max(handle.length, end);
@@ -408,6 +428,24 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
   if (count >= kRunSize) {
     return WriteOut(handle) && (WriteThrough(handle, source, count, from) || LosePending(handle));
   }
+  // A write that goes on from a run across the last page boundary the run
+  // can reach fills it up to there; the run goes into the file and the
+  // rest of the write starts the next one, so that a forward pass reaches
+  // the file in whole pages.
+  for (Span& run : handle.runs) {
+    if (run.length == 0 || from != run.End()) continue;
+    const std::int64_t boundary = (run.start + static_cast<std::int64_t>(kRunSize)) / kPageSize * kPageSize;
+    const std::int64_t end = from + static_cast<std::int64_t>(count);
+    if (boundary <= from || boundary >= end) break;
+    const auto head = static_cast<std::size_t>(boundary - from);
+    std::memcpy(run.bytes.data() + run.length, source, head);
+    run.length += head;
+    if (!WriteOutRun(handle, run)) return false;
+    source += head;
+    count -= head;
+    from = boundary;
+    break;
+  }
   std::int64_t to = from + static_cast<std::int64_t>(count);
   Span* target = nullptr;
   for (Span& run : handle.runs) {
@@ -486,8 +524,10 @@ bool ReplacementFor(const char* path, std::string& target, std::string& replacem
 // durable.
 bool Sync(Handle& handle) {
   if (!SettleWrites(handle)) return false;
+  if (handle.synced) return true;
   if (::fsync(handle.fd) != 0) return Failed(), false;
   Tell(Change::Sync, handle.path, FileId(handle));
+  handle.synced = true;
   return true;
 }
 
@@ -555,13 +595,17 @@ int _lread(HFILE file, void* buffer, UINT count) {
     return static_cast<int>(got);
   }
 
-  // A request just before a stretch belongs to a backward pass.
-  std::int64_t fillStart = position;
+  // A request just before a stretch belongs to a backward pass.  Either
+  // way the stretch starts at a page boundary when it still holds the
+  // whole request from there.
+  const std::int64_t end = position + static_cast<std::int64_t>(count);
+  const auto size = static_cast<std::int64_t>(kStretchSize);
+  std::int64_t fillStart = position / kPageSize * kPageSize;
+  if (end - fillStart > size) fillStart = position;
   for (const Span& stretch : handle->stretches) {
-    std::int64_t end = position + static_cast<std::int64_t>(count);
-    if (stretch.length > 0 && end <= stretch.start &&
-        stretch.start - end < static_cast<std::int64_t>(kStretchSize)) {
-      fillStart = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(kStretchSize));
+    if (stretch.length > 0 && end <= stretch.start && stretch.start - end < size) {
+      const std::int64_t pageEnd = (end + kPageSize - 1) / kPageSize * kPageSize;
+      fillStart = std::max<std::int64_t>(0, pageEnd - size > position ? end - size : pageEnd - size);
     }
   }
   Span& refill = LeastRecent(handle->stretches);
@@ -791,6 +835,7 @@ int _lsetmode(HFILE file, int mode) {
   if (handle == nullptr || mode < 0) return BadHandle();
   if (!SettleWrites(*handle)) return -1;
   if (::fchmod(handle->fd, static_cast<mode_t>(mode & 07777)) != 0) return Failed();
+  handle->synced = false;
   Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode & 07777);
   return 0;
 }

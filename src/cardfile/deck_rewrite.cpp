@@ -64,6 +64,9 @@ std::int16_t Counter(LONG count) { return static_cast<std::int16_t>(std::min<LON
 
 bool ReadOnlyMode(int mode) { return mode >= 0 && (mode & kWriteBits) == 0; }
 
+// SameContent compares this many bytes of each file at a time.
+constexpr UINT kCopyBlock = 345 * CardRecordSize;
+
 // Whether the files open in `a` and `b` hold the same bytes.
 bool SameContent(HFILE a, HFILE b) {
   static char left[kCopyBlock];

@@ -16,6 +16,7 @@ using support::ExpectMessage;
 using support::ExpectPrompt;
 using support::NumberedDeck;
 using support::ReadFileBytes;
+using support::WriteFileBytes;
 
 using EditCard = CardCommandTest;
 
@@ -219,6 +220,33 @@ TEST_F(EditCard, AFailedWriteLeavesTheOldCardWholeAndIsReported) {
 // shown is no longer in it, which Edit says instead of writing past the end.
 // A card changed by another window while the prompts were open is not
 // overwritten either.
+// The hidden replacement's name taken by a link to a file of the user's,
+// or by a second name of one: Edit writes nothing through it and stores
+// the card in the card file in place.
+TEST_F(EditCard, NeverWritesThroughWhatHoldsTheReplacementsName) {
+  const std::string precious = dir_ / "precious.txt";
+  const std::string replacement = dir_ / ".deck.LXM.lxmnew";
+  for (bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "a second name" : "a link");
+    WriteFileBytes(precious, "a file of the user's");
+    std::string path = LoadDeck("deck.LXM", CardRecord("elephant", "mouse") + CardRecord("x", "y"));
+    std::filesystem::remove(replacement);
+    if (secondName) {
+      std::filesystem::create_hard_link(precious, replacement);
+    } else {
+      std::filesystem::create_symlink(precious, replacement);
+    }
+    std::size_t shown = user_.Log().size();
+    user_.TypeAndOk("cat").TypeAndOk("ox");
+    window_.EditCard();
+    EXPECT_EQ(user_.Log().size(), shown + 2) << "the two prompts and no message";
+    EXPECT_EQ(ReadFileBytes(precious), "a file of the user's");
+    std::string after = ReadFileBytes(path);
+    EXPECT_EQ(after.substr(0, 4), "cat" + Nul());
+    EXPECT_EQ(after.substr(190), CardRecord("x", "y"));
+  }
+}
+
 TEST_F(EditCard, RefusesACardFileChangedBehindItsBack) {
   std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 2, 0);
   support::WriteFileBytes(path, NumberedDeck(2));

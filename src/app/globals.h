@@ -76,15 +76,16 @@ extern std::int16_t lowery;
 extern std::int16_t uppery;
 extern std::int16_t question;
 // Presses that no tick has followed yet, oldest first: where the press
-// message put each, and whether its release has come.  A press released
-// before any tick followed it (an instant click from an assistive tool, a
-// remote desktop or a quick hand) is played by the next tick as if that tick
-// had found the button held at the place of the press; its release then
-// does what a release does.  One tick plays one press, so two quick clicks
-// are two clicks.  Empty whenever `buttondown` is 0.
+// message put each, whether its release has come, and for how many ticks
+// since.  A press released before any tick followed it (an instant click
+// from an assistive tool, a remote desktop or a quick hand) is played by a
+// tick as if that tick had found the button held at the place of the press;
+// its release then does what a release does.  One tick plays one press, so
+// two quick clicks are two clicks.  Empty whenever `buttondown` is 0.
 struct UnseenPress {
   POINT place;
   bool released;
+  std::int16_t ticksSinceRelease;
 };
 extern std::vector<UnseenPress> UnseenPresses;
 

@@ -44,12 +44,25 @@ constexpr int CardAreaRight = 367;
 constexpr int CardAreaTop = 107;
 constexpr int CardAreaBottom = 269;
 
+// The card area as assistive tools see it: a part after the seven buttons',
+// a button named by what the card shows, which has the focus while the
+// window is active.
+constexpr int CardPart = 7;
+constexpr RECT CardPartArea{CardAreaLeft + 1, CardAreaTop + 1, CardAreaRight, CardAreaBottom};
+
 // The bitmap member that `value` of `button`'s counter shows, or null.
 BitmapMember FrameFor(const BarButton& button, int value);
 
 // Exposes the seven buttons of `window` to assistive tools, under their
-// names and at their places; a tool's press is PressBarButton.
+// names and at their places (a tool's press is PressBarButton), and makes
+// the card the part with the focus.
 void ExposeBarButtons(TTarnwickWindow& window);
+// Exposes the card under `name`, what it shows; a tool's press is
+// PressCardArea.
+void ExposeCard(TTarnwickWindow& window, const char* name);
 // What a release of the mouse button over `button` does once the tick has
 // seen it held there: the press is used up and the button's command runs.
 void PressBarButton(TTarnwickWindow& window, const BarButton& button);
+// What a press on the card area does once the tick has seen it: the press
+// is used up, and with a card file the card click runs.
+void PressCardArea(TTarnwickWindow& window);

@@ -47,6 +47,11 @@ void ExposeBarButtons(TTarnwickWindow& window) {
     ExposeButton(window.HWindow, static_cast<int>(&button - BarButtons.data()), area, button.name,
                  [&window, &button] { PressBarButton(window, button); });
   }
+  FocusPart(window.HWindow, CardPart);
+}
+
+void ExposeCard(TTarnwickWindow& window, const char* name) {
+  ExposeButton(window.HWindow, CardPart, CardPartArea, name, [&window] { PressCardArea(window); });
 }
 
 BitmapMember FrameFor(const BarButton& button, int value) {

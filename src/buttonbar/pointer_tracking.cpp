@@ -29,6 +29,14 @@ constexpr ButtonIndex FullRateOrder[] = {DeleteButton, ExitButton, ShuffleButton
 constexpr ButtonIndex ReleaseOrder[] = {EditButton,    DeleteButton, ExitButton, AddButton,
                                         ShuffleButton, SearchButton, FlipButton};
 
+// How many ticks a click already over waits before a tick plays it.  A
+// screen reader that clicks for the user and cannot tell whether its click
+// arrived clicks again and then presses the part through its accessible
+// action, all within a few milliseconds; the action, which comes while the
+// clicks still wait, stands for them all (see PressBarButton), so that one
+// click of the user's is one click.
+constexpr std::int16_t ClickWaitTicks = 2;
+
 // What a release does: the press is used up, and the button that the last
 // tick found pressed runs its command.
 void Release(TTarnwickWindow& window) {
@@ -61,9 +69,15 @@ void TTarnwickWindow::WMTimer(TMessage&) {
 
   if (buttondown != 1) return;
 
-  // A click already over is played where it was pressed; a press still held
-  // is followed where the pointer is now.
+  // A click already over is played where it was pressed, once it has waited;
+  // a press still held is followed where the pointer is now.
   const bool clickOver = !UnseenPresses.empty() && UnseenPresses.front().released;
+  if (clickOver && UnseenPresses.front().ticksSinceRelease < ClickWaitTicks) {
+    for (UnseenPress& press : UnseenPresses) {
+      if (press.released) ++press.ticksSinceRelease;
+    }
+    return;
+  }
   if (clickOver) {
     Point = UnseenPresses.front().place;
   } else {
@@ -98,7 +112,7 @@ void TTarnwickWindow::WMTimer(TMessage&) {
 
 void TTarnwickWindow::WMLButtonDown(TMessage& Msg) {
   buttondown = 1;
-  UnseenPresses.push_back({PointOfLParam(Msg.LParam), false});
+  UnseenPresses.push_back({PointOfLParam(Msg.LParam), false, 0});
   InvalidateRect(HWindow, nullptr, FALSE);
 }
 
@@ -112,10 +126,18 @@ void TTarnwickWindow::WMLButtonUp(TMessage&) {
   Release(*this);
 }
 
+// A tool's press stands for the clicks that still wait to be played.
 void PressBarButton(TTarnwickWindow& window, const BarButton& button) {
   buttondown = 0;
   UnseenPresses.clear();
   (window.*button.command)();
+}
+
+void PressCardArea(TTarnwickWindow&) {
+  start = 0;
+  buttondown = 0;
+  UnseenPresses.clear();
+  if (loaded == 1) CardClick();
 }
 
 // The menu rule: the first pointer movement after a menu popup opened drops

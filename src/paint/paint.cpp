@@ -1,13 +1,12 @@
 // Painting the main window: the whole window after something changed, and
 // otherwise only the seven buttons.  Where the card's text and side label
-// are written, assistive tools are told what they read.
+// are written, assistive tools are told what the card shows.
 #include <cstring>
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
 #include "paint/bitmap.h"
-#include "platform/accessible.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -19,19 +18,23 @@ constexpr POINT TitleBarPlace{0, 0};
 constexpr POINT BackgroundPlace{0, 21};
 constexpr POINT CardTextPlace{66, 190};
 constexpr POINT SideLabelPlace{319, 130};
-// The height of the line a text is written on.
-constexpr int TextLineHeight = 16;
-
 // The card shows at most this many characters of the side's text.
 constexpr std::size_t ShownTextLength = 37;
 
-// The card's text and its side label as assistive tools see them: parts
-// after the seven buttons', each covering the line it is written on.
-constexpr int CardTextPart = static_cast<int>(BarButtons.size());
-constexpr int SideLabelPart = CardTextPart + 1;
-constexpr RECT CardTextArea{CardTextPlace.x, CardTextPlace.y, CardAreaRight, CardTextPlace.y + TextLineHeight};
-constexpr RECT SideLabelArea{SideLabelPlace.x, SideLabelPlace.y, CardAreaRight,
-                             SideLabelPlace.y + TextLineHeight};
+// What the card shows, as assistive tools name it: the side label, then
+// the text, "Side 1: cat"; only the label while the card is blank.
+void NameCard(TTarnwickWindow& window, const char* label, const char* text, std::size_t length) {
+  char name[sizeof "Side 1: " + ShownTextLength];
+  std::size_t used = std::strlen(label);
+  std::memcpy(name, label, used);
+  if (used > 0 && length > 0) {
+    std::memcpy(name + used, ": ", 2);
+    used += 2;
+  }
+  std::memcpy(name + used, text, length);
+  name[used + length] = '\0';
+  ExposeCard(window, name);
+}
 
 void DisplayIfLoaded(Bitmap* bitmap, HDC hDC, int x, int y) {
   if (bitmap != nullptr) bitmap->Display(hDC, x, y);
@@ -53,8 +56,7 @@ void TTarnwickWindow::Paint(HDC PaintDC, PAINTSTRUCT&) {
     int labelLength = static_cast<int>(std::strlen(label));
     if (labelLength > 0) TextOut(DC, SideLabelPlace.x, SideLabelPlace.y, label, labelLength);
     ReleaseDC(HWindow, DC);
-    ExposeText(HWindow, CardTextPart, CardTextArea, Word, static_cast<int>(length));
-    ExposeText(HWindow, SideLabelPart, SideLabelArea, label, labelLength);
+    NameCard(*this, label, Word, length);
   }
 
   for (const BarButton& button : BarButtons) {

@@ -158,9 +158,9 @@ TEST_F(Bar, APressOnAddSlidToFlipRunsFlipOnly) {
 }
 
 // A click whose press and release both come between two ticks, as an
-// assistive tool or a remote desktop sends it: the next tick plays it where
-// it was pressed, wherever the pointer has gone since, and the release then
-// runs that button.
+// assistive tool or a remote desktop sends it: a tick plays it where it was
+// pressed, wherever the pointer has gone since, and the release then runs
+// that button.  It waits two ticks first.
 TEST_F(Bar, AnInstantClickOnEachButtonRunsItAtTheNextTick) {
   const char* const commands[] = {"Add",      "ShuffleCards", "Search",     "Flip",
                                   "EditCard", "DeleteCard",   "CloseWindow"};
@@ -169,7 +169,9 @@ TEST_F(Bar, AnInstantClickOnEachButtonRunsItAtTheNextTick) {
     PointAt(Away.x, Away.y);
     support::QtPress(window, button.left + 9, 10);
     support::QtRelease(window, button.left + 9, 10);
-    EXPECT_TRUE(window.ran.empty()) << "nothing runs before a tick";
+    Tick();
+    Tick();
+    EXPECT_TRUE(window.ran.empty()) << "the click waits";
     Tick();
     EXPECT_EQ(window.ran, std::vector<std::string>{commands[index]}) << "button " << index;
     EXPECT_EQ(buttondown, 0);
@@ -207,7 +209,7 @@ TEST_F(Bar, InstantClicksOnTheCard) {
       support::QtRelease(window, 200, 200);
     }
     start = 1;
-    for (int tick = 0; tick < c.clicks + 2; ++tick) Tick();
+    for (int tick = 0; tick < c.clicks + 3; ++tick) Tick();
     EXPECT_EQ(side, c.side) << c.what;
     EXPECT_EQ(placeseek, c.placeseek) << c.what;
     EXPECT_STREQ(Word, c.word) << c.what;
@@ -224,7 +226,7 @@ TEST_F(Bar, AnInstantClickThenAHeldPressAreTwoPresses) {
   support::QtPress(window, OnAdd.x, OnAdd.y);
   support::QtRelease(window, OnAdd.x, OnAdd.y);
   support::QtPress(window, OnFlip.x, OnFlip.y);
-  Tick();
+  for (int tick = 0; tick < 3; ++tick) Tick();
   EXPECT_EQ(window.ran, std::vector<std::string>{"Add"});
   EXPECT_EQ(buttondown, 1);
   Tick();
@@ -321,6 +323,22 @@ TEST_F(Bar, TheMenuRuleDropsAPressInProgress) {
   EXPECT_EQ(test, 2);  // idling again from 1, not stuck past its cycle
   Release();
   EXPECT_TRUE(window.ran.empty());
+}
+
+// A screen reader's click, its second click and its press through the
+// button's action, all before the clicks were played, are one press.
+TEST_F(Bar, AToolsPressStandsForTheClicksStillWaiting) {
+  for (int clicks = 0; clicks < 3; ++clicks) {
+    for (int click = 0; click < clicks; ++click) {
+      support::QtPress(window, OnFlip.x + click, OnFlip.y);
+      support::QtRelease(window, OnFlip.x + click, OnFlip.y);
+    }
+    Tick();
+    PressBarButton(window, BarButtons[FlipButton]);
+    for (int tick = 0; tick < 4; ++tick) Tick();
+    EXPECT_EQ(window.ran, std::vector<std::string>{"Flip"}) << clicks << " clicks before the press";
+    window.ran.clear();
+  }
 }
 
 TEST_F(Bar, TheMenuRuleDropsAnInstantClickNotYetPlayed) {

@@ -194,6 +194,14 @@ bool HWND__::StopTimer(UINT id) {
   return true;
 }
 
+QTimer* HWND__::FocusTimer() {
+  if (!focusTimer_) {
+    focusTimer_ = new QTimer(client_);
+    focusTimer_->setSingleShot(true);
+  }
+  return focusTimer_;
+}
+
 const ExposedPart* HWND__::FindPart(int id) const {
   auto found =
       std::find_if(parts_.begin(), parts_.end(), [id](const ExposedPart& part) { return part.id == id; });

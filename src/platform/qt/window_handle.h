@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <span>
@@ -27,8 +28,8 @@ struct WindowTimer {
 struct ExposedPart {
   int id;
   QRect area;                   // client coordinates
-  QString text;                 // a button's name, or what a text reads
-  std::function<void()> press;  // set for a button only
+  QString text;                 // its name
+  std::function<void()> press;  // what a tool's press runs
   unsigned accessibleId = 0;    // its interface among Qt's accessible ones
 };
 
@@ -105,6 +106,15 @@ struct HWND__ final : private WindowEvents {
   const ExposedPart* FindPart(int id) const;
   // Adds `part`, or puts it in place of the part of its id.
   void Expose(ExposedPart part);
+  // The id of the part that has the focus while the client area has the
+  // keyboard (-1: none).
+  int FocusPartId() const { return focusPart_; }
+  void SetFocusPartId(int id) { focusPart_ = id; }
+  // While true, the focus part is about to be told of, and no part has the
+  // focus; the timer that tells it.
+  bool FocusToldLater() const { return focusToldLater_; }
+  void SetFocusToldLater(bool later) { focusToldLater_ = later; }
+  QTimer* FocusTimer();
 
  private:
   explicit HWND__(const WindowSpec& spec);
@@ -130,6 +140,9 @@ struct HWND__ final : private WindowEvents {
 
   std::vector<WindowTimer> timers_;
   std::vector<ExposedPart> parts_;
+  int focusPart_ = -1;
+  bool focusToldLater_ = false;
+  QTimer* focusTimer_ = nullptr;  // a child of the client widget, made when first asked for
 };
 
 // The top-level Qt widget of `window`, or null for 0 or a window not live:

@@ -22,8 +22,10 @@ constexpr POINT SideLabelPlace{319, 130};
 constexpr std::size_t ShownTextLength = 37;
 
 // What the card shows, as assistive tools name it: the side label, then
-// the text, "Side 1: cat"; only the label while the card is blank.
+// the text, "Side 1: cat"; only the label while the card is blank (spaces
+// at the end of a text show nothing).
 void NameCard(TTarnwickWindow& window, const char* label, const char* text, std::size_t length) {
+  while (length > 0 && text[length - 1] == ' ') --length;
   char name[sizeof "Side 1: " + ShownTextLength];
   std::size_t used = std::strlen(label);
   std::memcpy(name, label, used);

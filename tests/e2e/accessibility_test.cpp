@@ -2,117 +2,31 @@
 // through AT-SPI on a private session bus, its buttons pressed through
 // their actions.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
+#include "e2e/assistive_tools.h"
 #include "e2e/desktop_session.h"
 #include "support/card_fixtures.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::AccessibilityBus;
 using e2e::DesktopSession;
 
-constexpr const char* BusLauncher = "/usr/libexec/at-spi-bus-launcher";
 constexpr const char* Python = "/usr/bin/python3";
 
-// What is missing to read the tree ("" when nothing is).
-std::string MissingAccessibilityTools() {
-  std::string missing = e2e::MissingTools();
-  auto lacks = [&](bool absent, const char* what) {
-    if (absent) missing += std::string(missing.empty() ? "" : ", ") + what;
-  };
-  lacks(!std::filesystem::exists(BusLauncher), BusLauncher);
-  lacks(std::system("command -v dbus-daemon gdbus >/dev/null 2>&1") != 0, "dbus-daemon, gdbus");
-  lacks(std::system((std::string(Python) + " -c 'import pyatspi' >/dev/null 2>&1").c_str()) != 0,
-        "python3-pyatspi");
-  return missing;
-}
-
-// Ends a process this test started, which is not its child: asks, then
-// insists.
-void EndProcess(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i) e2e::Pause(20ms);
-  if (kill(pid, 0) == 0) kill(pid, SIGKILL);
-}
-
-// A private session bus with the accessibility bus on it, switched on, for
-// this process and every program it starts; both go with the object.
-class AccessibilityBus {
- public:
-  explicit AccessibilityBus(const std::string& display) : display_(display) {
-    std::string started;
-    if (!e2e::Shell(display_, "dbus-daemon --session --fork --print-address=1 --print-pid=1", &started)) {
-      return;
-    }
-    std::istringstream lines(started);
-    std::string address;
-    lines >> address >> daemon_;
-    if (address.empty() || daemon_ <= 0) return;
-    if (const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_ = before;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-
-    std::string launcher;
-    e2e::Shell(
-        display_,
-        "sh -c '" + std::string(BusLauncher) + " --launch-immediately </dev/null >/dev/null 2>&1 & echo $!'",
-        &launcher);
-    launcher_ = std::atoi(launcher.c_str());
-    // The launcher takes its name on the bus a moment after it starts.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (launcher_ > 0 && std::chrono::steady_clock::now() < deadline) {
-      if (e2e::Shell(display_,
-                     "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "
-                     "--method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "
-                     "'<true>' >/dev/null")) {
-        ready_ = true;
-        return;
-      }
-      e2e::Pause(50ms);
-    }
-  }
-  ~AccessibilityBus() {
-    EndProcess(launcher_);
-    EndProcess(daemon_);
-    if (daemon_ > 0) {
-      if (previous_) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", previous_->c_str(), 1);
-      } else {
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      }
-    }
-  }
-  AccessibilityBus(const AccessibilityBus&) = delete;
-  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
-
-  bool Ready() const { return ready_; }
-
- private:
-  std::string display_;
-  pid_t daemon_ = -1;
-  pid_t launcher_ = -1;
-  std::optional<std::string> previous_;
-  bool ready_ = false;
-};
-
-// One object of the tree.
-struct Node {
-  int depth;
-  std::string role;
-  std::string name;
-  std::string actions;  // comma-separated
-};
+using Node = e2e::AccessibleNode;
+using e2e::Has;
 
 class Accessibility : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string missing = MissingAccessibilityTools();
+    std::string missing = e2e::MissingAccessibilityTools();
     if (!missing.empty()) GTEST_SKIP() << "cannot read the accessible tree without " << missing;
     session = std::make_unique<DesktopSession>();
     ASSERT_TRUE(session->Ready()) << "no free X display could be started";
@@ -126,32 +40,7 @@ class Accessibility : public ::testing::Test {
     bus.reset();
   }
 
-  std::vector<Node> Tree() const {
-    std::string listing;
-    if (!e2e::Shell(session->Display(), std::string(Python) + " " + LEXMORA_ACCESSIBLE_TREE + " list", &listing)) {
-      return {};
-    }
-    std::vector<Node> nodes;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream fields(line);
-      Node node;
-      std::string depth;
-      std::getline(fields, depth, '\t');
-      std::getline(fields, node.role, '\t');
-      std::getline(fields, node.name, '\t');
-      std::getline(fields, node.actions, '\t');
-      node.depth = std::atoi(depth.c_str());
-      nodes.push_back(node);
-    }
-    return nodes;
-  }
-  static bool Has(const std::vector<Node>& tree, const std::string& role, const std::string& name) {
-    for (const Node& node : tree) {
-      if (node.role == role && node.name == name) return true;
-    }
-    return false;
-  }
+  std::vector<Node> Tree() const { return e2e::AccessibleTree(session->Display()); }
   // The tree once `shown` holds for it, or as it is after 10 s.
   template <class Condition>
   std::vector<Node> Until(Condition shown) const {
@@ -190,7 +79,8 @@ class Accessibility : public ::testing::Test {
 
 TEST_F(Accessibility, TheTreeShowsTheButtonsAndTheCardAndTheActionsRunTheCommands) {
   const char* buttons[] = {"Add", "Shuffle", "Search", "Flip", "Edit", "Delete", "Exit"};
-  std::vector<Node> tree = Until([](const std::vector<Node>& nodes) { return Has(nodes, "label", "Side 1"); });
+  std::vector<Node> tree =
+      Until([](const std::vector<Node>& nodes) { return Has(nodes, "push button", "Side 1"); });
   for (const char* name : buttons) {
     bool pressable = false;
     for (const Node& node : tree) {
@@ -198,7 +88,8 @@ TEST_F(Accessibility, TheTreeShowsTheButtonsAndTheCardAndTheActionsRunTheCommand
     }
     EXPECT_TRUE(pressable) << "no button " << name << " with a Press action";
   }
-  EXPECT_TRUE(Has(tree, "label", "Side 1"));
+  EXPECT_TRUE(Has(tree, "frame", "Lexmora")) << "the window is not a frame named Lexmora";
+  EXPECT_TRUE(Has(tree, "push button", "Side 1")) << "the blank card is not a button named by its side";
 
   // Add, pressed as a screen reader presses it, asks for a file and both
   // sides; the dialogs' fields carry their labels' names.
@@ -217,15 +108,15 @@ TEST_F(Accessibility, TheTreeShowsTheButtonsAndTheCardAndTheActionsRunTheCommand
                     "text", "Type the first side of your card:"));
   });
   Answer("chat", [] {});
-  tree = Until([](const std::vector<Node>& nodes) { return Has(nodes, "label", "cat"); });
-  EXPECT_TRUE(Has(tree, "label", "cat")) << "the new card's text is not in the tree";
+  tree = Until([](const std::vector<Node>& nodes) { return Has(nodes, "push button", "Side 1: cat"); });
+  EXPECT_TRUE(Has(tree, "push button", "Side 1: cat")) << "the new card is not in the tree";
   EXPECT_EQ(support::ReadFileBytes(directory / "words.LXM"), support::CardRecord("cat", "chat"));
 
-  // Flip turns every card over: the tools are told, and the tree follows
-  // what the card shows.
-  EXPECT_TRUE(Press("Flip", "chat")) << "no change of the card's text was told";
-  tree = Until([](const std::vector<Node>& nodes) { return Has(nodes, "label", "chat"); });
-  EXPECT_TRUE(Has(tree, "label", "chat")) << "the tree still shows the card's other side";
+  // Flip turns every card over: the card the tools are told has the focus
+  // shows the other side, and so does the tree.
+  EXPECT_TRUE(Press("Flip", "Side 1: chat")) << "the focus was not given to the turned card";
+  tree = Until([](const std::vector<Node>& nodes) { return Has(nodes, "push button", "Side 1: chat"); });
+  EXPECT_TRUE(Has(tree, "push button", "Side 1: chat")) << "the tree still shows the card's other side";
 
   ASSERT_TRUE(Press("Exit"));
   int status = -1;

@@ -7,8 +7,9 @@
   accessible_tree.py press NAME [HEARD]
                                     runs the Press action of the push button
                                     called NAME; with HEARD, then waits up to
-                                    5 s to be told that an object's name
-                                    changed to HEARD
+                                    5 s to be told that an object called
+                                    HEARD has the focus, or that an object's
+                                    name changed to HEARD
 
 Exits with 1 when the program is not on the accessibility bus, has no
 such button, or no such change was told.
@@ -64,11 +65,14 @@ def press_and_hear(button, heard):
     told = []
 
     def changed(event):
+        if event.type.startswith("object:state-changed:focused") and not event.detail1:
+            return
         if event.source is not None and event.source.name == heard:
             told.append(event)
             pyatspi.Registry.stop()
 
-    pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(
+        changed, "object:property-change:accessible-name", "object:state-changed:focused")
     GLib.timeout_add(100, lambda: button.doAction(press_index(button)) and False)
     GLib.timeout_add(5000, lambda: pyatspi.Registry.stop() or False)
     pyatspi.Registry.start()

@@ -1,0 +1,169 @@
+// The real program with a real screen reader: Orca on openbox, what it
+// speaks written down as it speaks it.  A blind user studies a deck by ear:
+// what is heard at start, after Load File, after Orca's click on the card
+// and on a button, after every command that changes the card, in the
+// prompts and message boxes, in About and in Help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/assistive_tools.h"
+#include "e2e/desktop_session.h"
+#include "support/card_fixtures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Desktop;
+using e2e::DesktopSession;
+using e2e::ScreenReader;
+
+class ScreenReaderUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = e2e::MissingScreenReader();
+    if (!missing.empty()) GTEST_SKIP() << "cannot listen to a screen reader without " << missing;
+    session = std::make_unique<DesktopSession>(Desktop::Openbox);
+    ASSERT_TRUE(session->Ready()) << "the desktop could not be started";
+    bus = std::make_unique<e2e::AccessibilityBus>(session->Display());
+    ASSERT_TRUE(bus->Ready()) << "the accessibility bus did not start";
+    reader = std::make_unique<ScreenReader>(session->Display());
+    ASSERT_TRUE(reader->Ready()) << "Orca did not say it is on";
+    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM)) << "the program's window did not appear";
+    // The window, then the card, which has the focus.
+    ExpectHeard("Lexmora frame", "the window at start");
+    ExpectHeard("Side 1 push button", "the blank card at start");
+  }
+  void TearDown() override {
+    if (session) session->StopProgram();
+    reader.reset();
+    bus.reset();
+  }
+
+  void ExpectHeard(const std::string& text, const std::string& when, std::chrono::milliseconds within = 10s) {
+    EXPECT_TRUE(reader->Heard(text, within)) << "not heard " << when << ": \"" << text << "\"; heard since:\n"
+                                             << reader->SpokenSince();
+  }
+  // Opens the menu of Alt+`letter`, as a person does: again after Escape
+  // when its first item is not heard; then chooses `item` by its letter.
+  void Menu(const std::string& letter, const std::string& firstItem, const std::string& item) {
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+      reader->Skip();
+      session->XDoTool("keydown alt");
+      session->Key(letter);
+      session->XDoTool("keyup alt");
+      opened = reader->Heard(firstItem, 3s);
+      if (!opened) session->Key("Escape");
+    }
+    ASSERT_TRUE(opened) << "the menu Alt+" << letter << " was not heard opening";
+    session->Key(item);
+  }
+  // Answers the prompt that is heard saying `prompt` with `text`.
+  void Answer(const std::string& prompt, const std::string& text) {
+    ExpectHeard(prompt, "the prompt");
+    session->Type(text);
+    session->Key("Return");
+  }
+  void LoadDeck(const std::string& deck) {
+    const std::filesystem::path path = directory / "deck.lxm";
+    support::WriteFileBytes(path, deck);
+    Menu("f", "New File", "l");
+    Answer("Load a Card File", path.string());
+  }
+  // What the card shows now, as its name in the tree.
+  std::string CardName() const {
+    for (const e2e::AccessibleNode& node : e2e::AccessibleTree(session->Display())) {
+      if (node.role == "push button" && node.name.rfind("Side ", 0) == 0) return node.name;
+    }
+    return "";
+  }
+  // Expects to hear what the card shows after `command`: a command that
+  // asked something hears it as the keyboard comes back to the card; one
+  // that did not must have changed the card (`before`) to be heard.
+  void ExpectCardHeard(const std::string& command, const std::string& before = "") {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::string now;
+    do {
+      now = CardName();
+      if (now != before && reader->Heard(now + " push button", 500ms)) return;
+    } while (std::chrono::steady_clock::now() < deadline);
+    ADD_FAILURE() << "after " << command << " the card shows \"" << now << "\""
+                  << (now == before ? ", as before" : "") << "; heard since:\n"
+                  << reader->SpokenSince();
+  }
+
+  support::ScratchDirectory directory;
+  std::unique_ptr<DesktopSession> session;
+  std::unique_ptr<e2e::AccessibilityBus> bus;
+  std::unique_ptr<ScreenReader> reader;
+};
+
+// Orca's click (KP_Divide) on the card it has the focus on turns the card;
+// in flat review, on the Flip button, it runs Flip once.
+TEST_F(ScreenReaderUser, OrcasClickTurnsTheCardAndRunsAButton) {
+  const std::string deck = support::CardRecord("cat", "chat") + support::CardRecord("dog", "chien");
+  LoadDeck(deck);
+  ExpectHeard("Side 1: cat push button", "after Load File");
+
+  session->Key("KP_Divide");
+  ExpectHeard("Side 2: chat push button", "after Orca's click on the card");
+
+  session->Key("KP_Subtract");
+  ExpectHeard("Entering flat review", "flat review");
+  session->Key("KP_Home");
+  ExpectHeard("Add Shuffle Search Flip Edit Delete Exit", "the line of buttons");
+  for (const char* button : {"Shuffle", "Search", "Flip"}) {
+    session->Key("KP_Right");
+    ExpectHeard(button, "the next button in flat review");
+  }
+  session->Key("KP_Divide");
+  ExpectHeard("Side 1: chat push button", "after Orca's click on Flip");
+  const std::string flipped = support::CardRecord("chat", "cat") + support::CardRecord("chien", "dog");
+  EXPECT_EQ(support::ReadFileBytes(directory / "deck.lxm"), flipped) << "Flip did not run exactly once";
+}
+
+// Every command that changes what the card shows is heard saying the new
+// side and text; so are its prompts, and a message box.
+TEST_F(ScreenReaderUser, EveryChangeOfTheCardIsHeard) {
+  LoadDeck(support::CardRecord("cat", "chat") + support::CardRecord("dog", "chien") +
+           support::CardRecord("owl", "hibou"));
+  ExpectHeard("Side 1: cat push button", "after Load File");
+
+  Menu("c", "Add", "a");
+  Answer("Type the first side of your card:", "fox");
+  Answer("Type the second side of your card:", "renard");
+  ExpectCardHeard("Add");
+
+  Menu("c", "Add", "s");
+  Answer("Type either side of card for search:", "dog");
+  ExpectCardHeard("Search");
+  EXPECT_EQ(CardName(), "Side 1: dog");
+
+  struct Command {
+    const char* letter;
+    const char* name;
+  };
+  for (Command command : {Command{"h", "Shuffle"}, Command{"f", "Flip"}, Command{"d", "Delete"}}) {
+    const std::string before = CardName();
+    Menu("c", "Add", command.letter);
+    ExpectCardHeard(command.name, before);
+  }
+
+  Menu("c", "Add", "e");
+  Answer("Type the revised first side of your card:", "bee");
+  Answer("Type the revised second side of your card:", "abeille");
+  ExpectCardHeard("Edit");
+
+  const std::string before = CardName();
+  Menu("f", "New File", "n");
+  ExpectCardHeard("New File", before);
+  EXPECT_EQ(CardName(), "Side 1");
+
+  Menu("c", "Add", "e");
+  ExpectHeard("To edit a card, you must be viewing the card you wish to edit.", "the message box");
+  session->Key("Return");
+  ExpectHeard("Side 1 push button", "the card again after the message box");
+}
+
+}  // namespace

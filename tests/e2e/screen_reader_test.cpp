@@ -99,8 +99,9 @@ class ScreenReaderUser : public ::testing::Test {
   std::unique_ptr<ScreenReader> reader;
 };
 
-// Orca's click (KP_Divide) on the card it has the focus on turns the card;
-// in flat review, on the Flip button, it runs Flip once.
+// Orca's click (KP_Divide) on the card it has the focus on turns the card,
+// and the next steps on; in flat review, on the Flip button, it runs Flip
+// once.
 TEST_F(ScreenReaderUser, OrcasClickTurnsTheCardAndRunsAButton) {
   const std::string deck = support::CardRecord("cat", "chat") + support::CardRecord("dog", "chien");
   LoadDeck(deck);
@@ -108,6 +109,8 @@ TEST_F(ScreenReaderUser, OrcasClickTurnsTheCardAndRunsAButton) {
 
   session->Key("KP_Divide");
   ExpectHeard("Side 2: chat push button", "after Orca's click on the card");
+  session->Key("KP_Divide");
+  ExpectHeard("Side 1: dog push button", "after Orca's second click on the card");
 
   session->Key("KP_Subtract");
   ExpectHeard("Entering flat review", "flat review");

@@ -15,8 +15,9 @@
 // told): its threads' voluntary context switches (a thread that slept and
 // was woken), their time on a CPU (schedstat, nanoseconds), and the
 // requests through the proxy.  Printed: each run, then each program's
-// median, least and greatest figure and its median as a ratio to the
-// floor's, with the machine's load average at the start and the end.
+// median, least and greatest figure, and the median, least and greatest
+// of its CPU time as a ratio to the floor's in the same round, with the
+// machine's load average at the start and the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -400,12 +401,19 @@ int main(int argc, char** argv) {
                     *std::max_element(v.begin(), v.end()));
       return std::string(text);
     };
-    const double cpuFloor = Median(floor.cpuPercent);
+    // Each round's CPU as a ratio to the floor's in the same round.
+    std::vector<double> ratios;
+    if (f.cpuPercent.size() == floor.cpuPercent.size()) {
+      for (std::size_t r = 0; r < f.cpuPercent.size(); ++r) {
+        if (floor.cpuPercent[r] > 0) ratios.push_back(f.cpuPercent[r] / floor.cpuPercent[r]);
+      }
+    }
     std::printf(
-        "%-16s wakeups/tick %.2f (%s), X requests/tick %.2f (%s), CPU %.3f %% (%s), %.2f x the floor's CPU\n",
+        "%-16s wakeups/tick %.2f (%s), X requests/tick %.2f (%s), CPU %.3f %% (%s), %.2f (%s) x the "
+        "floor's\n",
         std::filesystem::path(programs[i]).filename().c_str(), Median(f.wakeups), range(f.wakeups).c_str(),
         Median(f.requests), range(f.requests).c_str(), Median(f.cpuPercent), range(f.cpuPercent).c_str(),
-        cpuFloor > 0 ? Median(f.cpuPercent) / cpuFloor : 0.0);
+        Median(ratios), range(ratios).c_str());
   }
   return 0;
 }

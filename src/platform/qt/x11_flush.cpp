@@ -30,6 +30,7 @@ bool X11Flush::ScreenMatches() {
   screenMatches_ = 0;
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return false;
+  connection_ = connection;
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
   if (screen == nullptr || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
@@ -58,7 +59,7 @@ bool X11Flush::Put(const QImage& surface, const QRect& rect) {
   if (surface.format() != QImage::Format_RGB32 || top->devicePixelRatioF() != 1.0) return false;
   const QRect shown = rect & surface.rect();
   if (shown.isEmpty() || shown.width() * shown.height() * 4 > kMostBytes || !ScreenMatches()) return false;
-  xcb_connection_t* connection = Connection();
+  auto* connection = static_cast<xcb_connection_t*>(connection_);
   if (window != watched_) {
     window->installEventFilter(this);
     watched_ = window;
@@ -73,7 +74,8 @@ bool X11Flush::Put(const QImage& surface, const QRect& rect) {
   }
 
   // The rows of the rectangle, one after the other.
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shown.width() * shown.height()));
+  pixels_.resize(static_cast<std::size_t>(shown.width() * shown.height()));
+  std::vector<std::uint32_t>& pixels = pixels_;
   for (int y = 0; y < shown.height(); ++y) {
     const auto* row =
         reinterpret_cast<const std::uint32_t*>(surface.constScanLine(shown.top() + y)) + shown.left();

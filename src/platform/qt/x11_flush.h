@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <vector>
 
 class QImage;
 class QWidget;
@@ -39,9 +40,11 @@ class X11Flush final : public QObject {
   bool ScreenMatches();
 
   QWidget& client_;
+  void* connection_ = nullptr;  // the X connection, once the screen was checked
   QObject* watched_ = nullptr;  // the top-level's window, for its exposures
   std::uint32_t gc_ = 0;
   std::uintptr_t gcWindow_ = 0;
-  int screenMatches_ = -1;  // unknown, no, yes
-  QRegion put_;             // put here and not yet repainted by Qt
+  int screenMatches_ = -1;             // unknown, no, yes
+  QRegion put_;                        // put here and not yet repainted by Qt
+  std::vector<std::uint32_t> pixels_;  // the rows of the last put
 };

@@ -2,6 +2,9 @@
 // window, and timers.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
@@ -54,6 +57,41 @@ TEST(WindowFrame, ACaptionOnlyWindowIsMadeAtItsClientSizeAndCannotBeResized) {
   EXPECT_TRUE(flags & Qt::WindowTitleHint);
   EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+}
+
+// A window manager's menu, a tool or a compositor may put a window into
+// full screen or maximise it; a window of one size leaves that state again
+// at once, at its size, and keeps any other state.
+TEST(WindowFrame, AFixedSizeWindowLeavesAFullScreenOrMaximisedStatePutOnIt) {
+  TWindow window(nullptr, "Frame");
+  window.Attr.W = 409;
+  window.Attr.H = 426;
+  window.Attr.Style = WS_CAPTION;
+  support::CreateWindowFor(window);
+  QWidget* top = TopLevelWidgetOf(window.HWindow);
+  ASSERT_NE(top, nullptr);
+  top->show();
+  const QSize size = top->size();
+  const Qt::WindowStates larger = Qt::WindowMaximized | Qt::WindowFullScreen;
+  struct Case {
+    Qt::WindowStates put;
+    Qt::WindowStates left;
+  };
+  const Case cases[] = {
+      {Qt::WindowFullScreen, Qt::WindowNoState},
+      {Qt::WindowMaximized, Qt::WindowNoState},
+      {larger, Qt::WindowNoState},
+      {Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowMinimized},
+  };
+  for (const Case& c : cases) {
+    top->setWindowState(c.put);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((top->windowState() & larger) && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(top->windowState(), c.left) << c.put;
+    EXPECT_EQ(top->size(), size) << c.put;
+  }
 }
 
 TEST(WindowFrame, ClosingAWindowDestroysItAndStopsItsTimers) {

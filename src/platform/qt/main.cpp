@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/entry.h"
+#include "qt/wayland_shell.h"
 #include "qt/window_system.h"
 
 int main(int, char** argv) {
@@ -15,6 +16,7 @@ int main(int, char** argv) {
   // The desktop entry that stands for the program's windows: their Wayland
   // application id, by which a desktop finds the program's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.lexmora.lexmora"));
+  KeepActivationToTheProgram();
   const int status = WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   // Every window is gone and every card file closed by now.  On Wayland,
   // Debian's Qt now and then waits for good for its event thread while it

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/types.h"
+#include "qt/wayland_shell.h"
 #include "qt/window_frame.h"
 
 namespace platform_testing {
@@ -54,6 +55,10 @@ int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
   // the program showed the wait cursor before it, which comes back after.
   const bool busy = QGuiApplication::overrideCursor() != nullptr;
   if (busy) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  // Shown before its loop starts, so that it is marked for the compositor
+  // before its first picture (exec's own show then changes nothing).
+  dialog.show();
+  MarkModalDialog(dialog);
   int result = dialog.exec();
   if (busy) QGuiApplication::restoreOverrideCursor();
   // The keyboard goes back to the window the modal was shown on.

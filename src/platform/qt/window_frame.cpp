@@ -80,6 +80,30 @@ class FrameKeeper final : public QObject {
   const FrameOffer offer_;
 };
 
+// Keeps a window at its one size: a full-screen or maximised state that a
+// window manager, a compositor or a tool puts on it is left again at once.
+// Once the event that reported the state is over, so that Qt has taken the
+// state as the window's before it is asked to leave it.
+class SizeKeeper final : public QObject {
+ public:
+  explicit SizeKeeper(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange && (window_.windowState() & kLarger)) {
+      QMetaObject::invokeMethod(
+          this, [this] { window_.setWindowState(window_.windowState() & ~kLarger); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
+  QWidget& window_;
+};
+
 // A title bar drawn by the layer: the window's title, and Close and
 // Minimise where the window offers them.  Dragging it moves the window.
 class TitleBar final : public QWidget {
@@ -192,6 +216,7 @@ void MakeRoomForTitleBar(QWidget& window) {
 }  // namespace
 
 void OfferFrame(QWidget& window, const FrameOffer& offer) {
+  new SizeKeeper(window);
   if (OnX11()) new FrameKeeper(window, offer);
   if (OnWayland() && offer.caption) {
     // Not created yet: the flags are taken as they are when it is.

@@ -8,7 +8,11 @@
 // bar instead of Qt's, which offers minimise and maximise to every window
 // and is ended by the compositor when a fixed-size window is maximised: the
 // layer's bar shows the title and only the buttons offered, and dragging it
-// moves the window.  Offscreen, nothing changes.
+// moves the window.  Offscreen, neither is done.
+//
+// Everywhere, a window of a fixed size leaves again at once any full-screen
+// or maximised state put on it from outside: a window manager's menu, a
+// tool such as wmctrl, a compositor's configure.
 #pragma once
 
 class QWidget;

@@ -1,0 +1,32 @@
+// Inside the layer: what the program tells a Wayland compositor beyond what
+// Qt tells it, and what of Qt's own requests it holds back.
+//
+// Dialogs.  A program on Wayland cannot place its windows; it names each
+// dialog's owner (xdg_toplevel.set_parent, which Qt sends), and that is all
+// kwin needs to centre a dialog over its owner.  Mutter 43 centres only
+// windows it takes for dialogs, and on Wayland it takes a window for one only
+// when the GTK shell protocol (gtk_shell1, which Qt does not speak) has marked
+// it modal.  Where the compositor offers that protocol, the layer marks each
+// modal dialog so, before its first picture reaches the compositor, which is
+// when the compositor places it.
+//
+// Activation.  Qt 6.4 asks the compositor to activate the focused window
+// (xdg_activation_v1) whenever the focus moves from one widget to another,
+// also inside a window that has the keyboard already: dozens of requests in
+// a session, which kwin refuses and logs.  The layer stops those; a window
+// is then activated only where the program asks for it (activateWindow).
+//
+// Elsewhere than on Wayland, both calls do nothing.
+#pragma once
+
+class QWidget;
+
+// Marks `dialog` (a modal top-level widget that has just been shown, with
+// its owner as parent) as a modal dialog, where the compositor speaks the GTK
+// shell protocol.  The mark lasts until the dialog is hidden; a later
+// showing needs another call.
+void MarkModalDialog(QWidget& dialog);
+
+// Stops Qt's activation requests on focus changes.  Call once, after the
+// application object has been made and before any window is shown.
+void KeepActivationToTheProgram();

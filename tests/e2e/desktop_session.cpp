@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 extern char** environ;
 
@@ -98,6 +99,32 @@ void Stop(pid_t& pid) {
     }
   }
   pid = -1;
+}
+
+// Stops a process that is not this one's child, by its id.
+void StopUnowned(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i) Pause(std::chrono::milliseconds(20));
+  if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+  pid = -1;
+}
+
+// Where `tool` is on the path ("" when it is not).
+std::string PathOf(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string candidate = folder + "/" + tool;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // What the program's Wayland protocol log says of its windows.
@@ -225,6 +252,56 @@ WaylandState ReadWaylandLog(const std::string& path) {
   return state;
 }
 
+// Where a window of `width` x `height` is on `screen`, by the frame the
+// layer gives it on Wayland: its title bar (22 rows of one colour, neither
+// black nor white, along the whole top, nothing of that colour either side
+// of it or above it, its title across the middle), or a dialog frame (a
+// black outline with something lighter inside it).  The topmost such place.
+std::optional<Geometry> FindFramed(const Screen& screen, int width, int height) {
+  constexpr std::uint32_t black = 0x000000, white = 0xFFFFFF;
+  constexpr int titleBarHeight = 22;
+  auto titleBar = [&](int x, int y) {
+    const std::uint32_t colour = screen.At(x, y);
+    if (colour == black || colour == white || screen.At(x + width - 1, y) != colour) return false;
+    if ((x > 0 && screen.At(x - 1, y) == colour) ||
+        (x + width < screen.width && screen.At(x + width, y) == colour) ||
+        (y > 0 && screen.At(x + 1, y - 1) == colour)) {
+      return false;
+    }
+    for (int row = y; row < y + titleBarHeight; ++row) {
+      for (int column : {x, x + 1, x + width - 2, x + width - 1}) {
+        if (screen.At(column, row) != colour) return false;
+      }
+    }
+    if (screen.At(x + 1, y + titleBarHeight) == colour) return false;
+    // The title, written across the middle.
+    for (int column = x + width / 4; column < x + width * 3 / 4; ++column) {
+      if (screen.At(column, y + titleBarHeight / 2) != colour) return true;
+    }
+    return false;
+  };
+  // The pointer, drawn by the compositor, may lie across a few of the
+  // outline's points.
+  auto outline = [&](int x, int y) {
+    const int right = x + width - 1, bottom = y + height - 1;
+    if (screen.At(x, y) != black && screen.At(right, bottom) != black) return false;
+    int missed = 0;
+    for (int column = x; column <= right && missed <= 3; column += 7) {
+      missed += (screen.At(column, y) != black) + (screen.At(column, bottom) != black);
+    }
+    for (int row = y; row <= bottom && missed <= 3; row += 7) {
+      missed += (screen.At(x, row) != black) + (screen.At(right, row) != black);
+    }
+    return missed <= 3 && screen.At(x + 1, y + height / 2) != black && screen.At(x + width / 2, y + 1) != black;
+  };
+  for (int y = 0; y + height <= screen.height; ++y) {
+    for (int x = 0; x + width <= screen.width; ++x) {
+      if (titleBar(x, y) || outline(x, y)) return Geometry{x, y, width, height};
+    }
+  }
+  return std::nullopt;
+}
+
 // Waits for `done` to hold, polling; false when the deadline passed first.
 template <class Condition>
 bool WaitFor(std::chrono::milliseconds within, Condition done) {
@@ -245,14 +322,30 @@ const char* DesktopName(Desktop desktop) {
     case Desktop::BareX: return "BareX";
     case Desktop::Openbox: return "Openbox";
     case Desktop::Weston: return "Weston";
+    case Desktop::Xfwm4: return "Xfwm4";
+    case Desktop::MutterX11: return "MutterX11";
+    case Desktop::MutterWayland: return "MutterWayland";
+    case Desktop::KwinX11: return "KwinX11";
+    case Desktop::KwinWayland: return "KwinWayland";
   }
   return "";
+}
+
+bool IsWayland(Desktop desktop) {
+  return desktop == Desktop::Weston || desktop == Desktop::MutterWayland || desktop == Desktop::KwinWayland;
 }
 
 std::string MissingTools(Desktop desktop) {
   std::vector<const char*> tools = {"Xvfb", "xdotool", "import", "timeout", "xprop"};
   if (desktop == Desktop::Openbox) tools.push_back("openbox");
   if (desktop == Desktop::Weston) tools.push_back("weston");
+  if (desktop == Desktop::Xfwm4) tools.push_back("xfwm4");
+  if (desktop == Desktop::MutterX11 || desktop == Desktop::MutterWayland) tools.push_back("mutter");
+  if (desktop == Desktop::KwinX11) tools.push_back("kwin_x11");
+  if (desktop == Desktop::KwinWayland) tools.push_back("kwin_wayland");
+  if (desktop != Desktop::BareX && desktop != Desktop::Openbox && desktop != Desktop::Weston) {
+    tools.push_back("dbus-run-session");
+  }
   std::string missing;
   for (const char* tool : tools) {
     if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
@@ -325,7 +418,7 @@ bool DesktopSession::TryDisplay(int number) {
   // connects in that moment.  Weston's window is 1024 x 768 at the
   // screen's top-left corner, on a larger screen: its pointer follows the X
   // pointer only once that has come into the window from outside it.
-  const char* size = desktop_ == Desktop::Weston ? "1280x1024x24" : "1024x768x24";
+  const char* size = IsWayland(desktop_) ? "1280x1024x24" : "1024x768x24";
   pid_t pid = Spawn({"Xvfb", display, "-screen", "0", size, "-nolisten", "tcp", "-noreset", "-displayfd",
                      std::to_string(PassedDescriptor)},
                     ChildEnvironment(display), "", ready[1]);
@@ -386,6 +479,7 @@ bool DesktopSession::StartDesktop() {
            desktopProcess_ > 0;
   }
   socket_ = "lexmora-wayland-" + display_.substr(1);
+  if (desktop_ != Desktop::Weston) return StartInBusSession();
   // Weston's defaults but for the keyboard: no key repeats, so that keys
   // held until a menu is up (see the tests' OpenMenu) type nothing more.
   const std::string config = runtimeDir_ + "/weston.ini";
@@ -402,14 +496,83 @@ bool DesktopSession::StartDesktop() {
     return screen.width > 0 && screen.At(512, 8) != 0x000000;
   });
   if (!up) return false;
+  PointerIntoCompositor();
+  return true;
+}
+
+// A compositor nested in the X server takes the X pointer only once it has
+// come into the compositor's window from outside it.
+void DesktopSession::PointerIntoCompositor() const {
   XDoTool("mousemove 1200 1000");
   Pause(std::chrono::milliseconds(50));
   XDoTool("mousemove 500 400");
+}
+
+// GNOME's mutter and KDE's kwin, each as the X server's window manager or
+// as a Wayland compositor nested in it, and Xfce's xfwm4: each in a session
+// bus of its own, with its settings in the session's directory.  A desktop
+// outlives its bus, so the shell between them writes the desktop's own
+// process id down, and the session stops the desktop by it.
+bool DesktopSession::StartInBusSession() {
+  std::vector<std::string> command;
+  switch (desktop_) {
+    case Desktop::Xfwm4: command = {"xfwm4", "--compositor=off"}; break;
+    case Desktop::MutterX11: command = {"mutter", "--x11", "--replace", "--sm-disable"}; break;
+    case Desktop::MutterWayland:
+      command = {"mutter", "--nested", "--wayland", "--no-x11", "--wayland-display=" + socket_};
+      break;
+    case Desktop::KwinX11: command = {"kwin_x11", "--replace"}; break;
+    case Desktop::KwinWayland: {
+      // Debian's kwin_wayland carries a file capability, which a sandbox
+      // without it in its bounding set refuses to run; a plain copy runs.
+      const std::string copy = runtimeDir_ + "/kwin_wayland";
+      std::error_code failed;
+      std::filesystem::copy_file(PathOf("kwin_wayland"), copy, failed);
+      if (failed) return false;
+      command = {copy,       "--x11-display", display_,   "--width", "1024",
+                 "--height", "768",           "--socket", socket_,   "--no-lockscreen"};
+      break;
+    }
+    default: return false;
+  }
+  const std::string pidFile = runtimeDir_ + "/desktop.pid";
+  std::vector<std::string> argv = {
+      "dbus-run-session", "--", "sh", "-c", "echo $$ >\"$0\"; exec \"$@\"", pidFile};
+  argv.insert(argv.end(), command.begin(), command.end());
+  std::vector<std::string> env;
+  for (std::string& entry : ChildEnvironment(display_, runtimeDir_)) {
+    if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(std::move(entry));
+  }
+  env.push_back("XDG_CONFIG_HOME=" + runtimeDir_ + "/config");
+  env.push_back("XDG_CACHE_HOME=" + runtimeDir_ + "/cache");
+  // Mutter's nested output, as large as weston's and kwin's.
+  env.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768");
+  desktopProcess_ = Spawn(argv, env, runtimeDir_ + "/desktop.log");
+  if (desktopProcess_ <= 0) return false;
+  const bool up = WaitFor(std::chrono::seconds(30), [&] {
+    if (Ended(desktopProcess_, nullptr)) {
+      desktopProcess_ = -1;
+      return true;  // gone: it will not come up now
+    }
+    if (desktopShell_ <= 0) desktopShell_ = std::atoi(ReadText(pidFile).c_str());
+    std::string text;
+    if (!IsWayland(desktop_)) {
+      // A window manager: once it has announced itself on the root window.
+      return Shell(display_, "xprop -root _NET_SUPPORTING_WM_CHECK", &text, 2) &&
+             text.find("window id") != std::string::npos;
+    }
+    // A compositor: once its socket is there and its window is shown.
+    return std::filesystem::exists(runtimeDir_ + "/" + socket_) &&
+           Shell(display_, "xdotool search --onlyvisible --name '.*'", &text, 2) && !text.empty();
+  });
+  if (!up || desktopProcess_ <= 0) return false;
+  if (IsWayland(desktop_)) PointerIntoCompositor();
   return true;
 }
 
 DesktopSession::~DesktopSession() {
   Stop(program_);
+  StopUnowned(desktopShell_);
   Stop(desktopProcess_);
   Stop(xvfb_);
   Release();
@@ -421,7 +584,7 @@ DesktopSession::~DesktopSession() {
 
 pid_t DesktopSession::LaunchProgram(const std::string& program) {
   Stop(program_);
-  if (desktop_ == Desktop::Weston) {
+  if (IsWayland(desktop_)) {
     program_ =
         Spawn({program}, ChildEnvironment(display_, runtimeDir_, socket_), runtimeDir_ + "/program.log");
   } else {
@@ -461,7 +624,7 @@ std::optional<std::chrono::milliseconds> DesktopSession::StartProgram(const std:
 std::string DesktopSession::FindWindow(const std::string& name, std::chrono::milliseconds within) const {
   const auto deadline = std::chrono::steady_clock::now() + within;
   do {
-    if (desktop_ == Desktop::Weston) {
+    if (IsWayland(desktop_)) {
       for (const WaylandWindow& window : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
         if (!window.gone && window.configured && window.title == name) return window.id;
       }
@@ -477,7 +640,17 @@ std::string DesktopSession::FindWindow(const std::string& name, std::chrono::mil
 }
 
 std::optional<Geometry> DesktopSession::GeometryOf(const std::string& window) const {
-  if (desktop_ == Desktop::Weston) return Geometry{0, 0, 1024, 768};
+  if (IsWayland(desktop_)) {
+    // Found on the screen by its frame, at the size the window gave.
+    int width = 0, height = 0;
+    for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
+      if (shown.id == window) std::tie(width, height) = std::tie(shown.minWidth, shown.minHeight);
+    }
+    if (width <= 0 || height <= 0) return std::nullopt;
+    std::optional<Geometry> found;
+    WaitFor(std::chrono::seconds(5), [&] { return (found = FindFramed(Capture(), width, height)).has_value(); });
+    return found;
+  }
   std::string text;
   if (!Shell(display_, "xdotool getwindowgeometry --shell " + window, &text)) return std::nullopt;
   Geometry geometry;
@@ -512,8 +685,20 @@ bool DesktopSession::XDoTool(const std::string& arguments) const {
   return Shell(display_, "xdotool " + arguments);
 }
 
-void DesktopSession::Click(int x, int y, std::chrono::milliseconds held) const {
+void DesktopSession::MovePointer(int x, int y) const {
+  // Mutter's nested window passes on the X pointer's motion only now and
+  // then (seen: none at all for a run of moves), but always where the
+  // pointer comes into it: there the pointer goes out and comes in where it
+  // is wanted.
+  if (desktop_ == Desktop::MutterWayland) {
+    XDoTool("mousemove 1200 1000");
+    Pause(std::chrono::milliseconds(50));
+  }
   XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void DesktopSession::Click(int x, int y, std::chrono::milliseconds held) const {
+  MovePointer(x, y);
   Pause(std::chrono::milliseconds(30));
   XDoTool("mousedown 1");
   Pause(held);
@@ -521,7 +706,7 @@ void DesktopSession::Click(int x, int y, std::chrono::milliseconds held) const {
 }
 
 void DesktopSession::InstantClick(int x, int y) const {
-  XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+  MovePointer(x, y);
   Pause(std::chrono::milliseconds(30));
   XDoTool("click 1");
 }
@@ -534,7 +719,7 @@ void DesktopSession::KeyUp(const std::string& keys) const { XDoTool("keyup " + k
 
 std::set<std::string> DesktopSession::VisibleWindows() const {
   std::set<std::string> windows;
-  if (desktop_ == Desktop::Weston) {
+  if (IsWayland(desktop_)) {
     for (const WaylandWindow& window : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
       if (!window.gone && window.configured) windows.insert(window.id);
     }
@@ -551,7 +736,7 @@ std::set<std::string> DesktopSession::VisibleWindows() const {
 }
 
 std::string DesktopSession::FocusedWindow() const {
-  if (desktop_ == Desktop::Weston) return ReadWaylandLog(runtimeDir_ + "/program.log").focused;
+  if (IsWayland(desktop_)) return ReadWaylandLog(runtimeDir_ + "/program.log").focused;
   std::string text;
   Shell(display_, "xdotool getwindowfocus", &text, 2);
   return text.substr(0, text.find('\n'));
@@ -572,7 +757,7 @@ std::string DesktopSession::WaitForModal(const std::set<std::string>& known,
 
 bool DesktopSession::WaitForPopup(const std::set<std::string>& before, std::chrono::milliseconds within) const {
   return WaitFor(within, [&] {
-    if (desktop_ == Desktop::Weston) return !ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty();
+    if (IsWayland(desktop_)) return !ReadWaylandLog(runtimeDir_ + "/program.log").popups.empty();
     for (const std::string& shown : VisibleWindows()) {
       if (before.count(shown) == 0) return true;
     }
@@ -581,7 +766,7 @@ bool DesktopSession::WaitForPopup(const std::set<std::string>& before, std::chro
 }
 
 bool DesktopSession::WaitForPopupGone(std::chrono::milliseconds within) const {
-  if (desktop_ != Desktop::Weston) return true;
+  if (!IsWayland(desktop_)) return true;
   // A program that has ended (File, Exit) took its menu with it, whatever
   // its last protocol lines say.  Asked without collecting its status, which
   // WaitForExit reads.
@@ -595,7 +780,7 @@ bool DesktopSession::WaitForPopupGone(std::chrono::milliseconds within) const {
 }
 
 std::string DesktopSession::ParentOf(const std::string& window) const {
-  if (desktop_ == Desktop::Weston) {
+  if (IsWayland(desktop_)) {
     for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
       if (shown.id == window) return shown.parent;
     }
@@ -608,7 +793,7 @@ std::string DesktopSession::ParentOf(const std::string& window) const {
 }
 
 bool DesktopSession::HasFixedSize(const std::string& window) const {
-  if (desktop_ == Desktop::Weston) {
+  if (IsWayland(desktop_)) {
     for (const WaylandWindow& shown : ReadWaylandLog(runtimeDir_ + "/program.log").windows) {
       if (shown.id != window) continue;
       return shown.minWidth > 0 && shown.minWidth == shown.maxWidth && shown.minHeight == shown.maxHeight;
@@ -626,7 +811,7 @@ bool DesktopSession::HasFixedSize(const std::string& window) const {
 }
 
 std::string DesktopSession::Property(const std::string& window, const std::string& name) const {
-  if (desktop_ == Desktop::Weston) return "";
+  if (IsWayland(desktop_)) return "";
   std::string text;
   Shell(display_, "xprop -id " + window + " " + name, &text, 5);
   return text;
@@ -643,7 +828,7 @@ std::string DesktopSession::ProgramOutput() const {
 }
 
 std::vector<std::string> DesktopSession::ProtocolErrors() const {
-  if (desktop_ != Desktop::Weston) return {};
+  if (!IsWayland(desktop_)) return {};
   return ReadWaylandLog(runtimeDir_ + "/program.log").errors;
 }
 

@@ -2,14 +2,16 @@
 // would: pointer and keys through xdotool, the screen read back with
 // ImageMagick's import.  Every wait has a deadline; nothing hangs.
 //
-// Three desktops, each started and stopped by the session itself:
+// The desktops, each started and stopped by the session itself:
 // - a bare X server (Xvfb) with no window manager;
-// - Xvfb with the openbox window manager;
-// - weston, the Wayland compositor, in a window of its own on Xvfb, with
-//   the program on Qt's Wayland platform.  xdotool's pointer and keys reach
-//   the program through weston's window; the program's windows, their
-//   titles, parents, sizes and the keyboard focus are read from its Wayland
-//   protocol log (WAYLAND_DEBUG), since X knows nothing of them.
+// - Xvfb with a window manager: openbox, xfwm4 (Xfce), mutter (GNOME) or
+//   kwin (KDE);
+// - a Wayland compositor in a window of its own on Xvfb, with the program on
+//   Qt's Wayland platform: weston, mutter or kwin.  xdotool's pointer and
+//   keys reach the program through the compositor's window; the program's
+//   windows, their titles, parents, sizes and the keyboard focus are read
+//   from its Wayland protocol log (WAYLAND_DEBUG), since X knows nothing of
+//   them, and where they are from the screen.
 #pragma once
 
 #include <sys/types.h>
@@ -23,9 +25,11 @@
 
 namespace e2e {
 
-enum class Desktop { BareX, Openbox, Weston };
-// "BareX", "Openbox", "Weston": for test names.
+enum class Desktop { BareX, Openbox, Weston, Xfwm4, MutterX11, MutterWayland, KwinX11, KwinWayland };
+// "BareX", "Openbox", "Weston", ...: for test names.
 const char* DesktopName(Desktop desktop);
+// True for the desktops on which the program runs on Qt's Wayland platform.
+bool IsWayland(Desktop desktop);
 
 // What is missing to run these tests on `desktop` ("" when nothing is).
 std::string MissingTools(Desktop desktop = Desktop::BareX);
@@ -75,8 +79,9 @@ class DesktopSession {
   // The program's shown top-level window of that title, or "" when there
   // is none.
   std::string FindWindow(const std::string& name, std::chrono::milliseconds within) const;
-  // Where a window is on the screen; on weston, which places windows itself
-  // and does not say where, the whole screen.
+  // Where a window is on the screen (its frame left out, on X); on Wayland,
+  // where no one says where a window is, as it is seen on the screen, by
+  // the frame the layer draws, once it has been drawn (within 5 s).
   std::optional<Geometry> GeometryOf(const std::string& window) const;
   // True when the program ended within the time; its exit status in *status.
   bool WaitForExit(std::chrono::milliseconds within, int* status = nullptr);
@@ -84,6 +89,8 @@ class DesktopSession {
 
   // xdotool with these arguments, on this display; true when it succeeded.
   bool XDoTool(const std::string& arguments) const;
+  // Moves the pointer there, as far as the program can tell.
+  void MovePointer(int x, int y) const;
   void Click(int x, int y, std::chrono::milliseconds held) const;
   // A click with no hold: press and release sent together, as assistive
   // tools and remote desktops send them.
@@ -128,6 +135,8 @@ class DesktopSession {
   // Gives up this session's turn at its display.
   void Release();
   bool StartDesktop();
+  bool StartInBusSession();
+  void PointerIntoCompositor() const;
 
   Desktop desktop_;
   bool ready_ = false;
@@ -137,6 +146,7 @@ class DesktopSession {
   std::string socket_;
   pid_t xvfb_ = -1;
   pid_t desktopProcess_ = -1;
+  pid_t desktopShell_ = -1;  // a desktop started in a bus session of its own (not a child of this process)
   pid_t program_ = -1;
 };
 

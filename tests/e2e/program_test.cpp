@@ -1,6 +1,7 @@
 // The real program on a private desktop, used as a person would: the same
-// scenarios on a bare X server, under the openbox window manager, and on
-// weston with Qt on Wayland.
+// scenarios on a bare X server, under the window managers openbox, xfwm4,
+// mutter and kwin, and on the Wayland compositors weston, mutter and kwin
+// with Qt on Wayland.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +103,12 @@ class Program : public ::testing::TestWithParam<Desktop> {
     }
   }
 
-  bool OnWayland() const { return GetParam() == Desktop::Weston; }
+  bool OnWayland() const { return e2e::IsWayland(GetParam()); }
+  // The window managers that publish what they allow each window to do.
+  bool TellsAllowedActions() const {
+    return GetParam() == Desktop::Openbox || GetParam() == Desktop::Xfwm4 ||
+           GetParam() == Desktop::MutterX11 || GetParam() == Desktop::KwinX11;
+  }
 
   // Held long enough for a few ticks to see the press, also on a busy machine.
   void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 500ms); }
@@ -132,13 +138,14 @@ class Program : public ::testing::TestWithParam<Desktop> {
   // the menu bar kept half of it).
   // Weston grants a menu's grab only for the latest key event: a release
   // that overtakes the program's request closes the menu at once.  There the
-  // keys are held until the menu is up, as a person holds them; and before
-  // pressing again, a person clicks its menu bar.
+  // keys are held until the menu is up, as a person holds them (weston runs
+  // without key repeat).  On Wayland, before pressing again, a person clicks
+  // the menu bar.
   bool OpenMenu(const std::string& popup) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const std::set<std::string> before = session->VisibleWindows();
       bool shown = false;
-      if (OnWayland()) {
+      if (GetParam() == Desktop::Weston) {
         session->KeyDown("alt+" + popup);
         shown = session->WaitForPopup(before, 2s);
         session->KeyUp("alt+" + popup);
@@ -162,7 +169,33 @@ class Program : public ::testing::TestWithParam<Desktop> {
     known.insert(modal);
     ExpectFrame(modal, motif, what);
     EXPECT_EQ(session->ParentOf(modal), window) << what << " is not transient for the main window";
+    ExpectOverOwner(modal, what);
     return modal;
+  }
+  // A dialog comes up over the window that owns it: its middle lies inside
+  // the owner; where the compositor places it (mutter and kwin on Wayland),
+  // centred across the owner.  Weston places every window where it likes.
+  void ExpectOverOwner(const std::string& modal, const std::string& what) {
+    if (GetParam() == Desktop::Weston) return;
+    const std::optional<e2e::Geometry> owner = session->GeometryOf(window);
+    const std::optional<e2e::Geometry> shown = session->GeometryOf(modal);
+    if (!owner || !shown) {
+      ADD_FAILURE() << what << " or the main window is not to be found on the screen";
+      return;
+    }
+    const int middleX = shown->x + shown->width / 2;
+    const int middleY = shown->y + shown->height / 2;
+    const std::string places = " at " + Describe(*shown) + ", the main window at " + Describe(*owner);
+    EXPECT_TRUE(middleX >= owner->x && middleX < owner->x + owner->width && middleY >= owner->y &&
+                middleY < owner->y + owner->height)
+        << what << " is not over the main window:" << places;
+    if (OnWayland()) {
+      EXPECT_NEAR(middleX, owner->x + owner->width / 2, 2) << what << " is not centred:" << places;
+    }
+  }
+  static std::string Describe(const e2e::Geometry& area) {
+    return std::to_string(area.width) + " x " + std::to_string(area.height) + " at (" +
+           std::to_string(area.x) + ", " + std::to_string(area.y) + ")";
   }
   // A window keeps its size, and offers what its style gives: on X in its
   // Motif hints, and under openbox also in what the window manager allows.
@@ -171,7 +204,7 @@ class Program : public ::testing::TestWithParam<Desktop> {
     if (OnWayland()) return;
     EXPECT_NE(session->Property(shown, "_MOTIF_WM_HINTS").find(std::string("= ") + motif + ","), std::string::npos)
         << what << ": " << session->Property(shown, "_MOTIF_WM_HINTS");
-    if (GetParam() == Desktop::Openbox) {
+    if (TellsAllowedActions()) {
       const std::string allowed = session->Property(shown, "_NET_WM_ALLOWED_ACTIONS");
       EXPECT_EQ(allowed.find("MAXIMIZE"), std::string::npos) << what << ": " << allowed;
       EXPECT_EQ(allowed.find("RESIZE"), std::string::npos) << what << ": " << allowed;
@@ -302,6 +335,43 @@ TEST_P(Program, TheAddButtonCreatesACardFileAndShowsTheNewCard) {
   EXPECT_GT(TextPixels(added), 0) << "the new card is not shown";
 }
 
+// A full-screen request from a tool (wmctrl, as xfwm4's window menu sends
+// it) leaves the main window and a dialog as they were.  A second request,
+// to keep the window above others, tells when the window manager has dealt
+// with the first: it takes them in order.
+TEST_P(Program, AFullScreenRequestLeavesTheMainWindowAndADialogAsTheyWere) {
+  if (OnWayland() || GetParam() == Desktop::BareX)
+    GTEST_SKIP() << "no window manager takes such requests here";
+  auto keepsItsPlace = [&](const std::string& shown, const std::string& what) {
+    const std::optional<e2e::Geometry> before = session->GeometryOf(shown);
+    ASSERT_TRUE(before);
+    const std::string request = "wmctrl -i -r " + shown + " -b add,";
+    ASSERT_TRUE(e2e::Shell(session->Display(), request + "fullscreen")) << "wmctrl is missing";
+    ASSERT_TRUE(e2e::Shell(session->Display(), request + "above"));
+    auto state = [&] { return session->Property(shown, "_NET_WM_STATE"); };
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (state().find("_NET_WM_STATE_ABOVE") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      e2e::Pause(50ms);
+    ASSERT_NE(state().find("_NET_WM_STATE_ABOVE"), std::string::npos) << "the window manager took no request";
+    auto asItWas = [&] {
+      const std::optional<e2e::Geometry> now = session->GeometryOf(shown);
+      return now && now->x == before->x && now->y == before->y && now->width == before->width &&
+             now->height == before->height && state().find("FULLSCREEN") == std::string::npos;
+    };
+    while (!asItWas() && std::chrono::steady_clock::now() < deadline + 5s) e2e::Pause(50ms);
+    const std::optional<e2e::Geometry> after = session->GeometryOf(shown);
+    EXPECT_TRUE(asItWas()) << what << " was " << Describe(*before) << ", is "
+                           << (after ? Describe(*after) : std::string("gone")) << ", " << state();
+  };
+  keepsItsPlace(window, "the main window");
+  Menu("h", "a");
+  const std::string about = NextModal("About", CaptionAndClose);
+  ASSERT_FALSE(about.empty());
+  keepsItsPlace(about, "About");
+  session->Key("Return");
+  EXPECT_TRUE(KeyboardBack(3s)) << "the main window did not get the keyboard back after About";
+}
+
 // A command refused in a message box, then About: each modal is owned by
 // the main window, which has the keyboard again once it has closed.
 TEST_P(Program, EditWithoutACardFileSaysSoAndAboutShowsItsDialog) {
@@ -335,7 +405,7 @@ TEST_P(Program, TheMainWindowsTitleBarOffersNoMaximise) {
   const int row = origin->y - 35;
   const int right = origin->x + 407;
   for (int x : {right - 40, right - 63, right - 17}) {
-    session->XDoTool("mousemove 512 12");  // weston's panel
+    session->XDoTool("mousemove 1000 12");  // off the window
     e2e::Pause(100ms);
     session->Click(x, row, 60ms);
     e2e::Pause(200ms);
@@ -345,7 +415,10 @@ TEST_P(Program, TheMainWindowsTitleBarOffersNoMaximise) {
   EXPECT_TRUE(session->HasFixedSize(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, Program, ::testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
+INSTANTIATE_TEST_SUITE_P(Desktops, Program,
+                         ::testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston, Desktop::Xfwm4,
+                                           Desktop::MutterX11, Desktop::MutterWayland, Desktop::KwinX11,
+                                           Desktop::KwinWayland),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                            return std::string(e2e::DesktopName(info.param));
                          });

@@ -301,6 +301,10 @@ TEST_P(Program, InstantClicksTurnTheCardAndRunFlip) {
   Screen loaded = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
   ASSERT_GT(TextPixels(loaded), 0) << "the first side of the first card is not shown";
 
+  // Once the main window has the keyboard back: under mutter on X11, an
+  // instant click that comes while mutter hands the focus back from the
+  // file dialog did not turn the card (3 of 8 runs).
+  ASSERT_TRUE(KeyboardBack(3s)) << "the main window did not get the keyboard back after the file dialog";
   session->InstantClick(origin->x + 200, origin->y + 200);
   Screen turned = Until([&](const Screen& screen) {
     return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);

@@ -38,12 +38,18 @@ TEST(WindowFrame, TheClientAreaIsTheOuterSizeLessTheFrameCaptionAndMenuBar) {
   }
 }
 
-TEST(WindowFrame, ACaptionOnlyWindowIsMadeAtItsClientSizeAndCannotBeResized) {
-  TWindow window(nullptr, "Frame");
+// Creates `window` as the program's main window is made: 409 x 426 pixels
+// overall, a caption and nothing else.
+void CreateCaptionOnly(TWindow& window) {
   window.Attr.W = 409;
   window.Attr.H = 426;
   window.Attr.Style = WS_CAPTION;
   support::CreateWindowFor(window);
+}
+
+TEST(WindowFrame, ACaptionOnlyWindowIsMadeAtItsClientSizeAndCannotBeResized) {
+  TWindow window(nullptr, "Frame");
+  CreateCaptionOnly(window);
   ASSERT_NE(window.HWindow, nullptr);
   EXPECT_EQ(support::ReadSurface(window).width, 407);
   EXPECT_EQ(support::ReadSurface(window).height, 404);
@@ -64,10 +70,7 @@ TEST(WindowFrame, ACaptionOnlyWindowIsMadeAtItsClientSizeAndCannotBeResized) {
 // at once, at its size, and keeps any other state.
 TEST(WindowFrame, AFixedSizeWindowLeavesAFullScreenOrMaximisedStatePutOnIt) {
   TWindow window(nullptr, "Frame");
-  window.Attr.W = 409;
-  window.Attr.H = 426;
-  window.Attr.Style = WS_CAPTION;
-  support::CreateWindowFor(window);
+  CreateCaptionOnly(window);
   QWidget* top = TopLevelWidgetOf(window.HWindow);
   ASSERT_NE(top, nullptr);
   top->show();

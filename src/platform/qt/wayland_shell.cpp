@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "qt/window_system.h"
@@ -48,8 +48,8 @@ const wl_interface gtkSurfaceInterface = {"gtk_surface1", 4, 6, gtkSurfaceReques
 constexpr std::uint32_t kGetGtkSurface = 0;
 constexpr std::uint32_t kSetModal = 1;
 constexpr std::uint32_t kRelease = 5;
-// Release came with version 4; the layer binds no later version, whose
-// events it does not know.
+// The version bound: release came with version 4, and a later version
+// could send events the layer does not know.
 constexpr std::uint32_t kGtkShellVersion = 4;
 
 // The compositor's gtk_shell1 on Qt's connection, looked for once; its
@@ -68,8 +68,7 @@ void AnnounceGlobal(void* data, wl_registry* registry, std::uint32_t name, const
       version < kGtkShellVersion) {
     return;
   }
-  found->shell = static_cast<wl_proxy*>(
-      wl_registry_bind(registry, name, &gtkShellInterface, std::min(version, kGtkShellVersion)));
+  found->shell = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &gtkShellInterface, kGtkShellVersion));
 }
 
 void ForgetGlobal(void*, wl_registry*, std::uint32_t) {}

@@ -545,6 +545,14 @@ bool DesktopSession::StartInBusSession() {
   }
   env.push_back("XDG_CONFIG_HOME=" + runtimeDir_ + "/config");
   env.push_back("XDG_CACHE_HOME=" + runtimeDir_ + "/cache");
+  // No key repeats, as on weston (see there).  Mutter reads its settings
+  // through GSettings, here from a key file; kwin from its kcminputrc.
+  std::error_code failed;
+  std::filesystem::create_directories(runtimeDir_ + "/config/glib-2.0/settings", failed);
+  std::ofstream(runtimeDir_ + "/config/glib-2.0/settings/keyfile")
+      << "[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n";
+  std::ofstream(runtimeDir_ + "/config/kcminputrc") << "[Keyboard]\nKeyRepeat=nothing\n";
+  env.push_back("GSETTINGS_BACKEND=keyfile");
   // Mutter's nested output, as large as weston's and kwin's.
   env.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768");
   desktopProcess_ = Spawn(argv, env, runtimeDir_ + "/desktop.log");

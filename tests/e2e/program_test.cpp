@@ -136,16 +136,17 @@ class Program : public ::testing::TestWithParam<Desktop> {
   // Alt+letter until the menu's popup is shown: on a busy machine the
   // menu may not come, and a person presses again (after Escape, in case
   // the menu bar kept half of it).
-  // Weston grants a menu's grab only for the latest key event: a release
-  // that overtakes the program's request closes the menu at once.  There the
-  // keys are held until the menu is up, as a person holds them (weston runs
-  // without key repeat).  On Wayland, before pressing again, a person clicks
-  // the menu bar.
+  // Weston grants a menu's grab only for the latest key event, mutter only
+  // for the latest key press or its own release: a release that overtakes
+  // the program's request (Alt's, after the letter's) closes the menu at
+  // once.  On Wayland the keys are therefore held until the menu is up, as
+  // a person holds them (the compositors run without key repeat); and
+  // before pressing again, a person clicks the menu bar.
   bool OpenMenu(const std::string& popup) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const std::set<std::string> before = session->VisibleWindows();
       bool shown = false;
-      if (GetParam() == Desktop::Weston) {
+      if (OnWayland()) {
         session->KeyDown("alt+" + popup);
         shown = session->WaitForPopup(before, 2s);
         session->KeyUp("alt+" + popup);

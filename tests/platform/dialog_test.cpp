@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -137,6 +138,52 @@ TEST(TemplateDialog, AFieldIsNamedAfterTheTextBeforeItAndNoTextNamesTwo) {
   TemplateDialog dialog(layout, nullptr);
   EXPECT_EQ(dialog.Control(10)->accessibleName(), "Name:");
   EXPECT_EQ(dialog.Control(11)->accessibleName(), "");
+}
+
+// What assistive tools read of a dialog: its description, and for each of
+// its texts the text and whether it says it labels the dialog (a text that
+// labels nothing is read on its own, as well as the description).
+struct DialogAsRead {
+  QString description;
+  std::vector<std::pair<std::string, bool>> texts;  // in template order
+};
+DialogAsRead AsRead(const QDialog& dialog) {
+  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(const_cast<QDialog*>(&dialog));
+  DialogAsRead read{self->text(QAccessible::Description), {}};
+  for (QWidget* control : Controls(dialog)) {
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(control);
+    if (text->role() != QAccessible::StaticText || text->text(QAccessible::Name).isEmpty()) continue;
+    bool labels = false;
+    for (const auto& [other, relation] : text->relations(QAccessible::Labelled)) labels |= other == self;
+    read.texts.emplace_back(text->text(QAccessible::Name).toStdString(), labels);
+  }
+  return read;
+}
+
+TEST(TemplateDialog, ADialogWithNoFieldIsDescribedByItsTextsInReadingOrder) {
+  const DialogTemplate& about = *FindDialogTemplate(ProgramInstance(), "ABOUT");
+  TemplateDialog dialog(about, nullptr, ProgramInstance());
+  const DialogAsRead read = AsRead(dialog);
+  EXPECT_EQ(
+      read.description.toStdString(),
+      "Lexmora\nCards to study, two sides each.\nWritten by the Lexmora team.\nVersion 1.00\nFree to share.");
+  const std::vector<std::pair<std::string, bool>> texts = {{"Lexmora", true},
+                                                           {"Cards to study, two sides each.", true},
+                                                           {"Written by the Lexmora team.", true},
+                                                           {"Free to share.", true},
+                                                           {"Version 1.00", true}};
+  EXPECT_EQ(read.texts, texts);
+  // The icon and the frames are no texts.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Controls(dialog)[4])->role(), QAccessible::Graphic);
+}
+
+TEST(TemplateDialog, TheTextsOfADialogWithFieldsLabelNoDialog) {
+  DialogTemplate layout = Probe(WS_POPUP | WS_CAPTION);
+  TemplateDialog dialog(layout, nullptr);
+  const DialogAsRead read = AsRead(dialog);
+  EXPECT_EQ(read.description, "");
+  const std::vector<std::pair<std::string, bool>> texts = {{"Name:", false}};
+  EXPECT_EQ(read.texts, texts);
 }
 
 TEST(TemplateDialog, FramesAreDrawnInThePalettesTextColour) {

@@ -1,5 +1,7 @@
 #include "qt/template_dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -7,6 +9,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "platform/user.h"
 #include "qt/gdi_objects.h"
@@ -42,19 +46,81 @@ QSize DialogBaseUnits(const QFont& font) {
   return QSize(width, metrics.height());
 }
 
+// Whether `item` is a static text with something to read.
+bool IsText(const DialogItemTemplate& item) {
+  const DWORD kind = item.Style & 0x0F;
+  return item.Class == ControlClass::Static && kind != SS_ICON && kind != SS_BLACKFRAME &&
+         item.Text != nullptr && *item.Text != '\0';
+}
+
 // Names `control` after `label`, the last static text's, when it is a
 // field; a static text becomes the label for the next field.
 void NameAfterLabel(const DialogItemTemplate& item, QWidget* control, QString& label) {
   if (item.Class == ControlClass::Static) {
-    const DWORD kind = item.Style & 0x0F;
-    if (kind != SS_ICON && kind != SS_BLACKFRAME && item.Text != nullptr && *item.Text != '\0') {
-      label = platform_text::ToQString(item.Text).remove(QLatin1Char('&'));
-    }
+    if (IsText(item)) label = platform_text::ToQString(item.Text).remove(QLatin1Char('&'));
     return;
   }
   if (item.Class == ControlClass::Button || label.isEmpty()) return;
   control->setAccessibleName(label);
   label.clear();
+}
+
+// Whether the template holds nothing to type in or choose from, so that its
+// texts label no field and say what the dialog is.
+bool TextsDescribeDialog(const DialogTemplate& layout) {
+  return std::none_of(layout.Items.begin(), layout.Items.end(), [](const DialogItemTemplate& item) {
+    return item.Class == ControlClass::Edit || item.Class == ControlClass::ListBox;
+  });
+}
+
+// The texts of the template in reading order: line by line from the top,
+// and along a line from the left.
+QString TextsInReadingOrder(const DialogTemplate& layout) {
+  std::vector<const DialogItemTemplate*> texts;
+  for (const DialogItemTemplate& item : layout.Items) {
+    if (IsText(item)) texts.push_back(&item);
+  }
+  std::stable_sort(texts.begin(), texts.end(), [](const DialogItemTemplate* a, const DialogItemTemplate* b) {
+    return a->Y != b->Y ? a->Y < b->Y : a->X < b->X;
+  });
+  QStringList lines;
+  for (const DialogItemTemplate* item : texts) lines << platform_text::ToQString(item->Text);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Marks a static text whose dialog its texts describe.
+constexpr const char* kDescribesDialog = "describesDialog";
+
+// A static text of a dialog that its texts describe.  The dialog's
+// description carries it; the text says it labels its dialog, so that a
+// tool that reads the loose texts of a dialog, or else its description,
+// reads each text once and all of them in reading order.
+class DescribingText final : public QAccessibleWidget {
+ public:
+  explicit DescribingText(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      return static_cast<const QLabel*>(widget())->text();
+    }
+    return QAccessibleWidget::text(kind);
+  }
+
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found = QAccessibleWidget::relations(match);
+    if (match & QAccessible::Labelled) {
+      if (QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(widget()->window())) {
+        found.append({dialog, QAccessible::Labelled});
+      }
+    }
+    return found;
+  }
+};
+
+QAccessibleInterface* DescribingTextFactory(const QString&, QObject* object) {
+  auto* label = qobject_cast<QLabel*>(object);
+  if (label && label->property(kDescribesDialog).toBool()) return new DescribingText(label);
+  return nullptr;
 }
 
 }  // namespace
@@ -88,6 +154,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
   setFixedSize(frame.size());
   QPoint origin = owner ? owner->geometry().topLeft() : QPoint(0, 0);
   move(origin + frame.topLeft());
+
+  // A dialog of texts and buttons is described by its texts.
+  static const bool describingTexts = (QAccessible::installFactory(DescribingTextFactory), true);
+  (void)describingTexts;
+  textsDescribe_ = TextsDescribeDialog(layout);
+  if (textsDescribe_) setAccessibleDescription(TextsInReadingOrder(layout));
 
   QWidget* firstStop = nullptr;
   QWidget* previousStop = nullptr;
@@ -165,7 +237,12 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
       return label;
     }
     default: {
-      auto* label = new QLabel(text, this);
+      // Made without a parent and marked before it has one: Qt settles what
+      // a widget is to assistive tools the first time it tells them of it.
+      auto* label = new QLabel;
+      if (textsDescribe_ && IsText(item)) label->setProperty(kDescribesDialog, true);
+      label->setParent(this);
+      label->setText(text);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(((item.Style & 0x0F) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
       return label;

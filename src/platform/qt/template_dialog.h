@@ -5,7 +5,8 @@
 // average character width, a vertical unit an eighth of its height.  The
 // controls are made in template order, which is also the tab order, and
 // keep their template ids.  An entry field or a list takes the text of the
-// static text before it as its name for assistive tools.
+// static text before it as its name for assistive tools.  A dialog with no
+// field is described to those tools by its texts, in reading order.
 #pragma once
 
 #include <QDialog>
@@ -43,4 +44,5 @@ class TemplateDialog : public QDialog {
   HINSTANCE instance_;
   QSize baseUnits_;
   bool drawsFrame_ = false;
+  bool textsDescribe_ = false;  // a dialog of texts and buttons only
 };

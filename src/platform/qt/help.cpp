@@ -1,15 +1,28 @@
 // The help engine: the program's own help window on a help file.  Its
 // topics are pages of a text browser at "topic:ID" addresses, so that the
 // browser keeps the history that Back goes through.
+//
+// For a screen reader the text is read line by line: the keyboard moves a
+// caret through it.  The browser is named after the title of the page it
+// shows, and the link that Tab gives the keyboard to is an object of its
+// own for assistive tools, named by its text, that takes their focus; when
+// a page opens while the text has the keyboard, the tools are told that the
+// focus is on the text, so that they say its new name, or on the link that
+// going back puts the cursor on.  Escape closes the help window.
 #include "platform/help.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -29,10 +42,121 @@ namespace {
 
 QUrl TopicUrl(const QString& id) { return QUrl(QStringLiteral("topic:") + id); }
 
+// The link that has the keyboard in a browser, as assistive tools see it:
+// a link named by its text, at its place on the screen, inside the
+// browser's viewport.
+class FocusedLink final : public QAccessibleInterface {
+ public:
+  FocusedLink(QTextBrowser* browser, const QTextCursor& link) : browser_(browser), link_(link) {}
+
+  bool isValid() const override { return browser_ != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return browser_ ? browser_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return browser_ ? QAccessible::queryAccessibleInterface(browser_->viewport()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QString();
+    return link_.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!browser_) return QRect();
+    QTextCursor start(link_);
+    start.setPosition(link_.selectionStart());
+    QTextCursor end(link_);
+    end.setPosition(link_.selectionEnd());
+    const QRect area = browser_->cursorRect(start).united(browser_->cursorRect(end));
+    return QRect(browser_->viewport()->mapToGlobal(area.topLeft()), area.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Link; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.focusable = true;
+    state.focused = browser_ && browser_->hasFocus() && browser_->textCursor() == link_;
+    state.linked = true;
+    state.invisible = !browser_ || !browser_->isVisible();
+    return state;
+  }
+
+ private:
+  QPointer<QTextBrowser> browser_;
+  QTextCursor link_;  // selects the link's text
+};
+
+// A browser's viewport, made as the browser makes its own.  To assistive
+// tools its children are its widgets and then the link that has the
+// keyboard, if one has.
+class TopicViewport final : public QWidget {
+ public:
+  TopicViewport() {
+    setObjectName(QStringLiteral("qt_scrollarea_viewport"));
+    // Painted in the base colour, and following the pointer so that a link
+    // under it shows the pointing hand.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+  }
+  ~TopicViewport() override { ForgetLink(); }
+
+  QAccessibleInterface* Link() const { return link_ ? QAccessible::accessibleInterface(link_) : nullptr; }
+  void SetLink(QAccessibleInterface* link) {
+    ForgetLink();
+    link_ = QAccessible::registerAccessibleInterface(link);
+  }
+  void ForgetLink() {
+    if (link_ != 0) QAccessible::deleteAccessibleInterface(link_);
+    link_ = 0;
+  }
+
+ private:
+  QAccessible::Id link_ = 0;
+};
+
+class ViewportInterface final : public QAccessibleWidget {
+ public:
+  explicit ViewportInterface(TopicViewport* viewport) : QAccessibleWidget(viewport) {}
+
+  int childCount() const override { return QAccessibleWidget::childCount() + (Link() ? 1 : 0); }
+  QAccessibleInterface* child(int index) const override {
+    return index == QAccessibleWidget::childCount() ? Link() : QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child != nullptr && child == Link()) return QAccessibleWidget::childCount();
+    return QAccessibleWidget::indexOfChild(child);
+  }
+
+ private:
+  QAccessibleInterface* Link() const { return static_cast<const TopicViewport*>(widget())->Link(); }
+};
+
+QAccessibleInterface* ViewportInterfaceFactory(const QString&, QObject* object) {
+  if (auto* viewport = dynamic_cast<TopicViewport*>(object)) return new ViewportInterface(viewport);
+  return nullptr;
+}
+
 // A browser whose pages are the topics of one help file.
 class TopicBrowser final : public QTextBrowser {
  public:
-  using QTextBrowser::QTextBrowser;
+  explicit TopicBrowser(QWidget* parent) : QTextBrowser(parent) {
+    static const bool installed = (QAccessible::installFactory(ViewportInterfaceFactory), true);
+    (void)installed;
+    // Made whole before the browser takes it, so that the tools see it as
+    // the factory makes it; the text is laid out for it, as it was for the
+    // viewport it replaces.
+    viewport_ = new TopicViewport;
+    setViewport(viewport_);
+    document()->documentLayout()->setPaintDevice(viewport_);
+    // A caret that the arrow keys move, for reading line by line; links are
+    // followed by mouse and by keyboard as in any browser.
+    setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    connect(this, &QTextBrowser::sourceChanged, this, [this] { PageShown(); });
+  }
 
   std::vector<HelpTopic> topics;
 
@@ -46,6 +170,53 @@ class TopicBrowser final : public QTextBrowser {
     return QStringLiteral("<h2>No such topic</h2><p>This help file has no topic \"%1\".</p>")
         .arg(url.path().toHtmlEscaped());
   }
+
+  // Shows `html`, a page that is no topic.
+  void ShowPage(const QString& html) {
+    setHtml(html);
+    PageShown();
+  }
+
+ protected:
+  // A link has the keyboard only while the text has it.
+  void focusOutEvent(QFocusEvent* event) override {
+    viewport_->ForgetLink();
+    QTextBrowser::focusOutEvent(event);
+  }
+
+  bool focusNextPrevChild(bool next) override {
+    if (!QTextBrowser::focusNextPrevChild(next)) return false;
+    TellFocus();  // Tab went on to a link, which the cursor now selects
+    return true;
+  }
+
+ private:
+  // The browser takes the name of the page's title, its first line.  The
+  // tools hear of the focus once the page is up: going back, the browser
+  // puts the cursor on the link that was followed from it.
+  void PageShown() {
+    viewport_->ForgetLink();
+    setAccessibleName(document()->firstBlock().text());
+    QMetaObject::invokeMethod(
+        this, [this] { TellFocus(); }, Qt::QueuedConnection);
+  }
+
+  // Tells the tools what has the keyboard, if the text has it: the link
+  // that the cursor selects, a new object each time so that they take
+  // every link for a move of the focus, or else the text.
+  void TellFocus() {
+    if (!hasFocus()) return;
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(this);
+    if (textCursor().hasSelection()) {
+      auto* link = new FocusedLink(this, textCursor());
+      viewport_->SetLink(link);
+      focused = link;
+    }
+    QAccessibleEvent focus(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
+
+  TopicViewport* viewport_;
 };
 
 // The help window, one for the process, not modal.
@@ -117,11 +288,21 @@ class HelpWindow final : public QWidget {
                  .arg(name.toHtmlEscaped(), list));
   }
 
+ protected:
+  // Escape closes the help window.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
  private:
   // A page that is no topic: nothing to go back to, no contents.
   void ShowPage(const QString& html) {
     browser_->clearHistory();
-    browser_->setHtml(html);
+    browser_->ShowPage(html);
     index_->setEnabled(false);
     back_->setEnabled(false);
   }

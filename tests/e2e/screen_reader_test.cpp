@@ -169,4 +169,38 @@ TEST_F(ScreenReaderUser, EveryChangeOfTheCardIsHeard) {
   ExpectHeard("Side 1 push button", "the card again after the message box");
 }
 
+// About is read whole as it opens; in Help the links are announced as Tab
+// reaches them, a topic's title as it opens, the text line by line, and
+// Escape closes it.
+TEST_F(ScreenReaderUser, AboutAndHelpAreReadWhole) {
+  Menu("h", "Help", "a");
+  for (const char* text :
+       {"About Lexmora dialog Lexmora", "Cards to study, two sides each.", "Written by the Lexmora team.",
+        "Version 1.00", "Free to share.", "Cool push button"}) {
+    ExpectHeard(text, "in About");
+  }
+  session->Key("Escape");
+  ExpectHeard("Lexmora frame", "back from About");
+  ExpectHeard("Side 1 push button", "the card after About");
+
+  support::WriteFileBytes(directory / "lxdeck.hlp",
+                          "#topic index Study help\nRead this first.\n- [[cards|The card file]]: what it is\n"
+                          "#topic cards The card file\nA card file holds cards.\nEach card has two sides.\n");
+  Menu("h", "Help", "h");
+  ExpectHeard("Study help", "as Help opens");
+  session->Key("Tab");
+  ExpectHeard("Study help label", "the text of the index topic");
+  session->Key("Tab");
+  ExpectHeard("The card file link", "the link Tab reached");
+  session->Key("Return");
+  ExpectHeard("The card file label", "the topic the link opened");
+  session->Key("Down");
+  ExpectHeard("A card file holds cards.", "the next line");
+  session->Key("Down");
+  ExpectHeard("Each card has two sides.", "the line after");
+  session->Key("Escape");
+  ExpectHeard("Lexmora frame", "back from Help");
+  EXPECT_TRUE(session->FindWindow("Study help", 0ms).empty()) << "Escape did not close the Help window";
+}
+
 }  // namespace

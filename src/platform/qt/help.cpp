@@ -32,6 +32,7 @@
 
 #include "qt/help_file.h"
 #include "qt/qt_text.h"
+#include "qt/wayland_shell.h"
 #include "qt/window_handle.h"
 
 #ifndef LEXMORA_DATA_DIR
@@ -360,6 +361,6 @@ BOOL WinHelp(HWND owner, const char* helpFile, UINT command, DWORD) {
   }
   window.show();
   window.raise();
-  window.activateWindow();
+  ActivateWindow(window);
   return found ? TRUE : FALSE;
 }

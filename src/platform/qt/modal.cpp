@@ -30,7 +30,7 @@ namespace {
 void ReturnFocus(QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* window = owner->window();
-  if (window->isVisible()) window->activateWindow();
+  if (window->isVisible()) ActivateWindow(*window);
 }
 
 }  // namespace

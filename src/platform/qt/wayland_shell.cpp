@@ -129,3 +129,11 @@ void KeepActivationToTheProgram() {
   // its context: the one such connection in the program.
   if (OnWayland() && qApp) QObject::disconnect(qApp, &QGuiApplication::focusObjectChanged, qApp, nullptr);
 }
+
+void ActivateWindow(QWidget& window) {
+  if (OnWayland()) {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    if (focused != nullptr && focused->handle() == nullptr) return;
+  }
+  window.activateWindow();
+}

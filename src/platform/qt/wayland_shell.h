@@ -16,7 +16,16 @@
 // a session, which kwin refuses and logs.  The layer stops those; a window
 // is then activated only where the program asks for it (activateWindow).
 //
-// Elsewhere than on Wayland, both calls do nothing.
+// Qt 6.4 also crashes asking for an activation while the window it takes
+// for the focused one has no platform window left, as a menu that has just
+// closed has until the compositor has handed the keyboard on (seen: Help
+// from the menu on mutter, 4 of 24 runs under load; a null dereference in
+// QWaylandXdgSurface::requestActivate).  The layer asks through
+// ActivateWindow, which asks nothing then: the compositor gives a new window
+// the keyboard itself, and the keyboard back to a window whose modal closed.
+//
+// Elsewhere than on Wayland, MarkModalDialog and KeepActivationToTheProgram
+// do nothing, and ActivateWindow is activateWindow.
 #pragma once
 
 class QWidget;
@@ -30,3 +39,8 @@ void MarkModalDialog(QWidget& dialog);
 // Stops Qt's activation requests on focus changes.  Call once, after the
 // application object has been made and before any window is shown.
 void KeepActivationToTheProgram();
+
+// Asks for `window` (a shown top-level widget) to be made the active
+// window, with the keyboard; on Wayland, not while the focused window has
+// no platform window.
+void ActivateWindow(QWidget& window);

@@ -13,6 +13,7 @@
 #include "qt/gdi_objects.h"
 #include "qt/menu_bar.h"
 #include "qt/qt_text.h"
+#include "qt/wayland_shell.h"
 #include "qt/window_frame.h"
 #include "qt/window_system.h"
 #include "qt/x11_flush.h"
@@ -131,7 +132,7 @@ void HWND__::RunAsDelivery(HWND window, const std::function<void()>& action) {
 
 void HWND__::Show() {
   top_->show();
-  top_->activateWindow();
+  ActivateWindow(*top_);
 }
 
 void HWND__::Invalidate(const QRect& rect) {

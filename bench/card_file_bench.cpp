@@ -19,6 +19,7 @@
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
 #include "platform/file_events.h"
@@ -106,6 +107,10 @@ void DeleteFromDeck(benchmark::State& state) {
     deck.Rewind(cards);
     placeseek = static_cast<std::int16_t>(cards / 2);
     side = 0;
+    // The card shown is the one Delete deletes.
+    HFILE file = _lopen(ProtectedFileName, 0);
+    if (ReadCardIntoView(file, placeseek) != CardRead::Whole) state.SkipWithError("card not read");
+    _lclose(file);
     state.ResumeTiming();
     window->DeleteCard();
   }

@@ -112,7 +112,13 @@ class Program : public ::testing::TestWithParam<Desktop> {
 
   // Held long enough for a few ticks to see the press, also on a busy machine.
   void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 500ms); }
-  void PressCard() { session->Click(origin->x + 200, origin->y + 200, 500ms); }
+  // Once the main window has the keyboard: under mutter on X11 a click that
+  // came while mutter was handing the keyboard back from a dialog now and
+  // then did not turn the card (1 of 6 runs under load).
+  void PressCard() {
+    EXPECT_TRUE(KeyboardBack(3s)) << "the main window does not have the keyboard";
+    session->Click(origin->x + 200, origin->y + 200, 500ms);
+  }
   // Gives the main window the keyboard: on X directly; on weston, which
   // hands the keyboard to the window clicked, by a click on the empty end
   // of its menu bar.

@@ -4,6 +4,9 @@
   accessible_tree.py list           prints the program's tree, one line per
                                     object: depth, role, name and actions,
                                     separated by tabs
+  accessible_tree.py extents NAME   prints where the first object called
+                                    NAME is on the screen: x, y, width and
+                                    height, separated by spaces
   accessible_tree.py press NAME [HEARD]
                                     runs the Press action of the push button
                                     called NAME; with HEARD, then waits up to
@@ -87,6 +90,13 @@ def main(arguments):
         for depth, node in walk(application):
             print("\t".join([str(depth), node.getRoleName(), node.name, ",".join(actions(node))]))
         return 0
+    if arguments[:1] == ["extents"] and len(arguments) == 2:
+        for _, node in walk(application):
+            if node.name == arguments[1]:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                print(box.x, box.y, box.width, box.height)
+                return 0
+        return 1
     if arguments[:1] == ["press"] and len(arguments) in (2, 3):
         button = find_button(application, arguments[1])
         if button is None:

@@ -80,6 +80,17 @@ std::vector<AccessibleNode> AccessibleTree(const std::string& display) {
   return nodes;
 }
 
+std::optional<Geometry> AccessibleExtents(const std::string& display, const std::string& name) {
+  std::string printed;
+  if (!Shell(display, std::string(Python) + " " + LEXMORA_ACCESSIBLE_TREE + " extents '" + name + "'", &printed)) {
+    return std::nullopt;
+  }
+  Geometry box;
+  std::istringstream fields(printed);
+  if (!(fields >> box.x >> box.y >> box.width >> box.height)) return std::nullopt;
+  return box;
+}
+
 bool Has(const std::vector<AccessibleNode>& tree, const std::string& role, const std::string& name) {
   for (const AccessibleNode& node : tree) {
     if (node.role == role && node.name == name) return true;

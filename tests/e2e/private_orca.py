@@ -4,16 +4,23 @@
 Orca refuses to start while another Orca of the same user runs anywhere on
 the machine, whatever its display and bus.  Each screen reader test runs its
 own Orca on its own display, bus and speech server, and several run at once;
-so this runs /usr/bin/orca with that one check left out, and nothing else
-changed.  Fails when the check is not where it is expected.
+so this runs /usr/bin/orca with that one check left out, and with its debug
+file written a line at a time (so that a failing test can show what Orca
+did up to then); nothing else changed.  Fails when either is not where it
+is expected.
 """
 import sys
 
 ORCA = "/usr/bin/orca"
-CHECK = "if otherOrcas():"
+CHANGES = {
+    "if otherOrcas():": "if False:",
+    "open(args.debug_file, 'w')": "open(args.debug_file, 'w', buffering=1)",
+}
 
 source = open(ORCA, encoding="utf-8").read()
-if CHECK not in source:
-    sys.exit("private_orca.py: %s no longer has the check '%s'" % (ORCA, CHECK))
+for old, new in CHANGES.items():
+    if old not in source:
+        sys.exit("private_orca.py: %s no longer has '%s'" % (ORCA, old))
+    source = source.replace(old, new)
 sys.argv[0] = ORCA
-exec(compile(source.replace(CHECK, "if False:"), ORCA, "exec"))
+exec(compile(source, ORCA, "exec"))

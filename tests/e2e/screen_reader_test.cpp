@@ -5,7 +5,9 @@
 // prompts and message boxes, in About and in Help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 #include "e2e/assistive_tools.h"
 #include "e2e/desktop_session.h"
@@ -35,12 +37,18 @@ class ScreenReaderUser : public ::testing::Test {
     ExpectHeard("Side 1 push button", "the blank card at start");
   }
   void TearDown() override {
+    if (reader && HasFailure()) {
+      // What Orca did, its handlers and what it heard of the program, last.
+      std::string log = reader->Log();
+      if (log.size() > 60000) log = log.substr(log.size() - 60000);
+      std::cerr << "Orca's log, its end:\n" << log << "\n";
+    }
     if (session) session->StopProgram();
     reader.reset();
     bus.reset();
   }
 
-  void ExpectHeard(const std::string& text, const std::string& when, std::chrono::milliseconds within = 10s) {
+  void ExpectHeard(const std::string& text, const std::string& when, std::chrono::milliseconds within = 20s) {
     EXPECT_TRUE(reader->Heard(text, within)) << "not heard " << when << ": \"" << text << "\"; heard since:\n"
                                              << reader->SpokenSince();
   }
@@ -65,11 +73,26 @@ class ScreenReaderUser : public ::testing::Test {
     session->Type(text);
     session->Key("Return");
   }
+  // Loads `deck` by its name in the current folder, which the program was
+  // started from.
   void LoadDeck(const std::string& deck) {
-    const std::filesystem::path path = directory / "deck.lxm";
-    support::WriteFileBytes(path, deck);
+    support::WriteFileBytes(directory / "deck.lxm", deck);
     Menu("f", "New File", "l");
-    Answer("Load a Card File", path.string());
+    Answer("Load a Card File", "deck.lxm");
+  }
+  // Orca's click (KP_Divide) on the object called `name`: on the point Orca
+  // clicks, which is the object's middle, or in flat review the middle of
+  // the character reviewed, a pixel to the left.  The pointer is put there
+  // first.  On a busy machine AT-SPI's registry now and then presses the
+  // button without moving the pointer (Orca then sees it unmoved, clicks
+  // again and presses the object's action, each a second apart), so the
+  // click lands where the pointer already is.
+  void OrcaClicks(const std::string& name, bool flatReview) {
+    const std::optional<e2e::Geometry> box = e2e::AccessibleExtents(session->Display(), name);
+    ASSERT_TRUE(box) << "no object " << name << " on the screen";
+    const int x = box->x + (flatReview ? std::max(0, box->width / 2 - 1) : box->width / 2);
+    session->XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(box->y + box->height / 2));
+    session->Key("KP_Divide");
   }
   // What the card shows now, as its name in the tree.
   std::string CardName() const {
@@ -107,9 +130,9 @@ TEST_F(ScreenReaderUser, OrcasClickTurnsTheCardAndRunsAButton) {
   LoadDeck(deck);
   ExpectHeard("Side 1: cat push button", "after Load File");
 
-  session->Key("KP_Divide");
+  OrcaClicks("Side 1: cat", false);
   ExpectHeard("Side 2: chat push button", "after Orca's click on the card");
-  session->Key("KP_Divide");
+  OrcaClicks("Side 2: chat", false);
   ExpectHeard("Side 1: dog push button", "after Orca's second click on the card");
 
   session->Key("KP_Subtract");
@@ -120,7 +143,7 @@ TEST_F(ScreenReaderUser, OrcasClickTurnsTheCardAndRunsAButton) {
     session->Key("KP_Right");
     ExpectHeard(button, "the next button in flat review");
   }
-  session->Key("KP_Divide");
+  OrcaClicks("Flip", true);
   ExpectHeard("Side 1: chat push button", "after Orca's click on Flip");
   const std::string flipped = support::CardRecord("chat", "cat") + support::CardRecord("chien", "dog");
   EXPECT_EQ(support::ReadFileBytes(directory / "deck.lxm"), flipped) << "Flip did not run exactly once";

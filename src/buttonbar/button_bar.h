@@ -63,6 +63,7 @@ void ExposeCard(TTarnwickWindow& window, const char* name);
 // What a release of the mouse button over `button` does once the tick has
 // seen it held there: the press is used up and the button's command runs.
 void PressBarButton(TTarnwickWindow& window, const BarButton& button);
-// What a press on the card area does once the tick has seen it: the press
-// is used up, and with a card file the card click runs.
-void PressCardArea(TTarnwickWindow& window);
+// A tool's press of the card: it stands for the clicks still waiting, and
+// does what a press the tick finds on the card area does (the press is used
+// up, and with a card file the card click runs).
+void PressCardArea();

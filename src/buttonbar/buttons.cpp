@@ -51,7 +51,7 @@ void ExposeBarButtons(TTarnwickWindow& window) {
 }
 
 void ExposeCard(TTarnwickWindow& window, const char* name) {
-  ExposeButton(window.HWindow, CardPart, CardPartArea, name, [&window] { PressCardArea(window); });
+  ExposeButton(window.HWindow, CardPart, CardPartArea, name, [] { PressCardArea(); });
 }
 
 BitmapMember FrameFor(const BarButton& button, int value) {

@@ -47,6 +47,14 @@ void Release(TTarnwickWindow& window) {
   }
 }
 
+// What a press found on the card area does: the press is used up, the whole
+// window is drawn next, and with a card file the card click runs.
+void HitCardArea() {
+  start = 0;
+  buttondown = 0;
+  if (loaded == 1) CardClick();
+}
+
 }  // namespace
 
 void TTarnwickWindow::TestForTrueWindowCoordinates() {
@@ -99,11 +107,7 @@ void TTarnwickWindow::WMTimer(TMessage&) {
 
   PrepareTest(CardAreaLeft, CardAreaTop, CardAreaRight, CardAreaBottom);
   TestForTrueWindowCoordinates();
-  if (question == 1) {
-    start = 0;
-    buttondown = 0;
-    if (loaded == 1) CardClick();
-  }
+  if (question == 1) HitCardArea();
 
   if (clickOver) Release(*this);
   // The next press waiting is in progress from here on.
@@ -133,11 +137,10 @@ void PressBarButton(TTarnwickWindow& window, const BarButton& button) {
   (window.*button.command)();
 }
 
-void PressCardArea(TTarnwickWindow&) {
-  start = 0;
-  buttondown = 0;
+// A tool's press stands for the clicks that still wait to be played.
+void PressCardArea() {
   UnseenPresses.clear();
-  if (loaded == 1) CardClick();
+  HitCardArea();
 }
 
 // The menu rule: the first pointer movement after a menu popup opened drops

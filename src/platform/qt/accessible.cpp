@@ -173,12 +173,10 @@ void TellFocus(HWND window) {
 constexpr int FocusTellingDelay = 200;  // ms
 
 void TellFocusLater(HWND window) {
-  window->SetFocusToldLater(true);
   QTimer* timer = window->FocusTimer();
   QObject::disconnect(timer, nullptr, nullptr, nullptr);
   QObject::connect(timer, &QTimer::timeout, [window] {
     if (!HWND__::IsLive(window)) return;
-    window->SetFocusToldLater(false);
     TellFocus(window);
   });
   timer->start(FocusTellingDelay);

@@ -112,8 +112,7 @@ struct HWND__ final : private WindowEvents {
   void SetFocusPartId(int id) { focusPart_ = id; }
   // While true, the focus part is about to be told of, and no part has the
   // focus; the timer that tells it.
-  bool FocusToldLater() const { return focusToldLater_; }
-  void SetFocusToldLater(bool later) { focusToldLater_ = later; }
+  bool FocusToldLater() const { return focusTimer_ && focusTimer_->isActive(); }
   QTimer* FocusTimer();
 
  private:
@@ -141,7 +140,6 @@ struct HWND__ final : private WindowEvents {
   std::vector<WindowTimer> timers_;
   std::vector<ExposedPart> parts_;
   int focusPart_ = -1;
-  bool focusToldLater_ = false;
   QTimer* focusTimer_ = nullptr;  // a child of the client widget, made when first asked for
 };
 

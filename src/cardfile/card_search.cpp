@@ -2,10 +2,11 @@
 // on either side of which the query occurs, ASCII letters compared without
 // regard to case, at any of the first 38 byte positions of a side field.
 //
-// The scan reads each card once, only the bytes its 76 windows cover
-// (bytes 0 to 76 of the side-1 field and 0 to 76 of the side-2 field), and
-// compares the windows in memory, offset by offset, side 1 before side 2,
-// as if each 40-byte window had been read on its own.  It always ends: it
+// The scan reads each card once, as one whole record, so that the next
+// card follows without a seek, and compares the 76 windows in memory
+// (bytes 0 to 76 of the side-1 field and 0 to 76 of the side-2 field),
+// offset by offset, side 1 before side 2, as if each 40-byte window had been
+// read on its own.  It always ends: it
 // examines at most twice the number of cards in the file, and a current
 // card beyond the end of a file shortened elsewhere makes it examine every
 // card once from card 0.
@@ -50,7 +51,7 @@ constexpr UINT kCoveredBytes = SideFieldSize + (kWindowOffsets - 1) + kWindowSiz
 
 // One card as the scan read it: `got` bytes from the start of its record.
 struct CardBytes {
-  char bytes[kCoveredBytes];
+  char bytes[CardRecordSize];
   int got = 0;
 
   // The number of bytes of the window at `start` that the read reached.
@@ -67,12 +68,16 @@ struct CardBytes {
 
 // Reads card placeseek, moving on to card 0 when the card lies past the
 // last of the file's `cards` whole cards or the file ends before it.
-bool ReadCard(CardBytes& card, LONG cards) {
+// `position` is where the file's position stands, -1 when not known: a
+// whole record read leaves it at the next card, which then needs no seek.
+bool ReadCard(CardBytes& card, LONG cards, LONG& position) {
   if (placeseek >= cards) placeseek = 0;
   for (;;) {
-    if (_llseek(hfSrcFile, CardOffset(placeseek), 0) == -1) return false;
-    card.got = _lread(hfSrcFile, card.bytes, kCoveredBytes);
+    const LONG offset = CardOffset(placeseek);
+    if (position != offset && _llseek(hfSrcFile, offset, 0) == -1) return false;
+    card.got = _lread(hfSrcFile, card.bytes, CardRecordSize);
     if (card.got < 0) return false;
+    position = card.got == CardRecordSize ? offset + CardRecordSize : -1;
     if (card.got > 0 || placeseek == 0) return true;
     placeseek = 0;  // the file was shortened since it was measured
   }
@@ -84,6 +89,7 @@ bool ReadCard(CardBytes& card, LONG cards) {
 // window's 40 bytes are known to be there.
 template <bool Whole>
 int MatchingOffsetIn(const CardBytes& card, int from, const char* query, int n) {
+  if (Whole && n > static_cast<int>(kWindowSize)) return -1;
   for (int offset = from; offset < kWindowOffsets; ++offset) {
     int sideTwo = SideFieldSize + offset;
     int lengthOne = Whole ? static_cast<int>(kWindowSize) : card.WindowLength(offset);
@@ -97,7 +103,7 @@ int MatchingOffsetIn(const CardBytes& card, int from, const char* query, int n) 
 }
 
 int MatchingOffset(const CardBytes& card, int from, const char* query, int n) {
-  return card.got == static_cast<int>(kCoveredBytes) ? MatchingOffsetIn<true>(card, from, query, n)
+  return card.got >= static_cast<int>(kCoveredBytes) ? MatchingOffsetIn<true>(card, from, query, n)
                                                      : MatchingOffsetIn<false>(card, from, query, n);
 }
 
@@ -110,8 +116,9 @@ ScanResult ScanCards(const char* query, int n, LONG cards) {
   LONG mostCards = fromOutside ? cards : 2 * cards;
   LONG examined = 0;
   CardBytes card;
+  LONG position = -1;
   for (;;) {
-    if (!ReadCard(card, cards)) return ScanResult::Unreadable;
+    if (!ReadCard(card, cards, position)) return ScanResult::Unreadable;
     int offset = MatchingOffset(card, loopforsearch, query, n);
     if (offset >= 0) {
       loopforsearch = static_cast<std::int16_t>(offset);

@@ -218,8 +218,9 @@ struct Handle {
   // Why putting this handle's pending bytes into the file failed when
   // another handle's call made it happen; 0 when it did not.
   int deferredError = 0;
-  // How many other open handles are on the same file.
-  int sharers = 0;
+  // The other open handles on the same file, whose buffers its changes
+  // reach.
+  std::vector<Handle*> sharing;
   // Nothing reached the file through the layer, nor was its mode changed,
   // since this handle last made it durable: another flush has nothing to do.
   bool synced = false;
@@ -272,8 +273,8 @@ Handle* Register(int fd, bool readable, bool writable, const std::string& path, 
   if (static_cast<std::size_t>(fd) >= handles.size()) handles.resize(static_cast<std::size_t>(fd) + 1);
   for (auto& other : handles) {
     if (other && other->SameFile(*handle)) {
-      ++other->sharers;
-      ++handle->sharers;
+      other->sharing.push_back(handle.get());
+      handle->sharing.push_back(other.get());
     }
   }
   handles[static_cast<std::size_t>(fd)] = std::move(handle);
@@ -299,10 +300,8 @@ void FileChanged(Handle& changed, Effect change, std::int64_t end = 0) {
       case Effect::LengthUnknown: handle.length = -1; break;
     }
   };
-  if (changed.sharers == 0) return follow(changed);  // the common case, one handle on the file
-  for (auto& handle : handles) {
-    if (handle && handle->SameFile(changed)) follow(*handle);
-  }
+  follow(changed);
+  for (Handle* other : changed.sharing) follow(*other);
 }
 
 // Reads up to `count` bytes at `offset`, going on after short reads until
@@ -389,13 +388,18 @@ bool WriteOut(Handle& handle) {
 
 // Puts the pending bytes of every other handle on `handle`'s file into the
 // file; a failure is kept for the handle that wrote them to report.
-void WriteOutOthers(const Handle& handle) {
-  if (withPending.empty() || (withPending.size() == 1 && withPending[0] == &handle)) return;
+void WriteOutOthersNow(const Handle& handle) {
   int reason = lastError;
   for (Handle* other : std::vector<Handle*>(withPending)) {
     if (other != &handle && other->SameFile(handle) && !WriteOut(*other)) other->deferredError = lastError;
   }
   lastError = reason;
+}
+// Checked inline: in a pass of writes through one handle, no other handle
+// has anything pending.
+inline void WriteOutOthers(const Handle& handle) {
+  if (withPending.empty() || (withPending.size() == 1 && withPending[0] == &handle)) return;
+  WriteOutOthersNow(handle);
 }
 
 // Everything written to the handle's file, through any handle, put into the
@@ -696,9 +700,7 @@ HFILE _lclose(HFILE file) {
   }
   int reason = lastError;
   DropPending(*handle);
-  for (auto& other : handles) {
-    if (other && other.get() != handle && other->SameFile(*handle)) --other->sharers;
-  }
+  for (Handle* other : handle->sharing) std::erase(other->sharing, handle);
   handles[static_cast<std::size_t>(file)].reset();
   // The descriptor is released even when close reports an error.
   if (::close(fd) != 0) return Failed();

@@ -2,6 +2,7 @@
 // regard to case.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "qt/gdi_objects.h"
 #include "qt/window_handle.h"
 #include "support/window_driver.h"
 
@@ -59,6 +61,24 @@ TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
   support::IconicWindow window("probe");
   support::CreateWindowFor(window);
   EXPECT_FALSE(TopLevelWidgetOf(window.HWindow)->windowIcon().isNull());
+}
+
+// An icon shows pixel for pixel what Qt's own reader makes of its file, in
+// a depth the layer reads itself (4 bits, a mask) and in one it does not.
+TEST(IconResources, AnIconShowsThePixelsOfItsFile) {
+  for (const char* name : {"Probe4", "Probe"}) {
+    SCOPED_TRACE(name);
+    HICON icon = LoadIcon(ProgramInstance(), name);
+    ASSERT_NE(icon, nullptr);
+    const QImage read =
+        QImage(QStringLiteral(":/icons/%1.ico").arg(QLatin1String(name))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(read.isNull());
+    const QImage shown = icon->icon.pixmap(read.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), read.size());
+    for (int y = 0; y < read.height(); ++y) {
+      for (int x = 0; x < read.width(); ++x) EXPECT_EQ(shown.pixel(x, y), read.pixel(x, y)) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -72,7 +72,48 @@ TEST_F(DrawingTest, ALoadedBitmapIsCopiedPixelForPixelAtItsNaturalSize) {
   EXPECT_EQ(surface.At(42, 21), Red);
   EXPECT_EQ(surface.At(43, 20), White);
   EXPECT_EQ(surface.At(40, 22), White);
+  // From the second column on: the pixels stored in the low halves of bytes.
+  EXPECT_TRUE(Copy(probe, 60, 20, 2, 2, 1, 0));
+  const support::Surface part = support::ReadSurface(window);
+  EXPECT_EQ(part.At(60, 20), Green);
+  EXPECT_EQ(part.At(61, 20), Blue);
+  EXPECT_EQ(part.At(60, 21), Black);
+  EXPECT_EQ(part.At(61, 21), Red);
+  EXPECT_EQ(part.At(62, 20), White);
   DeleteObject(probe);
+}
+
+// A loaded bitmap's pixels are read where the program stores them; one
+// drawn into gets pixels of its own, and another load of it stays as stored.
+TEST_F(DrawingTest, DrawingIntoALoadedBitmapChangesThatBitmapOnly) {
+  HBITMAP drawnInto = LoadBitmap(ProgramInstance(), "Probe_BMP");
+  HBITMAP other = LoadBitmap(ProgramInstance(), "Probe_BMP");
+  HBITMAP blue = support::MakeSolidBitmap(2, 1, Blue);
+  HDC memory = CreateCompatibleDC(dc);
+  SelectObject(memory, drawnInto);
+  HDC source = CreateCompatibleDC(dc);
+  SelectObject(source, blue);
+  EXPECT_TRUE(StretchBlt(memory, 1, 1, 2, 1, source, 0, 0, 2, 1, SRCCOPY));
+  DeleteDC(source);
+  DeleteDC(memory);
+  support::DrawBitmap(dc, drawnInto, 10, 10);
+  support::DrawBitmap(dc, other, 20, 10);
+  const support::Surface surface = support::ReadSurface(window);
+  const std::uint32_t expected[2][2][3] = {
+      {{Red, Green, Blue}, {White, Blue, Blue}},  // drawn into
+      {{Red, Green, Blue}, {White, Black, Red}},  // as stored
+  };
+  for (int bitmap = 0; bitmap < 2; ++bitmap) {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(surface.At(10 * (bitmap + 1) + x, 10 + y), expected[bitmap][y][x])
+            << bitmap << ": " << x << "," << y;
+      }
+    }
+  }
+  DeleteObject(blue);
+  DeleteObject(drawnInto);
+  DeleteObject(other);
 }
 
 TEST_F(DrawingTest, CopiesAreCutToTheSurfaceAndToTheSource) {

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QResource>
+#include <string>
+#include <unordered_map>
 
 #include "platform/dib.h"
 #include "platform/user.h"
@@ -28,25 +31,47 @@ QHash<QString, QString> IndexOf(const QString& folder, const QString& extension)
 
 QString KeyOf(const char* name) { return QString::fromLatin1(name).toUpper(); }
 
-struct DecodedBitmap {
-  QImage image;
-  int depth = 0;
+// A bitmap resource, read once: its bytes (the program's own image, as
+// resources are stored uncompressed) and the pixels in them.
+struct LoadedResource {
+  QByteArray bytes;
+  StoredPixels pixels;
 };
 
-// The bitmap file at `path`, its pixels and the depth it stores them in; a
-// null image when it is no bitmap.
-DecodedBitmap Decode(const QString& path) {
-  const QResource resource(path);
-  const QByteArray bytes = resource.uncompressedData();
+// The bitmap file at `path`; false when it is no bitmap.
+bool Read(const QString& path, LoadedResource& loaded) {
+  loaded.bytes = QResource(path).uncompressedData();
+  if (!ReadDibRows(reinterpret_cast<const std::uint8_t*>(loaded.bytes.constData()),
+                   static_cast<std::size_t>(loaded.bytes.size()), loaded.pixels.rows)) {
+    return false;
+  }
+  for (const DibColour& c : loaded.pixels.rows.Palette)
+    loaded.pixels.colours.push_back(qRgb(c.Red, c.Green, c.Blue));
+  return true;
+}
+
+// The icon file at `path` as a picture: its colours where its mask is
+// clear, transparent where it is set; a null image when it is no icon of
+// 1, 4 or 8 bits a pixel.
+// Read here rather than through Qt's image readers, which would load a
+// plugin and colour tables for one small picture.
+QImage DecodeIcon(const QString& path) {
+  const QByteArray bytes = QResource(path).uncompressedData();
   DibImage dib;
-  if (!ReadDibFile(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                   static_cast<std::size_t>(bytes.size()), dib))
+  if (!ReadIconFile(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size()), dib)) {
     return {};
-  QImage indexed(dib.Pixels.data(), dib.Width, dib.Height, dib.Width, QImage::Format_Indexed8);
-  QList<QRgb> colours;
-  for (const DibColour& c : dib.Palette) colours.append(qRgb(c.Red, c.Green, c.Blue));
-  indexed.setColorTable(colours);
-  return {indexed.convertToFormat(QImage::Format_RGB32), dib.BitsPerPixel};
+  }
+  QImage image(dib.Width, dib.Height, QImage::Format_ARGB32);
+  for (int y = 0; y < dib.Height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < dib.Width; ++x) {
+      const auto i = static_cast<std::size_t>(y * dib.Width + x);
+      const DibColour& c = dib.Palette[dib.Pixels[i]];
+      row[x] = dib.Transparent[i] ? qRgba(0, 0, 0, 0) : qRgb(c.Red, c.Green, c.Blue);
+    }
+  }
+  return image;
 }
 
 }  // namespace
@@ -54,19 +79,20 @@ DecodedBitmap Decode(const QString& path) {
 HBITMAP LoadBitmap(HINSTANCE, const char* name) {
   if (!name || IsIntResource(name)) return nullptr;
   static const QHash<QString, QString> files = IndexOf(QStringLiteral(":/bitmaps"), QStringLiteral("BMP"));
-  static QHash<QString, DecodedBitmap> decoded;
+  // Node-based, so that the pixels stay where they are as the table grows.
+  static std::unordered_map<std::string, LoadedResource> loaded;
   const QString key = KeyOf(name);
-  auto found = decoded.find(key);
-  if (found == decoded.end()) {
+  auto found = loaded.find(key.toStdString());
+  if (found == loaded.end()) {
     const QString path = files.value(key);
     if (path.isEmpty()) return nullptr;
-    DecodedBitmap bitmap = Decode(path);
-    if (bitmap.image.isNull()) return nullptr;
-    found = decoded.insert(key, std::move(bitmap));
+    LoadedResource resource;
+    if (!Read(path, resource)) return nullptr;
+    found = loaded.emplace(key.toStdString(), std::move(resource)).first;
   }
-  // Each load is a bitmap of its own; the pixels are shared until one is
-  // drawn into.
-  HBITMAP bitmap = platform_gdi::NewBitmap(found->image, found->depth);
+  // Each load is a bitmap of its own; the stored pixels are shared until one
+  // is drawn into.
+  HBITMAP bitmap = platform_gdi::NewBitmap(found->second.pixels);
   platform_gdi::NoteLoaded(bitmap, name);
   return bitmap;
 }
@@ -80,7 +106,10 @@ HICON LoadIcon(HINSTANCE, const char* name) {
   if (HICON icon = loaded.value(key)) return icon;
   const QString path = files.value(key);
   if (path.isEmpty()) return nullptr;
-  QIcon icon(path);
+  // The program's icons are in the depths the layer reads itself; any other
+  // goes through Qt's readers.
+  const QImage image = DecodeIcon(path);
+  const QIcon icon = image.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(image));
   if (icon.availableSizes().isEmpty()) return nullptr;
   HICON handle = new HICON__{icon};
   loaded.insert(key, handle);

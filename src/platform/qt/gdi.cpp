@@ -2,7 +2,8 @@
 // window's surface and record what they changed, so that only that part is
 // sent to the screen; a memory context draws into the bitmap selected in it.
 // A copy at natural size is a plain copy of rows, with no painter and no
-// allocation.
+// allocation; from a loaded bitmap, each row's colour indices are looked up
+// as they are copied.
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -49,35 +50,98 @@ struct DrawTarget {
   HWND window = nullptr;
 };
 
+// `count` stored pixels of row `y` (counted from the top) from column `x`
+// on, in the surfaces' format.  The artwork's depths, 4 and 8 bits, are
+// read a byte at a time.
+void ConvertRow(const StoredPixels& stored, int x, int y, int count, QRgb* out) {
+  const DibRows& rows = stored.rows;
+  const std::uint8_t* row = rows.Bottom + static_cast<std::size_t>(rows.Height - 1 - y) * rows.Stride;
+  const QRgb* colours = stored.colours.data();
+  switch (rows.BitsPerPixel) {
+    case 8:
+      for (int i = 0; i < count; ++i) out[i] = colours[row[x + i]];
+      break;
+    case 4:
+      for (int i = 0; i < count; ++i) {
+        const int at = x + i;
+        const std::uint8_t pair = row[at / 2];
+        out[i] = colours[at % 2 == 0 ? pair >> 4 : pair & 0x0F];
+      }
+      break;
+    default:
+      for (int i = 0; i < count; ++i) out[i] = colours[rows.IndexAt(x + i, y)];
+      break;
+  }
+}
+
+// Stored pixels in the surfaces' format.
+QImage Converted(const StoredPixels& stored) {
+  QImage image(stored.rows.Width, stored.rows.Height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    ConvertRow(stored, 0, y, image.width(), reinterpret_cast<QRgb*>(image.scanLine(y)));
+  }
+  return image;
+}
+
 DrawTarget TargetOf(HDC dc) {
   switch (dc->kind) {
     case HDC__::Kind::Window:
     case HDC__::Kind::Paint:
       if (!HWND__::IsLive(dc->window)) return {};
       return DrawTarget{&dc->window->Surface(), dc->clip & dc->window->Surface().rect(), dc->window};
-    case HDC__::Kind::Memory: return DrawTarget{&dc->selected->image, dc->selected->image.rect(), nullptr};
+    case HDC__::Kind::Memory: {
+      // A loaded bitmap drawn into gets pixels of its own first.
+      HBITMAP bitmap = dc->selected;
+      if (bitmap->stored) {
+        bitmap->image = Converted(*bitmap->stored);
+        bitmap->stored = nullptr;
+      }
+      return DrawTarget{&bitmap->image, bitmap->image.rect(), nullptr};
+    }
     case HDC__::Kind::Screen: break;
   }
   return {};
+}
+
+// What a context copies from: an image in the surfaces' format, or a loaded
+// bitmap's stored pixels.
+struct CopySource {
+  const QImage* image = nullptr;
+  const StoredPixels* stored = nullptr;
+  bool Empty() const { return stored == nullptr && (image == nullptr || image->isNull()); }
+  QRect Rect() const { return stored ? QRect(0, 0, stored->rows.Width, stored->rows.Height) : image->rect(); }
+};
+
+CopySource SourceOf(HDC dc) {
+  if (dc->kind == HDC__::Kind::Memory && dc->selected->stored)
+    return CopySource{nullptr, dc->selected->stored};
+  return CopySource{TargetOf(dc).image, nullptr};
 }
 
 void NoteDrawn(const DrawTarget& target, const QRect& rect) {
   if (target.window) target.window->NoteDrawn(rect);
 }
 
-// Copies `from` (a rectangle of `source`) to `to` in `target`, both of one
-// size and format, within the target's clip.  Returns the part drawn.
-QRect CopyRows(const QImage& source, QRect from, const DrawTarget& target, QPoint to) {
-  const QRect inSource = from & source.rect();
+// Copies `from` (a rectangle of `source`) to `to` in `target`, at natural
+// size, within the target's clip.  Returns the part drawn.
+QRect CopyRows(const CopySource& source, QRect from, const DrawTarget& target, QPoint to) {
+  const QRect inSource = from & source.Rect();
   const QPoint shift = to - from.topLeft();
   const QRect drawn = inSource.translated(shift) & target.clip;
   if (drawn.isEmpty()) return QRect();
   const QPoint origin = drawn.topLeft() - shift;
+  if (const StoredPixels* stored = source.stored) {
+    for (int row = 0; row < drawn.height(); ++row) {
+      ConvertRow(*stored, origin.x(), origin.y() + row, drawn.width(),
+                 reinterpret_cast<QRgb*>(target.image->scanLine(drawn.top() + row)) + drawn.left());
+    }
+    return drawn;
+  }
   const std::size_t rowBytes = static_cast<std::size_t>(drawn.width()) * 4;
-  const bool upward = &source == target.image && drawn.top() > origin.y();
+  const bool upward = source.image == target.image && drawn.top() > origin.y();
   for (int i = 0; i < drawn.height(); ++i) {
     const int row = upward ? drawn.height() - 1 - i : i;
-    const uchar* in = source.constScanLine(origin.y() + row) + origin.x() * 4;
+    const uchar* in = source.image->constScanLine(origin.y() + row) + origin.x() * 4;
     uchar* out = target.image->scanLine(drawn.top() + row) + drawn.left() * 4;
     std::memmove(out, in, rowBytes);
   }
@@ -149,6 +213,14 @@ HBITMAP NewBitmap(const QImage& image, int bitsPerPixel) {
   return bitmap;
 }
 
+HBITMAP NewBitmap(const StoredPixels& pixels) {
+  auto* bitmap = new HBITMAP__;
+  bitmap->stored = &pixels;
+  bitmap->bitsPerPixel = pixels.rows.BitsPerPixel;
+  liveBitmaps.insert(bitmap);
+  return bitmap;
+}
+
 void NoteLoaded(HBITMAP bitmap, const char* name) {
   if (watcher) watcher->Loaded(bitmap, name);
 }
@@ -213,7 +285,8 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   if (!IsLiveBitmap(object)) return 0;
   if (!out) return static_cast<int>(sizeof(BITMAP));
   const auto* bitmap = static_cast<HBITMAP>(object);
-  const BITMAP record{bitmap->image.width(), bitmap->image.height(), static_cast<BYTE>(bitmap->bitsPerPixel)};
+  const QSize pixels = bitmap->Size();
+  const BITMAP record{pixels.width(), pixels.height(), static_cast<BYTE>(bitmap->bitsPerPixel)};
   const int stored = std::clamp(size, 0, static_cast<int>(sizeof(BITMAP)));
   std::memcpy(out, &record, static_cast<std::size_t>(stored));
   return stored;
@@ -227,11 +300,11 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   if (!IsLiveContext(target) || !IsLiveContext(source) || rop != SRCCOPY) return FALSE;
   // Copies are at natural size only: the program never scales a bitmap.
   if (width <= 0 || height <= 0 || width != sourceWidth || height != sourceHeight) return FALSE;
+  const CopySource from = SourceOf(source);
   const DrawTarget to = TargetOf(target);
-  const QImage* from = TargetOf(source).image;
   // The screen's context, and a context without a bitmap, show nothing.
-  if (!to.image || !from || from->isNull() || to.image->isNull()) return TRUE;
-  NoteDrawn(to, CopyRows(*from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y)));
+  if (!to.image || from.Empty() || to.image->isNull()) return TRUE;
+  NoteDrawn(to, CopyRows(from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y)));
   return TRUE;
 }
 

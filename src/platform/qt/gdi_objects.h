@@ -6,15 +6,31 @@
 #include <QImage>
 #include <QRect>
 
+#include <vector>
+
+#include "platform/dib.h"
 #include "platform/gdi.h"
 
+// A loaded bitmap's pixels as its resource stores them, read in place, and
+// its colour table in the surfaces' format.  Kept to the end of the process.
+struct StoredPixels {
+  DibRows rows;
+  std::vector<QRgb> colours;
+};
+
 struct HBITMAP__ {
-  // The pixels, converted once to the surfaces' format so that copying is
+  // A loaded bitmap that nothing has drawn into: its stored pixels, turned
+  // into the surfaces' format row by row as they are copied, so that the
+  // artwork takes no memory beyond the program's image.  Null otherwise.
+  const StoredPixels* stored = nullptr;
+  // Any other bitmap's pixels, in the surfaces' format, so that copying is
   // a plain copy of rows.
   QImage image;
   int bitsPerPixel = 0;  // the depth of the bitmap as stored
   int selectedIn = 0;    // memory contexts it is selected into
   bool stock = false;    // the default bitmap of a new memory context
+
+  QSize Size() const { return stored ? QSize(stored->rows.Width, stored->rows.Height) : image.size(); }
 };
 
 struct HICON__ {
@@ -44,6 +60,8 @@ HDC AcquireContext(HDC__::Kind kind, HWND window, const QRect& clip);
 void ReleaseContext(HDC dc);
 // Takes ownership of a new bitmap with these pixels.
 HBITMAP NewBitmap(const QImage& image, int bitsPerPixel);
+// A new bitmap of the stored pixels of a resource, read where they lie.
+HBITMAP NewBitmap(const StoredPixels& pixels);
 // Tells the watcher (platform/gdi_events.h), if any, that LoadBitmap made
 // `bitmap` from the resource `name`.
 void NoteLoaded(HBITMAP bitmap, const char* name);

@@ -1,7 +1,8 @@
 #include "qt/wayland_shell.h"
 
+#include <dlfcn.h>
 #include <qpa/qplatformnativeinterface.h>
-#include <wayland-client.h>
+#include <wayland-client-core.h>
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -13,6 +14,54 @@
 
 namespace {
 
+// The calls of the Wayland client library the layer makes, looked up in the
+// copy Qt's Wayland platform has loaded: on X11 the program does not load
+// the library (nor what it needs) at all.
+struct WaylandClient {
+  wl_event_queue* (*createQueue)(wl_display*) = nullptr;
+  void* (*createWrapper)(void*) = nullptr;
+  void (*wrapperDestroy)(void*) = nullptr;
+  void (*setQueue)(wl_proxy*, wl_event_queue*) = nullptr;
+  int (*addListener)(wl_proxy*, void (**)(void), void*) = nullptr;
+  void (*destroy)(wl_proxy*) = nullptr;
+  std::uint32_t (*version)(wl_proxy*) = nullptr;
+  wl_proxy* (*marshalFlags)(wl_proxy*, std::uint32_t, const wl_interface*, std::uint32_t, std::uint32_t,
+                            ...) = nullptr;
+  int (*roundtripQueue)(wl_display*, wl_event_queue*) = nullptr;
+  int (*dispatchQueuePending)(wl_display*, wl_event_queue*) = nullptr;
+  const wl_interface* registryInterface = nullptr;
+  const wl_interface* surfaceInterface = nullptr;
+};
+
+template <typename T>
+bool Look(void* library, const char* name, T& to) {
+  to = reinterpret_cast<T>(dlsym(library, name));
+  return to != nullptr;
+}
+
+// The library's calls, or null when it is not loaded or lacks one.
+const WaylandClient* TheWaylandClient() {
+  static const WaylandClient* client = []() -> const WaylandClient* {
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr) return nullptr;
+    static WaylandClient calls;
+    const bool found = Look(library, "wl_display_create_queue", calls.createQueue) &&
+                       Look(library, "wl_proxy_create_wrapper", calls.createWrapper) &&
+                       Look(library, "wl_proxy_wrapper_destroy", calls.wrapperDestroy) &&
+                       Look(library, "wl_proxy_set_queue", calls.setQueue) &&
+                       Look(library, "wl_proxy_add_listener", calls.addListener) &&
+                       Look(library, "wl_proxy_destroy", calls.destroy) &&
+                       Look(library, "wl_proxy_get_version", calls.version) &&
+                       Look(library, "wl_proxy_marshal_flags", calls.marshalFlags) &&
+                       Look(library, "wl_display_roundtrip_queue", calls.roundtripQueue) &&
+                       Look(library, "wl_display_dispatch_queue_pending", calls.dispatchQueuePending) &&
+                       Look(library, "wl_registry_interface", calls.registryInterface) &&
+                       Look(library, "wl_surface_interface", calls.surfaceInterface);
+    return found ? &calls : nullptr;
+  }();
+  return client;
+}
+
 // The part of the GTK shell protocol the layer speaks: gtk_shell1 makes a
 // gtk_surface1 for a surface, which can be marked modal and released.  The
 // messages are listed in the protocol's order, up to the last one used, and
@@ -20,7 +69,8 @@ namespace {
 // ends its connection).
 extern const wl_interface gtkSurfaceInterface;
 
-const wl_interface* getGtkSurfaceTypes[] = {&gtkSurfaceInterface, &wl_surface_interface};
+// The second type, wl_surface, is filled in from the library.
+const wl_interface* getGtkSurfaceTypes[] = {&gtkSurfaceInterface, nullptr};
 const wl_interface* noTypes[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const wl_message gtkShellRequests[] = {
@@ -51,6 +101,9 @@ constexpr std::uint32_t kRelease = 5;
 // The version bound: release came with version 4, and a later version
 // could send events the layer does not know.
 constexpr std::uint32_t kGtkShellVersion = 4;
+// wl_display.get_registry and wl_registry.bind, of the core protocol.
+constexpr std::uint32_t kGetRegistry = 1;
+constexpr std::uint32_t kBind = 0;
 
 // The compositor's gtk_shell1 on Qt's connection, looked for once; its
 // events go to a queue of the layer's own, emptied whenever the layer uses
@@ -61,35 +114,48 @@ struct GtkShell {
   wl_proxy* shell = nullptr;
 };
 
-void AnnounceGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+void AnnounceGlobal(void* data, wl_proxy* registry, std::uint32_t name, const char* interface,
                     std::uint32_t version) {
   auto* found = static_cast<GtkShell*>(data);
   if (found->shell != nullptr || std::strcmp(interface, gtkShellInterface.name) != 0 ||
       version < kGtkShellVersion) {
     return;
   }
-  found->shell = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &gtkShellInterface, kGtkShellVersion));
+  const WaylandClient& wl = *TheWaylandClient();
+  found->shell = wl.marshalFlags(registry, kBind, &gtkShellInterface, kGtkShellVersion, 0, name,
+                                 gtkShellInterface.name, kGtkShellVersion, nullptr);
 }
 
-void ForgetGlobal(void*, wl_registry*, std::uint32_t) {}
+void ForgetGlobal(void*, wl_proxy*, std::uint32_t) {}
 
-const wl_registry_listener registryListener = {AnnounceGlobal, ForgetGlobal};
+// A wl_registry listener: its two events, in the protocol's order.
+struct RegistryListener {
+  void (*global)(void*, wl_proxy*, std::uint32_t, const char*, std::uint32_t);
+  void (*globalRemove)(void*, wl_proxy*, std::uint32_t);
+};
+const RegistryListener registryListener = {AnnounceGlobal, ForgetGlobal};
 
 GtkShell FindGtkShell() {
   GtkShell found;
+  const WaylandClient* client = TheWaylandClient();
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
   found.display =
-      native ? static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
-             : nullptr;
+      client && native
+          ? static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
+          : nullptr;
   if (found.display == nullptr) return found;
-  found.queue = wl_display_create_queue(found.display);
-  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(found.display));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), found.queue);
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_proxy_wrapper_destroy(display);
-  wl_registry_add_listener(registry, &registryListener, &found);
-  wl_display_roundtrip_queue(found.display, found.queue);
-  wl_registry_destroy(registry);
+  const WaylandClient& wl = *client;
+  getGtkSurfaceTypes[1] = wl.surfaceInterface;
+  found.queue = wl.createQueue(found.display);
+  auto* display = static_cast<wl_proxy*>(wl.createWrapper(found.display));
+  wl.setQueue(display, found.queue);
+  wl_proxy* registry =
+      wl.marshalFlags(display, kGetRegistry, wl.registryInterface, wl.version(display), 0, nullptr);
+  wl.wrapperDestroy(display);
+  wl.addListener(registry,
+                 reinterpret_cast<void (**)(void)>(const_cast<RegistryListener*>(&registryListener)), &found);
+  wl.roundtripQueue(found.display, found.queue);
+  wl.destroy(registry);
   return found;
 }
 
@@ -108,17 +174,17 @@ void MarkModalDialog(QWidget& dialog) {
   if (gtk.shell == nullptr || window == nullptr || native == nullptr) return;
   auto* surface = static_cast<wl_proxy*>(native->nativeResourceForWindow(QByteArrayLiteral("surface"), window));
   if (surface == nullptr) return;
-  wl_display_dispatch_queue_pending(gtk.display, gtk.queue);
-  wl_proxy* gtkSurface = wl_proxy_marshal_flags(gtk.shell, kGetGtkSurface, &gtkSurfaceInterface,
-                                                wl_proxy_get_version(gtk.shell), 0, nullptr, surface);
+  const WaylandClient& wl = *TheWaylandClient();
+  wl.dispatchQueuePending(gtk.display, gtk.queue);
+  wl_proxy* gtkSurface = wl.marshalFlags(gtk.shell, kGetGtkSurface, &gtkSurfaceInterface,
+                                         wl.version(gtk.shell), 0, nullptr, surface);
   if (gtkSurface == nullptr) return;
-  wl_proxy_marshal_flags(gtkSurface, kSetModal, nullptr, wl_proxy_get_version(gtkSurface), 0);
+  wl.marshalFlags(gtkSurface, kSetModal, nullptr, wl.version(gtkSurface), 0);
   // Its surface goes when the dialog is hidden; the mark goes with it.
   auto* hidden = new QObject(window);
-  QObject::connect(window, &QWindow::visibleChanged, hidden, [gtkSurface, hidden](bool visible) {
+  QObject::connect(window, &QWindow::visibleChanged, hidden, [&wl, gtkSurface, hidden](bool visible) {
     if (visible) return;
-    wl_proxy_marshal_flags(gtkSurface, kRelease, nullptr, wl_proxy_get_version(gtkSurface),
-                           WL_MARSHAL_FLAG_DESTROY);
+    wl.marshalFlags(gtkSurface, kRelease, nullptr, wl.version(gtkSurface), WL_MARSHAL_FLAG_DESTROY);
     hidden->deleteLater();
   });
 }

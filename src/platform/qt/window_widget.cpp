@@ -1,5 +1,6 @@
 #include "qt/window_widget.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +23,34 @@ WPARAM VirtualKeyOf(int key) {
   const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
   const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
   return letter || digit ? static_cast<WPARAM>(key) : 0;
+}
+
+// Copies the rectangles of `region` of `shown` (the surface, in client
+// coordinates) into the window's backing store, row by row on this thread,
+// when that is an image of 32-bit pixels at one pixel to the point; false
+// when it is not, for a painter to draw them.  A painter hands a draw of
+// more than about a hundred rows to a pool of six threads, which would stay
+// in memory for one full paint.
+bool CopyIntoBackingStore(QWidget& client, const QImage& shown, const QRegion& region) {
+  QBackingStore* store = client.backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  // An opaque 32-bit pixel means the same in each of these formats.
+  const bool samePixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                          format == QImage::Format_ARGB32_Premultiplied;
+  if (!samePixels || shown.format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0) return false;
+  const QPoint offset = client.mapTo(client.window(), QPoint(0, 0));
+  for (const QRect& rect : region) {
+    const QRect to = (rect & shown.rect()).translated(offset) & image->rect();
+    const QPoint from = to.topLeft() - offset;
+    for (int y = 0; y < to.height(); ++y) {
+      std::memcpy(image->scanLine(to.top() + y) + to.left() * 4,
+                  shown.constScanLine(from.y() + y) + from.x() * 4, static_cast<std::size_t>(to.width()) * 4);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -50,6 +80,7 @@ bool ClientWidget::event(QEvent* event) {
 
 void ClientWidget::paintEvent(QPaintEvent* event) {
   if (!events) return;
+  if (CopyIntoBackingStore(*this, events->Shown(), event->region())) return;
   QPainter painter(this);
   for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), events->Shown(), rect);
 }

@@ -63,7 +63,10 @@ HWND__::HWND__(const WindowSpec& spec)
     }));
   }
   client_ = new ClientWidget(top_);
-  if (OnX11()) x11Flush_ = new X11Flush(*client_);
+  if (OnX11()) {
+    x11Flush_ = new X11Flush(*client_);
+    if (x11Flush_->PaintOnScreen()) client_->onScreen = x11Flush_;
+  }
   layout->addWidget(client_);
   if (spec.cursor) client_->setCursor(spec.cursor->shape);
 

@@ -11,6 +11,8 @@
 #include <QTimerEvent>
 #include <cstring>
 
+#include "qt/x11_flush.h"
+
 namespace {
 
 std::optional<QPoint> pointerSeen;
@@ -78,8 +80,16 @@ bool ClientWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// A client area that paints on the screen has no painter: its pixels go to
+// the screen as they are.
+QPaintEngine* ClientWidget::paintEngine() const { return onScreen ? nullptr : QWidget::paintEngine(); }
+
 void ClientWidget::paintEvent(QPaintEvent* event) {
   if (!events) return;
+  if (onScreen) {
+    onScreen->PutAll(events->Shown(), event->region());
+    return;
+  }
   if (CopyIntoBackingStore(*this, events->Shown(), event->region())) return;
   QPainter painter(this);
   for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), events->Shown(), rect);

@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+class X11Flush;
+
 // Where the pointer was last seen over a client area (global coordinates),
 // if it was.  On Wayland that is all a program learns of the pointer:
 // GetCursorPos answers from it there.
@@ -40,6 +42,9 @@ class ClientWidget final : public QWidget {
   explicit ClientWidget(QWidget* parent);
 
   WindowEvents* events = nullptr;
+  // On X, where the client area paints on the screen: what puts its pixels
+  // there.  Null where it is painted through Qt's backing store.
+  X11Flush* onScreen = nullptr;
 
   // Asks for PaintRequestArrived when the event loop gets to it, behind the
   // messages already queued.
@@ -47,6 +52,7 @@ class ClientWidget final : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -64,6 +70,9 @@ class ClientWidget final : public QWidget {
 class TopLevelWidget final : public QWidget {
  public:
   WindowEvents* events = nullptr;
+  // On X, where the client area paints on the screen: what puts its pixels
+  // there.  Null where it is painted through Qt's backing store.
+  X11Flush* onScreen = nullptr;
   QWidget* client = nullptr;
 
  protected:

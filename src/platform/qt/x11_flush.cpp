@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -52,8 +53,29 @@ bool X11Flush::ScreenMatches() {
   return screenMatches_ == 1;
 }
 
+bool X11Flush::PaintOnScreen() {
+  if (!ScreenMatches()) return false;
+  client_.setAttribute(Qt::WA_DontCreateNativeAncestors);
+  client_.setAttribute(Qt::WA_NativeWindow);
+  client_.setAttribute(Qt::WA_PaintOnScreen);
+  onScreen_ = true;
+  return true;
+}
+
+void X11Flush::PutAll(const QImage& surface, const QRegion& region) {
+  for (const QRect& rect : region) {
+    const QRect shown = rect & surface.rect();
+    if (shown.isEmpty()) continue;
+    const int rows = std::max(1, static_cast<int>(kMostBytes / (shown.width() * 4)));
+    for (int top = shown.top(); top <= shown.bottom(); top += rows) {
+      Put(surface, QRect(shown.left(), top, shown.width(), std::min(rows, shown.bottom() + 1 - top)));
+    }
+  }
+}
+
 bool X11Flush::Put(const QImage& surface, const QRect& rect) {
-  QWidget* top = client_.window();
+  // A client area that paints on the screen is its own X window.
+  QWidget* top = onScreen_ ? &client_ : client_.window();
   QWindow* window = top->windowHandle();
   if (window == nullptr || !window->isExposed() || !client_.isVisible()) return false;
   if (surface.format() != QImage::Format_RGB32 || top->devicePixelRatioF() != 1.0) return false;
@@ -87,7 +109,7 @@ bool X11Flush::Put(const QImage& surface, const QRect& rect) {
                 static_cast<std::int16_t>(at.y()), 0, 24, static_cast<std::uint32_t>(pixels.size() * 4),
                 reinterpret_cast<const std::uint8_t*>(pixels.data()));
   xcb_flush(connection);
-  put_ |= shown;
+  if (!onScreen_) put_ |= shown;
   return true;
 }
 

@@ -1,13 +1,16 @@
-// Inside the layer: small flushes of a client area put straight into its X
-// window.  Qt's way there takes five or more requests a flush, and with
-// shared memory a round trip whenever a flush overlaps the one before, as
-// the button bar's tiles do every tick; a put of the changed rectangle's
-// pixels is one request and no wait.
+// Inside the layer: a client area shown straight into its X window.  Qt's
+// way there takes five or more requests a flush, and with shared memory a
+// round trip whenever a flush overlaps the one before, as the button bar's
+// tiles do every tick; a put of the changed rectangle's pixels is one
+// request and no wait.
 //
-// What is put this way is not in Qt's backing store, whose copy there is
-// then out of date; when the window is exposed (uncovered, mapped again),
-// Qt would show that copy, so the window first asks Qt to repaint what was
-// put, from the surface, which holds the current pixels.
+// Where the screen stores pixels as the surface does, the client area is a
+// window of its own that paints on the screen: Qt keeps none of its pixels
+// in the top-level window's backing store (whose pages for it are never
+// touched, 0.6 MiB the program does not hold), and when it is exposed Qt
+// asks it to paint, which puts the surface's pixels again.  Elsewhere, what
+// is put is not in Qt's backing store, so before Qt shows that again on an
+// exposure, the client area asks Qt to repaint what was put.
 #pragma once
 
 #include <QObject>
@@ -25,11 +28,18 @@ class X11Flush final : public QObject {
   // long as `client` does.
   explicit X11Flush(QWidget& client);
 
+  // Makes `client` paint on the screen when the screen stores pixels as the
+  // surface does; whether it does.  Called before the window is shown.
+  bool PaintOnScreen();
+
   // Puts `rect` of `surface` (what `client` shows, one pixel for one) into
   // the window; false, with nothing sent, when it cannot (not on X, a
   // window not exposed, a pixel format or scale other than the screen's, or
   // a rectangle too large for one request), and Qt must flush it.
   bool Put(const QImage& surface, const QRect& rect);
+  // Puts all of `region`, in as many puts as it takes, for a client area
+  // that paints on the screen.
+  void PutAll(const QImage& surface, const QRegion& region);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +55,7 @@ class X11Flush final : public QObject {
   std::uint32_t gc_ = 0;
   std::uintptr_t gcWindow_ = 0;
   int screenMatches_ = -1;             // unknown, no, yes
+  bool onScreen_ = false;              // the client area paints on the screen
   QRegion put_;                        // put here and not yet repainted by Qt
   std::vector<std::uint32_t> pixels_;  // the rows of the last put
 };

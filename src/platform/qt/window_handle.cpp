@@ -64,8 +64,12 @@ HWND__::HWND__(const WindowSpec& spec)
   }
   client_ = new ClientWidget(top_);
   if (OnX11()) {
-    x11Flush_ = new X11Flush(*client_);
-    if (x11Flush_->PaintOnScreen()) client_->onScreen = x11Flush_;
+    auto* onScreen = new X11Flush(*client_);
+    if (onScreen->PaintOnScreen()) {
+      x11Flush_ = client_->onScreen = onScreen;
+    } else {
+      delete onScreen;
+    }
   }
   layout->addWidget(client_);
   if (spec.cursor) client_->setCursor(spec.cursor->shape);

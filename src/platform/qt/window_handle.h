@@ -127,7 +127,7 @@ struct HWND__ final : private WindowEvents {
   std::function<void(TMessage&)> dispatch_;
   TopLevelWidget* top_;
   ClientWidget* client_ = nullptr;
-  X11Flush* x11Flush_ = nullptr;  // on X: the client area's small flushes
+  X11Flush* x11Flush_ = nullptr;  // on X, where the client area paints on the screen
   std::function<void()> whenDestroyed_;
 
   QImage surface_;

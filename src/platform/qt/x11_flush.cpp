@@ -2,7 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
@@ -14,7 +13,7 @@ namespace {
 
 // The most bytes of pixels one put sends: well inside any X server's
 // largest request without the big-requests extension (256 KiB); a larger
-// flush (a full redraw) goes through Qt.
+// region (a full redraw) goes in bands of rows.
 constexpr qsizetype kMostBytes = 64 * 1024;
 
 xcb_connection_t* Connection() {
@@ -54,7 +53,7 @@ bool X11Flush::ScreenMatches() {
 }
 
 bool X11Flush::PaintOnScreen() {
-  if (!ScreenMatches()) return false;
+  if (!ScreenMatches() || client_.devicePixelRatioF() != 1.0) return false;
   client_.setAttribute(Qt::WA_DontCreateNativeAncestors);
   client_.setAttribute(Qt::WA_NativeWindow);
   client_.setAttribute(Qt::WA_PaintOnScreen);
@@ -74,18 +73,13 @@ void X11Flush::PutAll(const QImage& surface, const QRegion& region) {
 }
 
 bool X11Flush::Put(const QImage& surface, const QRect& rect) {
-  // A client area that paints on the screen is its own X window.
-  QWidget* top = onScreen_ ? &client_ : client_.window();
-  QWindow* window = top->windowHandle();
+  if (!onScreen_) return false;
+  QWindow* window = client_.windowHandle();
   if (window == nullptr || !window->isExposed() || !client_.isVisible()) return false;
-  if (surface.format() != QImage::Format_RGB32 || top->devicePixelRatioF() != 1.0) return false;
+  if (surface.format() != QImage::Format_RGB32 || client_.devicePixelRatioF() != 1.0) return false;
   const QRect shown = rect & surface.rect();
-  if (shown.isEmpty() || shown.width() * shown.height() * 4 > kMostBytes || !ScreenMatches()) return false;
+  if (shown.isEmpty() || shown.width() * shown.height() * 4 > kMostBytes) return false;
   auto* connection = static_cast<xcb_connection_t*>(connection_);
-  if (window != watched_) {
-    window->installEventFilter(this);
-    watched_ = window;
-  }
   const auto target = static_cast<xcb_window_t>(window->winId());
   if (gcWindow_ != target) {
     if (gc_ != 0) xcb_free_gc(connection, gc_);
@@ -103,22 +97,10 @@ bool X11Flush::Put(const QImage& surface, const QRect& rect) {
         reinterpret_cast<const std::uint32_t*>(surface.constScanLine(shown.top() + y)) + shown.left();
     std::copy(row, row + shown.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y * shown.width()));
   }
-  const QPoint at = client_.mapTo(top, shown.topLeft());
   xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc_, static_cast<std::uint16_t>(shown.width()),
-                static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(at.x()),
-                static_cast<std::int16_t>(at.y()), 0, 24, static_cast<std::uint32_t>(pixels.size() * 4),
+                static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left()),
+                static_cast<std::int16_t>(shown.top()), 0, 24, static_cast<std::uint32_t>(pixels.size() * 4),
                 reinterpret_cast<const std::uint8_t*>(pixels.data()));
   xcb_flush(connection);
-  if (!onScreen_) put_ |= shown;
   return true;
-}
-
-bool X11Flush::eventFilter(QObject* watched, QEvent* event) {
-  // Before Qt shows its backing store again: what was put here is repainted
-  // into it first.
-  if (watched == watched_ && event->type() == QEvent::Expose && !put_.isEmpty()) {
-    client_.update(put_);
-    put_ = QRegion();
-  }
-  return false;
 }

@@ -4,13 +4,12 @@
 // tiles do every tick; a put of the changed rectangle's pixels is one
 // request and no wait.
 //
-// Where the screen stores pixels as the surface does, the client area is a
-// window of its own that paints on the screen: Qt keeps none of its pixels
-// in the top-level window's backing store (whose pages for it are never
-// touched, 0.6 MiB the program does not hold), and when it is exposed Qt
-// asks it to paint, which puts the surface's pixels again.  Elsewhere, what
-// is put is not in Qt's backing store, so before Qt shows that again on an
-// exposure, the client area asks Qt to repaint what was put.
+// Where the screen stores pixels as the surface does, at one pixel to the
+// point, the client area is a window of its own that paints on the screen:
+// Qt keeps none of its pixels in the top-level window's backing store, whose
+// pages for it are never touched (0.6 MiB the program does not hold), and
+// when it is exposed Qt asks it to paint, which puts the surface's pixels
+// again.  Elsewhere it is painted through Qt's backing store as on Wayland.
 #pragma once
 
 #include <QObject>
@@ -29,20 +28,18 @@ class X11Flush final : public QObject {
   explicit X11Flush(QWidget& client);
 
   // Makes `client` paint on the screen when the screen stores pixels as the
-  // surface does; whether it does.  Called before the window is shown.
+  // surface does, at one pixel to the point; whether it does.  Called
+  // before the window is shown.
   bool PaintOnScreen();
 
   // Puts `rect` of `surface` (what `client` shows, one pixel for one) into
-  // the window; false, with nothing sent, when it cannot (not on X, a
-  // window not exposed, a pixel format or scale other than the screen's, or
-  // a rectangle too large for one request), and Qt must flush it.
+  // the client area's window; false, with nothing sent, when it cannot (a
+  // client area that does not paint on the screen, a window not exposed, a
+  // pixel format or scale other than the screen's, or a rectangle too large
+  // for one request), and Qt must flush it.
   bool Put(const QImage& surface, const QRect& rect);
-  // Puts all of `region`, in as many puts as it takes, for a client area
-  // that paints on the screen.
+  // Puts all of `region`, in as many puts as it takes.
   void PutAll(const QImage& surface, const QRegion& region);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The screen stores pixels as the surface does: 24 bits of colour in 32,
@@ -51,11 +48,9 @@ class X11Flush final : public QObject {
 
   QWidget& client_;
   void* connection_ = nullptr;  // the X connection, once the screen was checked
-  QObject* watched_ = nullptr;  // the top-level's window, for its exposures
   std::uint32_t gc_ = 0;
   std::uintptr_t gcWindow_ = 0;
   int screenMatches_ = -1;             // unknown, no, yes
   bool onScreen_ = false;              // the client area paints on the screen
-  QRegion put_;                        // put here and not yet repainted by Qt
   std::vector<std::uint32_t> pixels_;  // the rows of the last put
 };

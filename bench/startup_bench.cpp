@@ -1,9 +1,10 @@
 // The running program under a private X display (Xvfb): the time from the
 // process's start to its first full paint on the screen, its CPU use while
 // idle with no card file for 10 s, and its peak resident memory.  Each run
-// measures the program and then its floor, a minimal Qt window with a menu
-// bar and a 60 ms timer (minimal_qt_window.cpp), the same way; the medians
-// of each figure are printed, with the program's as a ratio to the floor's.
+// measures the program and its floor, a minimal Qt window with a menu bar
+// and a 60 ms timer (minimal_qt_window.cpp), the same way, the order turned
+// about from run to run; the medians of each figure are printed, with the
+// program's as a ratio to the floor's.
 //
 //   startup_bench [path/to/lexmora] [runs] [path/to/minimal_qt_window]
 #include <unistd.h>
@@ -131,17 +132,24 @@ int main(int argc, char** argv) {
   QScreen* screen = QGuiApplication::primaryScreen();
 
   Figures measured, floors;
+  auto drop = [](Figures& figures) {
+    figures.firstPaint.pop_back();
+    figures.idleCpu.pop_back();
+    figures.peakMemory.pop_back();
+  };
   for (int run = 1; run <= runs; ++run) {
-    // Both or neither, so that the medians come from the same runs.
-    if (!MeasureOnce(session, screen, program, measured)) {
-      std::fprintf(stderr, "run %d: the program's first full paint did not appear\n", run);
+    // Both or neither, so that the medians come from the same runs; the
+    // program first in odd runs, the floor first in even ones.
+    const bool programFirst = run % 2 == 1;
+    Figures& first = programFirst ? measured : floors;
+    Figures& second = programFirst ? floors : measured;
+    if (!MeasureOnce(session, screen, programFirst ? program : floor, first)) {
+      std::fprintf(stderr, "run %d: the first window's full paint did not appear\n", run);
       continue;
     }
-    if (!MeasureOnce(session, screen, floor, floors)) {
-      std::fprintf(stderr, "run %d: the minimal window's first full paint did not appear\n", run);
-      measured.firstPaint.pop_back();
-      measured.idleCpu.pop_back();
-      measured.peakMemory.pop_back();
+    if (!MeasureOnce(session, screen, programFirst ? floor : program, second)) {
+      std::fprintf(stderr, "run %d: the second window's full paint did not appear\n", run);
+      drop(first);
       continue;
     }
     PrintLast("program", run, measured);

@@ -39,6 +39,18 @@ bool ReadRows(const std::uint8_t* b, std::size_t size, std::size_t at, std::size
   rows.Bottom = b + pixelsAt;
   // With a full colour table every index has its colour.
   if (colours == 1u << bits) return true;
+  if (bits == 4) {
+    // A byte a pair of pixels; the last byte of an odd row holds one.
+    const std::size_t pairs = width / 2;
+    for (std::size_t y = 0; y < height; ++y) {
+      const std::uint8_t* row = rows.Bottom + y * rows.Stride;
+      for (std::size_t i = 0; i < pairs; ++i) {
+        if ((row[i] >> 4) >= colours || (row[i] & 0x0F) >= colours) return false;
+      }
+      if (width % 2 == 1 && (row[pairs] >> 4) >= colours) return false;
+    }
+    return true;
+  }
   for (int y = 0; y < rows.Height; ++y) {
     for (int x = 0; x < rows.Width; ++x) {
       if (rows.IndexAt(x, y) >= colours) return false;

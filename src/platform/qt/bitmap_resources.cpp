@@ -1,8 +1,6 @@
 // Bitmaps and icons compiled into the program: every file :/bitmaps/NAME.BMP
 // is the bitmap resource NAME, every file :/icons/NAME.ICO the icon NAME,
 // names matched without regard to case.
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -16,15 +14,20 @@
 
 namespace {
 
+// A folder of the compiled-in resources, whose entries it lists.
+struct ResourceFolder : QResource {
+  using QResource::children;
+  using QResource::QResource;
+};
+
 // Resource name (upper case) -> file, for the files under one folder with
 // one extension.
 QHash<QString, QString> IndexOf(const QString& folder, const QString& extension) {
   QHash<QString, QString> index;
-  QDirIterator files(folder, QDir::Files);
-  while (files.hasNext()) {
-    const QFileInfo file(files.next());
-    if (file.suffix().compare(extension, Qt::CaseInsensitive) != 0) continue;
-    index.insert(file.completeBaseName().toUpper(), file.filePath());
+  const QString suffix = QLatin1Char('.') + extension;
+  for (const QString& file : ResourceFolder(folder).children()) {
+    if (file.size() <= suffix.size() || !file.endsWith(suffix, Qt::CaseInsensitive)) continue;
+    index.insert(file.chopped(suffix.size()).toUpper(), folder + QLatin1Char('/') + file);
   }
   return index;
 }

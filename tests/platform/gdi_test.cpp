@@ -62,24 +62,21 @@ class DrawingTest : public ::testing::Test {
 
 TEST_F(DrawingTest, ALoadedBitmapIsCopiedPixelForPixelAtItsNaturalSize) {
   HBITMAP probe = LoadBitmap(ProgramInstance(), "Probe_BMP");
+  // The whole bitmap at (40, 20); from its second column on at (60, 20),
+  // which starts with the pixels stored in the low halves of bytes.
   support::DrawBitmap(dc, probe, 40, 20);
-  const support::Surface surface = support::ReadSurface(window);
-  EXPECT_EQ(surface.At(40, 20), Red);
-  EXPECT_EQ(surface.At(41, 20), Green);
-  EXPECT_EQ(surface.At(42, 20), Blue);
-  EXPECT_EQ(surface.At(40, 21), White);
-  EXPECT_EQ(surface.At(41, 21), Black);
-  EXPECT_EQ(surface.At(42, 21), Red);
-  EXPECT_EQ(surface.At(43, 20), White);
-  EXPECT_EQ(surface.At(40, 22), White);
-  // From the second column on: the pixels stored in the low halves of bytes.
   EXPECT_TRUE(Copy(probe, 60, 20, 2, 2, 1, 0));
-  const support::Surface part = support::ReadSurface(window);
-  EXPECT_EQ(part.At(60, 20), Green);
-  EXPECT_EQ(part.At(61, 20), Blue);
-  EXPECT_EQ(part.At(60, 21), Black);
-  EXPECT_EQ(part.At(61, 21), Red);
-  EXPECT_EQ(part.At(62, 20), White);
+  struct Pixel {
+    int x, y;
+    std::uint32_t colour;
+  };
+  const Pixel expected[] = {
+      {40, 20, Red},   {41, 20, Green}, {42, 20, Blue},  {40, 21, White}, {41, 21, Black},
+      {42, 21, Red},   {43, 20, White}, {40, 22, White}, {60, 20, Green}, {61, 20, Blue},
+      {60, 21, Black}, {61, 21, Red},   {62, 20, White},
+  };
+  const support::Surface surface = support::ReadSurface(window);
+  for (const Pixel& p : expected) EXPECT_EQ(surface.At(p.x, p.y), p.colour) << p.x << "," << p.y;
   DeleteObject(probe);
 }
 

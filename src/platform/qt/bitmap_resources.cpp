@@ -85,13 +85,14 @@ HBITMAP LoadBitmap(HINSTANCE, const char* name) {
   // Node-based, so that the pixels stay where they are as the table grows.
   static std::unordered_map<std::string, LoadedResource> loaded;
   const QString key = KeyOf(name);
-  auto found = loaded.find(key.toStdString());
+  const std::string loadedKey = key.toStdString();
+  auto found = loaded.find(loadedKey);
   if (found == loaded.end()) {
     const QString path = files.value(key);
     if (path.isEmpty()) return nullptr;
     LoadedResource resource;
     if (!Read(path, resource)) return nullptr;
-    found = loaded.emplace(key.toStdString(), std::move(resource)).first;
+    found = loaded.emplace(loadedKey, std::move(resource)).first;
   }
   // Each load is a bitmap of its own; the stored pixels are shared until one
   // is drawn into.

@@ -66,7 +66,7 @@ HWND__::HWND__(const WindowSpec& spec)
   if (OnX11()) {
     auto* onScreen = new X11Flush(*client_);
     if (onScreen->PaintOnScreen()) {
-      x11Flush_ = client_->onScreen = onScreen;
+      client_->onScreen = onScreen;
     } else {
       delete onScreen;
     }
@@ -177,7 +177,7 @@ std::span<const QRect> HWND__::FlushDrawn() {
     // screen already, and one put costs less than one for each piece.
     QRect bounds;
     for (const QRect& piece : sent) bounds |= piece;
-    if (x11Flush_ == nullptr || !x11Flush_->Put(surface_, bounds)) {
+    if (client_->onScreen == nullptr || !client_->onScreen->Put(surface_, bounds)) {
       QRegion region;
       region.setRects(sent.data(), static_cast<int>(sent.size()));
       client_->update(region);

@@ -16,8 +16,6 @@
 #include "platform/framework.h"
 #include "qt/window_widget.h"
 
-class X11Flush;
-
 struct WindowTimer {
   UINT id;
   int qtTimerId;
@@ -127,7 +125,6 @@ struct HWND__ final : private WindowEvents {
   std::function<void(TMessage&)> dispatch_;
   TopLevelWidget* top_;
   ClientWidget* client_ = nullptr;
-  X11Flush* x11Flush_ = nullptr;  // on X, where the client area paints on the screen
   std::function<void()> whenDestroyed_;
 
   QImage surface_;

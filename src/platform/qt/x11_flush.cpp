@@ -26,8 +26,6 @@ xcb_connection_t* Connection() {
 X11Flush::X11Flush(QWidget& client) : QObject(&client), client_(client) {}
 
 bool X11Flush::ScreenMatches() {
-  if (screenMatches_ >= 0) return screenMatches_ == 1;
-  screenMatches_ = 0;
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return false;
   connection_ = connection;
@@ -48,8 +46,7 @@ bool X11Flush::ScreenMatches() {
             visual.data->green_mask == 0x00FF00 && visual.data->blue_mask == 0x0000FF;
     }
   }
-  screenMatches_ = thirtyTwoBits && rgb ? 1 : 0;
-  return screenMatches_ == 1;
+  return thirtyTwoBits && rgb;
 }
 
 bool X11Flush::PaintOnScreen() {

@@ -50,7 +50,6 @@ class X11Flush final : public QObject {
   void* connection_ = nullptr;  // the X connection, once the screen was checked
   std::uint32_t gc_ = 0;
   std::uintptr_t gcWindow_ = 0;
-  int screenMatches_ = -1;             // unknown, no, yes
   bool onScreen_ = false;              // the client area paints on the screen
   std::vector<std::uint32_t> pixels_;  // the rows of the last put
 };

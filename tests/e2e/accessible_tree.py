@@ -5,8 +5,10 @@
                                     object: depth, role, name and actions,
                                     separated by tabs
   accessible_tree.py extents NAME   prints where the first object called
-                                    NAME is on the screen: x, y, width and
-                                    height, separated by spaces
+                                    NAME that is showing is on the screen:
+                                    x, y, width and height, separated by
+                                    spaces (a menu's items are in the tree
+                                    while the menu is shut, not showing)
   accessible_tree.py press NAME [HEARD]
                                     runs the Press action of the push button
                                     called NAME; with HEARD, then waits up to
@@ -92,7 +94,7 @@ def main(arguments):
         return 0
     if arguments[:1] == ["extents"] and len(arguments) == 2:
         for _, node in walk(application):
-            if node.name == arguments[1]:
+            if node.name == arguments[1] and node.getState().contains(pyatspi.STATE_SHOWING):
                 box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 print(box.x, box.y, box.width, box.height)
                 return 0

@@ -26,7 +26,7 @@ struct AccessibleNode {
 // The program's tree as AT-SPI shows it on `display` (empty when the
 // program is not on the bus).
 std::vector<AccessibleNode> AccessibleTree(const std::string& display);
-// Where the first object called `name` is on the screen, or nothing.
+// Where the first showing object called `name` is on the screen, or nothing.
 std::optional<Geometry> AccessibleExtents(const std::string& display, const std::string& name);
 // True when `tree` has an object of `role` called `name`.
 bool Has(const std::vector<AccessibleNode>& tree, const std::string& role, const std::string& name);

@@ -6,7 +6,10 @@
 // about from run to run; the medians of each figure are printed, with the
 // program's as a ratio to the floor's.
 //
-//   startup_bench [path/to/lexmora] [runs] [path/to/minimal_qt_window]
+//   startup_bench [path/to/lexmora] [runs] [path/to/minimal_qt_window] [idle seconds]
+//
+// With 0 idle seconds only the first paint and the peak memory up to it
+// are measured, which makes many runs quick.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -86,7 +89,8 @@ struct Figures {
 
 // Starts `program`, waits for its first full paint, watches it idle and
 // stops it; false when the paint did not appear.
-bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::string& program, Figures& figures) {
+bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::string& program, int idleSeconds,
+                 Figures& figures) {
   const auto begun = Clock::now();
   pid_t pid = session.LaunchProgram(program);
   bool shown = false;
@@ -96,12 +100,16 @@ bool MeasureOnce(e2e::DesktopSession& session, QScreen* screen, const std::strin
     return false;
   }
   figures.firstPaint.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  long before = CpuTicks(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(10));
-  long after = CpuTicks(pid);
-  figures.idleCpu.push_back(100.0 * static_cast<double>(after - before) /
-                            static_cast<double>(sysconf(_SC_CLK_TCK)) / 10.0);
+  double idleCpu = 0;
+  if (idleSeconds > 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long before = CpuTicks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    long after = CpuTicks(pid);
+    idleCpu =
+        100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / idleSeconds;
+  }
+  figures.idleCpu.push_back(idleCpu);
   figures.peakMemory.push_back(static_cast<double>(PeakResidentKiB(pid)) / 1024.0);
   session.StopProgram();
   return true;
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
   std::string program = argc > 1 ? argv[1] : (here.parent_path() / "lexmora").string();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   std::string floor = argc > 3 ? argv[3] : (here / "minimal_qt_window").string();
+  const int idleSeconds = argc > 4 ? std::atoi(argv[4]) : 10;
   e2e::DesktopSession session;
   if (!session.Ready()) {
     std::fprintf(stderr, "no X display could be started (is Xvfb installed?)\n");
@@ -143,11 +152,11 @@ int main(int argc, char** argv) {
     const bool programFirst = run % 2 == 1;
     Figures& first = programFirst ? measured : floors;
     Figures& second = programFirst ? floors : measured;
-    if (!MeasureOnce(session, screen, programFirst ? program : floor, first)) {
+    if (!MeasureOnce(session, screen, programFirst ? program : floor, idleSeconds, first)) {
       std::fprintf(stderr, "run %d: the first window's full paint did not appear\n", run);
       continue;
     }
-    if (!MeasureOnce(session, screen, programFirst ? floor : program, second)) {
+    if (!MeasureOnce(session, screen, programFirst ? floor : program, idleSeconds, second)) {
       std::fprintf(stderr, "run %d: the second window's full paint did not appear\n", run);
       drop(first);
       continue;

@@ -61,13 +61,20 @@ void ConvertRow(const StoredPixels& stored, int x, int y, int count, QRgb* out) 
     case 8:
       for (int i = 0; i < count; ++i) out[i] = colours[row[x + i]];
       break;
-    case 4:
-      for (int i = 0; i < count; ++i) {
-        const int at = x + i;
-        const std::uint8_t pair = row[at / 2];
-        out[i] = colours[at % 2 == 0 ? pair >> 4 : pair & 0x0F];
+    case 4: {
+      // Two pixels a byte, the left one in the high half: a lone right
+      // half first when the copy starts in the middle of a byte, then
+      // whole bytes, then a lone left half.
+      const std::uint8_t* in = row + x / 2;
+      QRgb* const end = out + count;
+      if (x % 2 != 0 && out < end) *out++ = colours[*in++ & 0x0F];
+      for (; end - out >= 2; ++in, out += 2) {
+        out[0] = colours[*in >> 4];
+        out[1] = colours[*in & 0x0F];
       }
+      if (out < end) *out = colours[*in >> 4];
       break;
+    }
     default:
       for (int i = 0; i < count; ++i) out[i] = colours[rows.IndexAt(x + i, y)];
       break;

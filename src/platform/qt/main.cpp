@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/entry.h"
+#include "qt/fonts_read_ahead.h"
 #include "qt/wayland_shell.h"
 #include "qt/window_system.h"
 
@@ -17,7 +18,13 @@ int main(int, char** argv) {
   // application id, by which a desktop finds the program's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.lexmora.lexmora"));
   KeepActivationToTheProgram();
-  const int status = WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+  int status;
+  {
+    // Ready by the time the window first measures a font, and ended by
+    // the time the window is gone.
+    FontsReadAhead fonts;
+    status = WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+  }
   // Every window is gone and every card file closed by now.  On Wayland,
   // Debian's Qt now and then waits for good for its event thread while it
   // takes the connection down (seen under load: the thread stuck reading

@@ -45,6 +45,24 @@ void Check(bool done, const char* what) {
   }
 }
 
+// A page-aligned block, as the program's buffers are: the system copies
+// into and out of one faster than into a heap block that starts anywhere.
+class Block {
+ public:
+  explicit Block(std::size_t size) : size_(size), bytes_(static_cast<char*>(std::aligned_alloc(4096, size))) {
+    Check(bytes_ != nullptr && size % 4096 == 0, "aligned_alloc");
+  }
+  ~Block() { std::free(bytes_); }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  char* data() { return bytes_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  char* bytes_;
+};
+
 void WriteAll(int fd, const char* bytes, std::size_t count, off_t at) {
   while (count > 0) {
     ssize_t put = ::pwrite(fd, bytes, count, at);
@@ -56,7 +74,7 @@ void WriteAll(int fd, const char* bytes, std::size_t count, off_t at) {
 }
 
 // Copies `from` into `to` in 64 KiB blocks.
-void CopyFile(int from, int to, std::vector<char>& block) {
+void CopyFile(int from, int to, Block& block) {
   off_t at = 0;
   for (;;) {
     ssize_t got = ::pread(from, block.data(), block.size(), at);
@@ -71,7 +89,7 @@ void RewriteFloor(benchmark::State& state) {
   support::ScratchDirectory dir;
   int cards = static_cast<int>(state.range(0));
   support::WriteFileBytes(dir / "deck.lxm", support::NumberedDeck(cards));
-  std::vector<char> block(kBlock);
+  Block block(kBlock);
   for (auto _ : state) {
     int scratch = ::open("lxmtemp.bac", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     int card = ::open("deck.lxm", O_RDONLY | O_CLOEXEC);
@@ -104,7 +122,7 @@ void InPlaceRewriteFloor(benchmark::State& state) {
   support::ScratchDirectory dir;
   int cards = static_cast<int>(state.range(0));
   support::WriteFileBytes(dir / "deck.lxm", support::NumberedDeck(cards));
-  std::vector<char> block(kBlock);
+  Block block(kBlock);
   for (auto _ : state) {
     int scratch = ::open("lxmtemp.bac", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int card = ::open("deck.lxm", O_RDWR | O_CLOEXEC);
@@ -154,7 +172,7 @@ void SearchFloor(benchmark::State& state) {
   // Blocks of 2048 records, 95 pages, small enough to stay in the cache
   // while they are compared.
   constexpr int kBlockCards = 2048;
-  std::vector<char> block(static_cast<std::size_t>(kBlockCards) * kRecord);
+  Block block(static_cast<std::size_t>(kBlockCards) * kRecord);
   const char query[] = "zebra";
   for (auto _ : state) {
     int fd = ::open("deck.lxm", O_RDONLY | O_CLOEXEC);

@@ -60,6 +60,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -173,11 +174,27 @@ constexpr std::size_t kRunSize = 64 * 1024;
 // to page boundaries where they can.
 constexpr std::int64_t kPageSize = 4096;
 
+// Memory for the buffers that starts on a page: the system copies a read
+// into such a buffer, and a write out of one, faster than into a heap
+// block that starts anywhere.
+template <typename T>
+struct PageAligned {
+  using value_type = T;
+  PageAligned() = default;
+  template <typename U>
+  PageAligned(const PageAligned<U>&) {}
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{kPageSize}));
+  }
+  void deallocate(T* p, std::size_t) { ::operator delete (p, std::align_val_t{kPageSize}); }
+  bool operator==(const PageAligned&) const { return true; }
+};
+
 // Bytes start .. start + length - 1 of a file, kept by a handle: a stretch
 // of its read buffer, or a run written through it and not yet in the file.
 // Empty when length is 0.
 struct Span {
-  std::vector<char> bytes;
+  std::vector<char, PageAligned<char>> bytes;
   std::int64_t start = 0;
   std::size_t length = 0;
   unsigned long lastUse = 0;

@@ -101,6 +101,19 @@ void Stop(pid_t& pid) {
   pid = -1;
 }
 
+// Gives the child `pid` up to `within` to end by itself; -1 in `pid` once
+// it has.
+void AwaitEnd(pid_t& pid, std::chrono::milliseconds within) {
+  for (auto waited = std::chrono::milliseconds(0); pid > 0; waited += std::chrono::milliseconds(20)) {
+    if (Ended(pid, nullptr)) {
+      pid = -1;
+      return;
+    }
+    if (waited >= within) return;
+    Pause(std::chrono::milliseconds(20));
+  }
+}
+
 // Stops a process that is not this one's child, by its id.
 void StopUnowned(pid_t& pid) {
   if (pid <= 0) return;
@@ -580,7 +593,12 @@ bool DesktopSession::StartInBusSession() {
 
 DesktopSession::~DesktopSession() {
   Stop(program_);
-  StopUnowned(desktopShell_);
+  if (desktopShell_ > 0) {
+    StopUnowned(desktopShell_);
+    // The bus session ends its bus once the desktop has gone, and then
+    // itself; stopped before it has, it leaves the bus running.
+    AwaitEnd(desktopProcess_, std::chrono::seconds(2));
+  }
   Stop(desktopProcess_);
   Stop(xvfb_);
   Release();

@@ -32,7 +32,8 @@ class Accessibility : public ::testing::Test {
     ASSERT_TRUE(session->Ready()) << "no free X display could be started";
     bus = std::make_unique<AccessibilityBus>(session->Display());
     ASSERT_TRUE(bus->Ready()) << "the accessibility bus did not start";
-    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM)) << "the program's window did not appear";
+    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM)) << "the program's window did not appear; it wrote:\n"
+                                                        << session->ProgramOutput() << session->ProgramState();
     known = session->VisibleWindows();
   }
   void TearDown() override {

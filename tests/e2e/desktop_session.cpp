@@ -853,6 +853,42 @@ std::string DesktopSession::ProgramOutput() const {
   return text;
 }
 
+std::string DesktopSession::ProgramState() const {
+  if (program_ <= 0 || kill(program_, 0) != 0) return "";
+  const std::string pid = std::to_string(program_);
+  std::string text;
+  std::error_code failed;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + pid + "/task", failed)) {
+    const std::string at = task.path().string();
+    std::string state;
+    std::istringstream status(ReadText(at + "/status"));
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("State:", 0) == 0) state = line.substr(6);
+    }
+    auto trimmed = [](std::string value) {
+      while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+      return value;
+    };
+    text += "thread " + task.path().filename().string() + " " + trimmed(ReadText(at + "/comm")) + ":" +
+            state + ", waiting in " + trimmed(ReadText(at + "/wchan")) + "\n";
+  }
+  std::string printed;
+  if (!PathOf("gdb").empty() &&
+      Shell(display_, "gdb -p " + pid + " -batch -ex 'thread apply all bt 30' 2>/dev/null", &printed, 30)) {
+    text += printed;
+  }
+  if (!IsWayland(desktop_) && Shell(display_, "xdotool search --pid " + pid, &printed, 2)) {
+    text += "its X windows:\n";
+    std::istringstream windows(printed);
+    for (std::string window; std::getline(windows, window);) {
+      std::string info;
+      Shell(display_, "xwininfo -id " + window + " | grep -E 'Map State|geometry'", &info, 2);
+      text += window + " " + Property(window, "WM_NAME") + "\n" + info;
+    }
+  }
+  return text;
+}
+
 std::vector<std::string> DesktopSession::ProtocolErrors() const {
   if (!IsWayland(desktop_)) return {};
   return ReadWaylandLog(runtimeDir_ + "/program.log").errors;

@@ -125,6 +125,10 @@ class DesktopSession {
   std::string Property(const std::string& window, const std::string& name) const;
   // What the program wrote to its standard error, protocol log left out.
   std::string ProgramOutput() const;
+  // For a program that did not do what was expected: each of its threads
+  // (name, state, where it waits in the system), a backtrace of each when
+  // gdb is at hand, and on X its windows, shown or not; "" once it ended.
+  std::string ProgramState() const;
   // The protocol errors the compositor sent the program (weston only).
   std::vector<std::string> ProtocolErrors() const;
 

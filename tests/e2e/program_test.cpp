@@ -82,7 +82,7 @@ class Program : public ::testing::TestWithParam<Desktop> {
     ASSERT_TRUE(session->Ready()) << "the desktop could not be started";
     ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM))
         << "the program's window did not appear on " << session->Display() << "; it wrote:\n"
-        << session->ProgramOutput();
+        << session->ProgramOutput() << session->ProgramState();
     window = session->FindWindow("Lexmora", 2s);
     ASSERT_FALSE(window.empty());
     // The first full paint may take a moment to reach the screen, wherever

@@ -31,7 +31,8 @@ class ScreenReaderUser : public ::testing::Test {
     ASSERT_TRUE(bus->Ready()) << "the accessibility bus did not start";
     reader = std::make_unique<ScreenReader>(session->Display());
     ASSERT_TRUE(reader->Ready()) << "Orca did not say it is on";
-    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM)) << "the program's window did not appear";
+    ASSERT_TRUE(session->StartProgram(LEXMORA_PROGRAM)) << "the program's window did not appear; it wrote:\n"
+                                                        << session->ProgramOutput() << session->ProgramState();
     // The window, then the card, which has the focus.
     ExpectHeard("Lexmora frame", "the window at start");
     ExpectHeard("Side 1 push button", "the blank card at start");

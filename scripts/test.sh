@@ -17,8 +17,17 @@ cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA
 cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$top/build" --output-on-failure -j"$jobs" || status=1
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -LE package || status=1
+# The end-to-end tests get a second run when they fail.  They drive the
+# program on other makers' desktops, which on a loaded machine now and then
+# lose a step that is theirs (mutter on X11 above all: a focus handed back
+# from a dialog late, a click or a key gone with it); a test that fails
+# twice fails the suite.  scripts/stress.sh runs everything once, and
+# counts every failure.
+ctest --test-dir "$top/build" --output-on-failure -j"$jobs" -LE e2e || status=1
+ctest --test-dir "$top/build" --output-on-failure -j"$jobs" -L e2e --repeat until-pass:2 || status=1
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -LE 'package|e2e' || status=1
+ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -L e2e --repeat until-pass:2 || status=1
+unset ASAN_OPTIONS UBSAN_OPTIONS
 ctest --test-dir "$top/build-fuzz" --output-on-failure || status=1
 exit $status

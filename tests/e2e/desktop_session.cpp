@@ -42,6 +42,13 @@ std::vector<std::string> ChildEnvironment(const std::string& display, const std:
     }
     if (!ours) env.push_back(text);
   }
+  // A session without a bus of its own has none: libdbus would otherwise
+  // start one through the X display, forking from Qt's D-Bus thread of the
+  // program, and under AddressSanitizer the child of that fork now and then
+  // hangs on an allocator lock another thread held at the fork (seen: the
+  // program's window never appeared, the child left running); the buses
+  // it starts outlive the test besides.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
   env.push_back("DISPLAY=" + display);
   if (socket.empty()) {
     env.push_back("QT_QPA_PLATFORM=xcb");

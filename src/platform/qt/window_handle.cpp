@@ -63,14 +63,7 @@ HWND__::HWND__(const WindowSpec& spec)
     }));
   }
   client_ = new ClientWidget(top_);
-  if (OnX11()) {
-    auto* onScreen = new X11Flush(*client_);
-    if (onScreen->PaintOnScreen()) {
-      client_->onScreen = onScreen;
-    } else {
-      delete onScreen;
-    }
-  }
+  if (OnX11()) client_->onScreen = X11Flush::PaintOnScreen(*client_);
   layout->addWidget(client_);
   if (spec.cursor) client_->setCursor(spec.cursor->shape);
 

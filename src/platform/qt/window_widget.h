@@ -70,9 +70,6 @@ class ClientWidget final : public QWidget {
 class TopLevelWidget final : public QWidget {
  public:
   WindowEvents* events = nullptr;
-  // On X, where the client area paints on the screen: what puts its pixels
-  // there.  Null where it is painted through Qt's backing store.
-  X11Flush* onScreen = nullptr;
   QWidget* client = nullptr;
 
  protected:

@@ -21,14 +21,9 @@ xcb_connection_t* Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-}  // namespace
-
-X11Flush::X11Flush(QWidget& client) : QObject(&client), client_(client) {}
-
-bool X11Flush::ScreenMatches() {
-  xcb_connection_t* connection = Connection();
-  if (connection == nullptr) return false;
-  connection_ = connection;
+// The screen stores pixels as the surface does: 24 bits of colour in 32,
+// in the byte order of this machine.
+bool ScreenMatches(xcb_connection_t* connection) {
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
   if (screen == nullptr || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
@@ -49,13 +44,19 @@ bool X11Flush::ScreenMatches() {
   return thirtyTwoBits && rgb;
 }
 
-bool X11Flush::PaintOnScreen() {
-  if (!ScreenMatches() || client_.devicePixelRatioF() != 1.0) return false;
-  client_.setAttribute(Qt::WA_DontCreateNativeAncestors);
-  client_.setAttribute(Qt::WA_NativeWindow);
-  client_.setAttribute(Qt::WA_PaintOnScreen);
-  onScreen_ = true;
-  return true;
+}  // namespace
+
+X11Flush::X11Flush(QWidget& client, void* connection)
+    : QObject(&client), client_(client), connection_(connection) {}
+
+X11Flush* X11Flush::PaintOnScreen(QWidget& client) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || !ScreenMatches(connection) || client.devicePixelRatioF() != 1.0)
+    return nullptr;
+  client.setAttribute(Qt::WA_DontCreateNativeAncestors);
+  client.setAttribute(Qt::WA_NativeWindow);
+  client.setAttribute(Qt::WA_PaintOnScreen);
+  return new X11Flush(client, connection);
 }
 
 void X11Flush::PutAll(const QImage& surface, const QRegion& region) {
@@ -70,7 +71,6 @@ void X11Flush::PutAll(const QImage& surface, const QRegion& region) {
 }
 
 bool X11Flush::Put(const QImage& surface, const QRect& rect) {
-  if (!onScreen_) return false;
   QWindow* window = client_.windowHandle();
   if (window == nullptr || !window->isExposed() || !client_.isVisible()) return false;
   if (surface.format() != QImage::Format_RGB32 || client_.devicePixelRatioF() != 1.0) return false;

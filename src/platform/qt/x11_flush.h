@@ -23,33 +23,27 @@ class QWidget;
 
 class X11Flush final : public QObject {
  public:
-  // For the client area `client` of a shown top-level window; it lives as
-  // long as `client` does.
-  explicit X11Flush(QWidget& client);
-
-  // Makes `client` paint on the screen when the screen stores pixels as the
-  // surface does, at one pixel to the point; whether it does.  Called
-  // before the window is shown.
-  bool PaintOnScreen();
+  // Makes `client`, the client area of a top-level window not yet shown,
+  // paint on the screen when the screen stores pixels as the surface does,
+  // at one pixel to the point: then what puts its pixels there, which lives
+  // as long as `client` does; null otherwise (not on X, another screen
+  // format or scale), and `client` is painted through Qt's backing store.
+  static X11Flush* PaintOnScreen(QWidget& client);
 
   // Puts `rect` of `surface` (what `client` shows, one pixel for one) into
   // the client area's window; false, with nothing sent, when it cannot (a
-  // client area that does not paint on the screen, a window not exposed, a
-  // pixel format or scale other than the screen's, or a rectangle too large
-  // for one request), and Qt must flush it.
+  // window not exposed, a pixel format or scale other than the screen's, or
+  // a rectangle too large for one request), and Qt must flush it.
   bool Put(const QImage& surface, const QRect& rect);
   // Puts all of `region`, in as many puts as it takes.
   void PutAll(const QImage& surface, const QRegion& region);
 
  private:
-  // The screen stores pixels as the surface does: 24 bits of colour in 32,
-  // in the byte order of this machine.
-  bool ScreenMatches();
+  X11Flush(QWidget& client, void* connection);
 
   QWidget& client_;
-  void* connection_ = nullptr;  // the X connection, once the screen was checked
+  void* connection_;  // the X connection
   std::uint32_t gc_ = 0;
   std::uintptr_t gcWindow_ = 0;
-  bool onScreen_ = false;              // the client area paints on the screen
   std::vector<std::uint32_t> pixels_;  // the rows of the last put
 };

@@ -193,9 +193,10 @@ TEST_F(ScreenReaderUser, EveryChangeOfTheCardIsHeard) {
   ExpectHeard("Side 1 push button", "the card again after the message box");
 }
 
-// About is read whole as it opens; in Help the links are announced as Tab
-// reaches them, a topic's title as it opens, the text line by line, and
-// Escape closes it.
+// About is read whole as it opens; in Help the text is read from its line
+// at the caret as Tab reaches it and then line by line, the links are
+// announced as Tab reaches them, a topic's title as it opens, and Escape
+// closes it.
 TEST_F(ScreenReaderUser, AboutAndHelpAreReadWhole) {
   Menu("h", "Help", "a");
   for (const char* text :
@@ -212,12 +213,18 @@ TEST_F(ScreenReaderUser, AboutAndHelpAreReadWhole) {
                           "#topic cards The card file\nA card file holds cards.\nEach card has two sides.\n");
   Menu("h", "Help", "h");
   ExpectHeard("Study help", "as Help opens");
+  // The text is a document: Tab into it reads the line at the caret, its
+  // first, and Down the next.
   session->Key("Tab");
-  ExpectHeard("Study help label", "the text of the index topic");
+  ExpectHeard("Study help", "the first line as Tab reaches the text");
+  session->Key("Down");
+  ExpectHeard("Read this first.", "the second line of the index topic");
+  session->Key("Up");
+  ExpectHeard("Study help", "the first line again");
   session->Key("Tab");
   ExpectHeard("The card file link", "the link Tab reached");
   session->Key("Return");
-  ExpectHeard("The card file label", "the topic the link opened");
+  ExpectHeard("The card file", "the topic the link opened");
   session->Key("Down");
   ExpectHeard("A card file holds cards.", "the next line");
   session->Key("Down");

@@ -1,34 +1,37 @@
 // The client area as assistive tools see it: a Qt accessible interface for
 // the client widget, whose children are the parts the program exposed, one
-// of which may hold the focus; and the window around it, a frame named by
-// its title.
+// of which may hold the focus; the window around it, a frame named by its
+// title; and the layer's one accessibility factory, which makes these and
+// asks every other widget of the layer that describes itself.
 #include "platform/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
-#include <algorithm>
 
+#include "qt/accessibility.h"
 #include "qt/accessible_parts.h"
 #include "qt/qt_text.h"
 #include "qt/window_handle.h"
 
 namespace {
 
-const ExposedPart* FindPart(const QWidget* client, int id) {
+// The parts of the live window whose client area is `client`, or null.
+const ClientAccessibility* PartsOf(const QWidget* client) {
   const HWND window = HWND__::OfClient(client);
-  return window ? window->FindPart(id) : nullptr;
+  return window ? &window->Accessibility() : nullptr;
 }
 
-// The part of `window` that has the focus now: its focus part while its
-// client area has the keyboard, unless the focus part is about to be told
-// of; otherwise none.
-const ExposedPart* FocusedPart(HWND window) {
-  if (!HWND__::IsLive(window) || !window->Client()->hasFocus() || window->FocusToldLater()) return nullptr;
-  return window->FindPart(window->FocusPartId());
+const ExposedPart* FindPart(const QWidget* client, int id) {
+  const ClientAccessibility* parts = PartsOf(client);
+  return parts ? parts->FindPart(id) : nullptr;
+}
+
+const ExposedPart* FocusedPart(const QWidget* client) {
+  const ClientAccessibility* parts = PartsOf(client);
+  return parts ? parts->FocusedPart() : nullptr;
 }
 
 // One exposed part: a button with a press action.
@@ -52,7 +55,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
     return part && kind == QAccessible::Name ? part->text : QString();
   }
   bool HasFocus() const {
-    const ExposedPart* focused = FocusedPart(HWND__::OfClient(client_));
+    const ExposedPart* focused = FocusedPart(client_);
     return focused && focused->id == id_;
   }
   void setText(QAccessible::Text, const QString&) override {}
@@ -65,8 +68,8 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
   QAccessible::State state() const override {
     QAccessible::State state;
     state.invisible = !client_ || !client_->isVisible();
-    const HWND window = HWND__::OfClient(client_);
-    state.focusable = window && window->FocusPartId() == id_;
+    const ClientAccessibility* parts = PartsOf(client_);
+    state.focusable = parts && parts->FocusPartId() == id_;
     state.focused = HasFocus();
     return state;
   }
@@ -92,7 +95,7 @@ class PartInterface final : public QAccessibleInterface, public QAccessibleActio
           // release of the mouse button.
           QWidget* modal = QApplication::activeModalWidget();
           if (modal && modal != client->QWidget::window()) return;
-          const ExposedPart* part = window->FindPart(id);
+          const ExposedPart* part = window->Accessibility().FindPart(id);
           if (!part) return;
           const std::function<void()> press = part->press;  // the part may go while it runs
           HWND__::RunAsDelivery(window, press);
@@ -133,111 +136,55 @@ class ClientInterface final : public QAccessibleWidget {
     return nullptr;
   }
   QAccessibleInterface* focusChild() const override {
-    const ExposedPart* focused = FocusedPart(HWND__::OfClient(widget()));
+    const ExposedPart* focused = FocusedPart(widget());
     return focused ? QAccessible::accessibleInterface(focused->accessibleId) : nullptr;
   }
 
  private:
   const std::vector<ExposedPart>& Parts() const {
     static const std::vector<ExposedPart> none;
-    const HWND window = HWND__::OfClient(widget());
-    return window ? window->Parts() : none;
+    const ClientAccessibility* parts = PartsOf(widget());
+    return parts ? parts->Parts() : none;
   }
 };
 
-QAccessibleInterface* ClientInterfaceFactory(const QString&, QObject* object) {
+// The layer's one factory: the client areas, the windows around them, and
+// every widget that describes itself.
+QAccessibleInterface* InterfaceFactory(const QString&, QObject* object) {
   if (auto* client = dynamic_cast<ClientWidget*>(object)) return new ClientInterface(client);
   // The window itself is a frame, which screen readers name when it comes
   // up and when asked where the user is; Qt would make it a filler.
   if (auto* top = dynamic_cast<TopLevelWidget*>(object))
     return new QAccessibleWidget(top, QAccessible::Window);
+  if (auto* own = dynamic_cast<platform_accessible::SelfDescribing*>(object)) return own->MakeInterface();
   return nullptr;
-}
-
-// Tells the tools that the focus is on `window`'s focus part, if it has the
-// focus now.
-void TellFocus(HWND window) {
-  const ExposedPart* focused = FocusedPart(window);
-  if (!focused) return;
-  QAccessibleEvent event(QAccessible::accessibleInterface(focused->accessibleId), QAccessible::Focus);
-  QAccessible::updateAccessibility(&event);
-}
-
-// How long the focus part waits to be told of after it changed or the
-// window got the keyboard back.  A screen reader that sees a pointer press
-// takes the focused object under the pointer for its own, silently, when it
-// gets round to the press; were that the card the press has just turned, it
-// would never speak the new side.  Until the focus is told, no part has it,
-// so the reader adopts nothing and speaks the focus part when told.  Each
-// change in the meantime starts the wait again: only the last is spoken.
-constexpr int FocusTellingDelay = 200;  // ms
-
-void TellFocusLater(HWND window) {
-  QTimer* timer = window->FocusTimer();
-  QObject::disconnect(timer, nullptr, nullptr, nullptr);
-  QObject::connect(timer, &QTimer::timeout, [window] {
-    if (!HWND__::IsLive(window)) return;
-    TellFocus(window);
-  });
-  timer->start(FocusTellingDelay);
 }
 
 // When a client area gets the keyboard, Qt tells the tools that the client
 // area has the focus; the focus part's turn comes after that.
 void ClientGotKeyboard(QWidget*, QWidget* now) {
   if (!dynamic_cast<ClientWidget*>(now)) return;
-  const HWND window = HWND__::OfClient(now);
-  if (window && window->FindPart(window->FocusPartId())) TellFocusLater(window);
-}
-
-// Adds or replaces the window's part `id`; tells the tools of a new part
-// and of a changed name.  A screen reader speaks what the object with the
-// focus turns into only when the focus moves to it: Qt's word of a changed
-// name carries the object instead of the new name, which screen readers
-// cannot read.  So the focus part, renamed, is a new object, which gets the
-// focus in place of the old one.
-void Expose(HWND window, int id, const RECT& area, const QString& text, std::function<void()> press) {
-  if (!HWND__::IsLive(window)) return;
-  const ExposedPart* old = window->FindPart(id);
-  const bool renamed = old && old->text != text;
-  const bool replaced = renamed && window->FocusPartId() == id;
-  if (replaced) {
-    QAccessibleEvent gone(QAccessible::accessibleInterface(old->accessibleId), QAccessible::ObjectDestroyed);
-    QAccessible::updateAccessibility(&gone);
-    QAccessible::deleteAccessibleInterface(old->accessibleId);
-  }
-  const bool fresh = !old || replaced;
-  QAccessibleInterface* part =
-      fresh ? new PartInterface(window->Client(), id) : QAccessible::accessibleInterface(old->accessibleId);
-  const unsigned accessibleId = fresh ? QAccessible::registerAccessibleInterface(part) : old->accessibleId;
-  window->Expose(ExposedPart{id, RectOf(area), text, std::move(press), accessibleId});
-  if (fresh) {
-    QAccessibleEvent event(part, QAccessible::ObjectCreated);
-    QAccessible::updateAccessibility(&event);
-    if (window->FocusPartId() == id) TellFocusLater(window);
-  } else if (renamed) {
-    QAccessibleEvent event(part, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-  }
+  if (const HWND window = HWND__::OfClient(now)) window->Accessibility().TellFocusLater();
 }
 
 }  // namespace
 
 void ExposeButton(HWND window, int part, const RECT& area, const char* name, std::function<void()> press) {
-  Expose(
-      window, part, area, platform_text::ToQString(name ? name : ""), press ? std::move(press) : [] {});
+  if (!HWND__::IsLive(window)) return;
+  QWidget* client = window->Client();
+  window->Accessibility().Expose(
+      part, RectOf(area), platform_text::ToQString(name ? name : ""), press ? std::move(press) : [] {},
+      [client, part] { return new PartInterface(client, part); });
 }
 
 void FocusPart(HWND window, int part) {
-  if (!HWND__::IsLive(window)) return;
-  window->SetFocusPartId(part);
-  if (window->FindPart(part)) TellFocusLater(window);
+  if (HWND__::IsLive(window)) window->Accessibility().SetFocusPart(part);
 }
 
 namespace platform_accessible {
 
-void InstallClientInterfaces() {
-  static const bool installed = (QAccessible::installFactory(ClientInterfaceFactory),
+void InstallInterfaces() {
+  static const bool installed = (QAccessible::installFactory(InterfaceFactory),
                                  QObject::connect(qApp, &QApplication::focusChanged, ClientGotKeyboard), true);
   (void)installed;
 }

@@ -1,11 +1,12 @@
-// Inside the layer: the client areas' interfaces for Qt's accessibility,
-// which describe each client area through the parts its program exposed.
+// Inside the layer: the one accessibility factory, which describes the
+// client areas by their windows' parts, the windows as frames, and every
+// widget that is platform_accessible::SelfDescribing by itself.
 #pragma once
 
 namespace platform_accessible {
 
-// Makes Qt describe every client area by its window's parts; the first call
-// does it, later ones nothing.
-void InstallClientInterfaces();
+// Installs the factory; the first call does it, later ones nothing.  Each
+// place that makes a widget of the layer's own kinds calls it first.
+void InstallInterfaces();
 
 }  // namespace platform_accessible

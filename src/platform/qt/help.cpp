@@ -2,16 +2,15 @@
 // topics are pages of a text browser at "topic:ID" addresses, so that the
 // browser keeps the history that Back goes through.
 //
-// For a screen reader the text is read line by line: the keyboard moves a
-// caret through it.  The browser is named after the title of the page it
-// shows, and the link that Tab gives the keyboard to is an object of its
+// For a screen reader the text is a read-only document read line by line:
+// the keyboard moves a caret through it.  The browser is named after the
+// title of the page it shows, and the link that Tab gives the keyboard to is an object of its
 // own for assistive tools, named by its text, that takes their focus; when
 // a page opens while the text has the keyboard, the tools are told that the
 // focus is on the text, so that they say its new name, or on the link that
 // going back puts the cursor on.  Escape closes the help window.
 #include "platform/help.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -22,14 +21,18 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
+#include "qt/accessibility.h"
+#include "qt/accessible_parts.h"
 #include "qt/help_file.h"
 #include "qt/qt_text.h"
 #include "qt/wayland_shell.h"
@@ -44,8 +47,8 @@ namespace {
 QUrl TopicUrl(const QString& id) { return QUrl(QStringLiteral("topic:") + id); }
 
 // The link that has the keyboard in a browser, as assistive tools see it:
-// a link named by its text, at its place on the screen, inside the
-// browser's viewport.
+// a link named by its text, at its place on the screen, a child of the
+// browser's text.
 class FocusedLink final : public QAccessibleInterface {
  public:
   FocusedLink(QTextBrowser* browser, const QTextCursor& link) : browser_(browser), link_(link) {}
@@ -54,7 +57,7 @@ class FocusedLink final : public QAccessibleInterface {
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return browser_ ? browser_->window()->windowHandle() : nullptr; }
   QAccessibleInterface* parent() const override {
-    return browser_ ? QAccessible::queryAccessibleInterface(browser_->viewport()) : nullptr;
+    return browser_ ? QAccessible::queryAccessibleInterface(browser_.data()) : nullptr;
   }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
@@ -90,69 +93,122 @@ class FocusedLink final : public QAccessibleInterface {
   QTextCursor link_;  // selects the link's text
 };
 
-// A browser's viewport, made as the browser makes its own.  To assistive
-// tools its children are its widgets and then the link that has the
-// keyboard, if one has.
-class TopicViewport final : public QWidget {
+// A browser's text as assistive tools see it: a read-only document with a
+// caret, whose line at the caret a screen reader reads when the text gets
+// the focus and as the caret moves; its children are its widgets and then
+// the link that has the keyboard, if one has.  Qt's own interface for a
+// text browser is a static text, of which a screen reader reads the name
+// only.  Everything here is Qt's public accessibility API.
+class TopicText final : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  TopicViewport() {
-    setObjectName(QStringLiteral("qt_scrollarea_viewport"));
-    // Painted in the base colour, and following the pointer so that a link
-    // under it shows the pointing hand.
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-    setMouseTracking(true);
-  }
-  ~TopicViewport() override { ForgetLink(); }
+  TopicText(QTextBrowser* browser, const platform_accessible::FocusObject& link)
+      : QAccessibleWidget(browser, QAccessible::Document), link_(link) {}
 
-  QAccessibleInterface* Link() const { return link_ ? QAccessible::accessibleInterface(link_) : nullptr; }
-  void SetLink(QAccessibleInterface* link) {
-    ForgetLink();
-    link_ = QAccessible::registerAccessibleInterface(link);
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
   }
-  void ForgetLink() {
-    if (link_ != 0) QAccessible::deleteAccessibleInterface(link_);
-    link_ = 0;
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
   }
 
- private:
-  QAccessible::Id link_ = 0;
-};
-
-class ViewportInterface final : public QAccessibleWidget {
- public:
-  explicit ViewportInterface(TopicViewport* viewport) : QAccessibleWidget(viewport) {}
-
-  int childCount() const override { return QAccessibleWidget::childCount() + (Link() ? 1 : 0); }
+  int childCount() const override { return QAccessibleWidget::childCount() + (link_.Get() ? 1 : 0); }
   QAccessibleInterface* child(int index) const override {
-    return index == QAccessibleWidget::childCount() ? Link() : QAccessibleWidget::child(index);
+    return index == QAccessibleWidget::childCount() ? link_.Get() : QAccessibleWidget::child(index);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (child != nullptr && child == Link()) return QAccessibleWidget::childCount();
+    if (child != nullptr && child == link_.Get()) return QAccessibleWidget::childCount();
     return QAccessibleWidget::indexOfChild(child);
   }
 
+  // The text: offsets are the document's cursor positions.
+  void selection(int index, int* startOffset, int* endOffset) const override {
+    const QTextCursor cursor = Browser()->textCursor();
+    const bool selected = index == 0 && cursor.hasSelection();
+    *startOffset = selected ? cursor.selectionStart() : 0;
+    *endOffset = selected ? cursor.selectionEnd() : 0;
+  }
+  int selectionCount() const override { return Browser()->textCursor().hasSelection() ? 1 : 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return Browser()->textCursor().position(); }
+  void setCursorPosition(int position) override {
+    QTextCursor cursor = Browser()->textCursor();
+    cursor.setPosition(std::clamp(position, 0, characterCount()));
+    Browser()->setTextCursor(cursor);
+  }
+  QString text(int startOffset, int endOffset) const override {
+    QTextCursor cursor(Browser()->document());
+    cursor.setPosition(std::clamp(startOffset, 0, characterCount()));
+    cursor.setPosition(std::clamp(endOffset, 0, characterCount()), QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  }
+  int characterCount() const override { return Browser()->document()->characterCount() - 1; }
+  QRect characterRect(int offset) const override {
+    QTextCursor cursor(Browser()->document());
+    cursor.setPosition(std::clamp(offset, 0, characterCount()));
+    const QRect caret = Browser()->cursorRect(cursor);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QRect area = caret.united(Browser()->cursorRect(cursor));
+    return QRect(Browser()->viewport()->mapToGlobal(area.topLeft()), area.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Browser()->cursorForPosition(Browser()->viewport()->mapFromGlobal(point)).position();
+  }
+  void scrollToSubstring(int startIndex, int) override {
+    QTextCursor cursor(Browser()->document());
+    cursor.setPosition(std::clamp(startIndex, 0, characterCount()));
+    const QRect area = Browser()->cursorRect(cursor);
+    if (!Browser()->viewport()->rect().contains(area)) {
+      QScrollBar* bar = Browser()->verticalScrollBar();
+      bar->setValue(bar->value() + area.top());
+    }
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    (void)offset;
+    return QString();
+  }
+  // A line is a line as laid out on the screen; other pieces as Qt finds
+  // them in the text.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                       int* endOffset) const override {
+    if (boundary != QAccessible::LineBoundary) {
+      return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+    }
+    const int at = std::clamp(offset, 0, characterCount());
+    const QTextBlock block = Browser()->document()->findBlock(at);
+    *startOffset = *endOffset = at;
+    if (!block.isValid()) return QString();
+    *startOffset = block.position();
+    *endOffset = block.position() + block.length() - 1;
+    if (const QTextLayout* layout = block.layout(); layout != nullptr && layout->lineCount() > 0) {
+      const QTextLine line = layout->lineForTextPosition(at - block.position());
+      if (line.isValid()) {
+        *startOffset = block.position() + line.textStart();
+        *endOffset = *startOffset + line.textLength();
+      }
+    }
+    return text(*startOffset, *endOffset);
+  }
+
  private:
-  QAccessibleInterface* Link() const { return static_cast<const TopicViewport*>(widget())->Link(); }
+  QTextBrowser* Browser() const { return static_cast<QTextBrowser*>(widget()); }
+
+  const platform_accessible::FocusObject& link_;
 };
 
-QAccessibleInterface* ViewportInterfaceFactory(const QString&, QObject* object) {
-  if (auto* viewport = dynamic_cast<TopicViewport*>(object)) return new ViewportInterface(viewport);
-  return nullptr;
-}
-
 // A browser whose pages are the topics of one help file.
-class TopicBrowser final : public QTextBrowser {
+class TopicBrowser final : public QTextBrowser, public platform_accessible::SelfDescribing {
  public:
   explicit TopicBrowser(QWidget* parent) : QTextBrowser(parent) {
-    static const bool installed = (QAccessible::installFactory(ViewportInterfaceFactory), true);
-    (void)installed;
-    // Made whole before the browser takes it, so that the tools see it as
-    // the factory makes it; the text is laid out for it, as it was for the
-    // viewport it replaces.
-    viewport_ = new TopicViewport;
-    setViewport(viewport_);
-    document()->documentLayout()->setPaintDevice(viewport_);
+    platform_accessible::InstallInterfaces();
     // A caret that the arrow keys move, for reading line by line; links are
     // followed by mouse and by keyboard as in any browser.
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
@@ -160,6 +216,8 @@ class TopicBrowser final : public QTextBrowser {
   }
 
   std::vector<HelpTopic> topics;
+
+  QAccessibleInterface* MakeInterface() override { return new TopicText(this, link_); }
 
   QVariant loadResource(int type, const QUrl& url) override {
     if (type != QTextDocument::HtmlResource || url.scheme() != QLatin1String("topic")) {
@@ -181,7 +239,7 @@ class TopicBrowser final : public QTextBrowser {
  protected:
   // A link has the keyboard only while the text has it.
   void focusOutEvent(QFocusEvent* event) override {
-    viewport_->ForgetLink();
+    link_.Forget();
     QTextBrowser::focusOutEvent(event);
   }
 
@@ -196,28 +254,24 @@ class TopicBrowser final : public QTextBrowser {
   // tools hear of the focus once the page is up: going back, the browser
   // puts the cursor on the link that was followed from it.
   void PageShown() {
-    viewport_->ForgetLink();
+    link_.Forget();
     setAccessibleName(document()->firstBlock().text());
     QMetaObject::invokeMethod(
         this, [this] { TellFocus(); }, Qt::QueuedConnection);
   }
 
   // Tells the tools what has the keyboard, if the text has it: the link
-  // that the cursor selects, a new object each time so that they take
-  // every link for a move of the focus, or else the text.
+  // that the cursor selects, a new object each time, or else the text.
   void TellFocus() {
     if (!hasFocus()) return;
-    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(this);
     if (textCursor().hasSelection()) {
-      auto* link = new FocusedLink(this, textCursor());
-      viewport_->SetLink(link);
-      focused = link;
+      platform_accessible::TellFocus(link_.Set(new FocusedLink(this, textCursor())));
+    } else {
+      platform_accessible::TellFocus(QAccessible::queryAccessibleInterface(this));
     }
-    QAccessibleEvent focus(focused, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
   }
 
-  TopicViewport* viewport_;
+  platform_accessible::FocusObject link_;  // the link that has the keyboard
 };
 
 // The help window, one for the process, not modal.

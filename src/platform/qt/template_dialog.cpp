@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/user.h"
+#include "qt/accessibility.h"
+#include "qt/accessible_parts.h"
 #include "qt/gdi_objects.h"
 #include "qt/qt_text.h"
 
@@ -88,9 +90,6 @@ QString TextsInReadingOrder(const DialogTemplate& layout) {
   return lines.join(QLatin1Char('\n'));
 }
 
-// Marks a static text whose dialog its texts describe.
-constexpr const char* kDescribesDialog = "describesDialog";
-
 // A static text of a dialog that its texts describe.  The dialog's
 // description carries it; the text says it labels its dialog, so that a
 // tool that reads the loose texts of a dialog, or else its description,
@@ -117,11 +116,11 @@ class DescribingText final : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* DescribingTextFactory(const QString&, QObject* object) {
-  auto* label = qobject_cast<QLabel*>(object);
-  if (label && label->property(kDescribesDialog).toBool()) return new DescribingText(label);
-  return nullptr;
-}
+// A static text of a dialog that its texts describe, as a widget.
+class DescribingLabel final : public QLabel, public platform_accessible::SelfDescribing {
+ public:
+  QAccessibleInterface* MakeInterface() override { return new DescribingText(this); }
+};
 
 }  // namespace
 
@@ -156,8 +155,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
   move(origin + frame.topLeft());
 
   // A dialog of texts and buttons is described by its texts.
-  static const bool describingTexts = (QAccessible::installFactory(DescribingTextFactory), true);
-  (void)describingTexts;
+  platform_accessible::InstallInterfaces();
   textsDescribe_ = TextsDescribeDialog(layout);
   if (textsDescribe_) setAccessibleDescription(TextsInReadingOrder(layout));
 
@@ -237,10 +235,7 @@ QWidget* TemplateDialog::MakeControl(const DialogItemTemplate& item) {
       return label;
     }
     default: {
-      // Made without a parent and marked before it has one: Qt settles what
-      // a widget is to assistive tools the first time it tells them of it.
-      auto* label = new QLabel;
-      if (textsDescribe_ && IsText(item)) label->setProperty(kDescribesDialog, true);
+      auto* label = textsDescribe_ && IsText(item) ? new DescribingLabel : new QLabel;
       label->setParent(this);
       label->setText(text);
       label->setTextFormat(Qt::PlainText);

@@ -104,7 +104,7 @@ BOOL TWindow::Create() {
     outerHeight = DefaultWindowHeight;
   }
   const ClientSize client = ClientSizeFor(Attr.Style, outerWidth, outerHeight, menu != nullptr);
-  platform_accessible::InstallClientInterfaces();
+  platform_accessible::InstallInterfaces();
   const auto dispatch = [this](TMessage& msg) { Dispatch(msg); };
   HWindow = HWND__::Create(WindowSpec{dispatch, Title, Attr.Style, Attr.X, Attr.Y, client.Width,
                                       client.Height, menu, windowClass.hIcon, windowClass.hCursor});

@@ -3,7 +3,6 @@
 // its exposed parts; and the calls of the program that are nothing but these.
 #include "qt/window_handle.h"
 
-#include <QAccessible>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -76,6 +75,7 @@ HWND__::HWND__(const WindowSpec& spec)
   if (spec.x != CW_USEDEFAULT) top_->move(spec.x, spec.y);
   top_->client = client_;
   top_->events = client_->events = this;
+  accessibility_ = std::make_unique<ClientAccessibility>(*client_);
 }
 
 HWND HWND__::Create(const WindowSpec& spec) {
@@ -90,7 +90,7 @@ HWND__::~HWND__() {
   for (const WindowTimer& timer : timers_) client_->killTimer(timer.qtTimerId);
   // Not live any more, the tools find no part while the interfaces go.
   liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), this));
-  for (const ExposedPart& part : parts_) QAccessible::deleteAccessibleInterface(part.accessibleId);
+  accessibility_.reset();
   top_->events = client_->events = nullptr;
   top_->hide();
   if (deliveryDepth > 0) {
@@ -193,30 +193,6 @@ bool HWND__::StopTimer(UINT id) {
   client_->killTimer(found->qtTimerId);
   timers_.erase(found);
   return true;
-}
-
-QTimer* HWND__::FocusTimer() {
-  if (!focusTimer_) {
-    focusTimer_ = new QTimer(client_);
-    focusTimer_->setSingleShot(true);
-  }
-  return focusTimer_;
-}
-
-const ExposedPart* HWND__::FindPart(int id) const {
-  auto found =
-      std::find_if(parts_.begin(), parts_.end(), [id](const ExposedPart& part) { return part.id == id; });
-  return found == parts_.end() ? nullptr : &*found;
-}
-
-void HWND__::Expose(ExposedPart part) {
-  auto place = std::lower_bound(parts_.begin(), parts_.end(), part.id,
-                                [](const ExposedPart& existing, int id) { return existing.id < id; });
-  if (place != parts_.end() && place->id == part.id) {
-    *place = std::move(part);
-  } else {
-    parts_.insert(place, std::move(part));
-  }
 }
 
 void HWND__::Send(UINT message, WPARAM wParam, LPARAM lParam) { Deliver(this, message, wParam, lParam); }

@@ -6,29 +6,19 @@
 
 #include <QImage>
 #include <QRect>
-#include <QString>
-#include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/framework.h"
+#include "qt/accessibility.h"
 #include "qt/window_widget.h"
 
 struct WindowTimer {
   UINT id;
   int qtTimerId;
-};
-
-// A part of the client area that assistive tools are told of (see
-// platform/accessible.h).
-struct ExposedPart {
-  int id;
-  QRect area;                   // client coordinates
-  QString text;                 // its name
-  std::function<void()> press;  // what a tool's press runs
-  unsigned accessibleId = 0;    // its interface among Qt's accessible ones
 };
 
 struct WindowSpec {
@@ -99,19 +89,8 @@ struct HWND__ final : private WindowEvents {
   bool StopTimer(UINT id);
   const std::vector<WindowTimer>& Timers() const { return timers_; }
 
-  // Sorted by id.
-  const std::vector<ExposedPart>& Parts() const { return parts_; }
-  const ExposedPart* FindPart(int id) const;
-  // Adds `part`, or puts it in place of the part of its id.
-  void Expose(ExposedPart part);
-  // The id of the part that has the focus while the client area has the
-  // keyboard (-1: none).
-  int FocusPartId() const { return focusPart_; }
-  void SetFocusPartId(int id) { focusPart_ = id; }
-  // While true, the focus part is about to be told of, and no part has the
-  // focus; the timer that tells it.
-  bool FocusToldLater() const { return focusTimer_ && focusTimer_->isActive(); }
-  QTimer* FocusTimer();
+  // The client area's parts as assistive tools see them, and its focus.
+  ClientAccessibility& Accessibility() { return *accessibility_; }
 
  private:
   explicit HWND__(const WindowSpec& spec);
@@ -135,9 +114,7 @@ struct HWND__ final : private WindowEvents {
   int drawnCount_ = 0;
 
   std::vector<WindowTimer> timers_;
-  std::vector<ExposedPart> parts_;
-  int focusPart_ = -1;
-  QTimer* focusTimer_ = nullptr;  // a child of the client widget, made when first asked for
+  std::unique_ptr<ClientAccessibility> accessibility_;
 };
 
 // The top-level Qt widget of `window`, or null for 0 or a window not live:

@@ -154,6 +154,45 @@ TEST(Help, TheArrowKeysMoveACaretThroughTheTextLineByLine) {
   EXPECT_EQ(browser->textCursor().block().text(), "Welcome to the deck.");
 }
 
+// What a screen reader reads of the text: a read-only document with a
+// caret, whose line at the caret follows the arrow keys.
+TEST(Help, ToolsReadTheTextAsADocumentLineByLineAtTheCaret) {
+  support::ScratchDirectory scratch;
+  WriteTwoTopics();
+  QTextBrowser* browser = OpenWithKeyboardInText();
+  ASSERT_NE(browser, nullptr);
+  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(browser);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->role(), QAccessible::Document);
+  EXPECT_TRUE(text->state().readOnly);
+  EXPECT_TRUE(text->state().focused);
+  QAccessibleTextInterface* reading = text->textInterface();
+  ASSERT_NE(reading, nullptr);
+
+  struct Step {
+    Qt::Key key;  // Qt::Key_unknown: none, as the text gets the keyboard
+    const char* line;
+  };
+  const Step steps[] = {{Qt::Key_unknown, "Using the deck"},
+                        {Qt::Key_Down, "Welcome to the deck."},
+                        {Qt::Key_Down, "See how cards work or this page."},
+                        {Qt::Key_Up, "Welcome to the deck."},
+                        {Qt::Key_Up, "Using the deck"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.line);
+    if (step.key != Qt::Key_unknown) QTest::keyClick(browser, step.key);
+    int start = -1;
+    int end = -1;
+    const QString line =
+        reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(line, step.line);
+    EXPECT_EQ(reading->text(start, end), line);
+    EXPECT_LE(start, reading->cursorPosition());
+    EXPECT_GE(end, reading->cursorPosition());
+  }
+  EXPECT_EQ(reading->characterCount(), browser->document()->characterCount() - 1);
+}
+
 // The links that assistive tools find under `object`, each with whether it
 // has their focus and whether its parent counts it among its children (a
 // tool drops an object that it does not).

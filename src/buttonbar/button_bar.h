@@ -67,3 +67,6 @@ void PressBarButton(TTarnwickWindow& window, const BarButton& button);
 // does what a press the tick finds on the card area does (the press is used
 // up, and with a card file the card click runs).
 void PressCardArea();
+// Drops the press in progress and every press that no tick has followed
+// yet: `buttondown` is 0, as at start-up.
+void DropPresses();

@@ -9,6 +9,7 @@
 #include "app/command_ids.h"
 #include "app/globals.h"
 #include "buttonbar/recording_window.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ TEST(Routing, EachWindowMessageReachesItsHandler) {
     EXPECT_EQ(window.defaulted, 0) << c.name;
     EXPECT_TRUE(window.ran.empty()) << c.name;
     // Each case starts from zero again.
-    start = buttondown = movingmouse = editplus = 0;
-    UnseenPresses.clear();
-    for (const BarButton& button : BarButtons) *button.counter = 0;
+    support::ResetProgramState();
   }
 }
 

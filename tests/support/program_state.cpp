@@ -1,24 +1,20 @@
 #include "support/program_state.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "app/globals.h"
+#include "buttonbar/button_bar.h"
 
 namespace support {
 
 void ResetProgramState() {
-  std::memset(Word, 0, sizeof Word);
-  std::memset(Meaning, 0, sizeof Meaning);
-  std::memset(temp, 0, sizeof temp);
-  std::memset(ProtectedFileName, 0, sizeof ProtectedFileName);
-  std::memset(LastSearch, 0, sizeof LastSearch);
-  std::memset(FileInputText, 0, sizeof FileInputText);
-  side = 0;
-  placeseek = 0;
-  loaded = 0;
-  previousplaceseek = 0;
-  loopforsearch = 0;
-  numtimessearched = 0;
+#define LEXMORA_RESET_GLOBAL(type, name, extent)                                               \
+  static_assert(std::is_trivially_copyable_v<decltype(name)>, #name " is reset by its bytes"); \
+  std::memset(&name, 0, sizeof name);
+  LEXMORA_GLOBALS(LEXMORA_RESET_GLOBAL)
+#undef LEXMORA_RESET_GLOBAL
+  DropPresses();
 }
 
 }  // namespace support

@@ -4,9 +4,9 @@
 
 namespace support {
 
-// Sets the view, the input buffer and the search's globals back to zero
-// and empty texts, as they are when the program is loaded: no card file,
-// card 0, side 1.
+// Sets every global of the program (app/globals.h) back to zero and empty
+// texts, and drops the presses pointer tracking holds, as they are when the
+// program is loaded: no card file, card 0, side 1, no press.
 void ResetProgramState();
 
 }  // namespace support

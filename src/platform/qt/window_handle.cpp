@@ -166,13 +166,11 @@ void HWND__::NoteDrawn(const QRect& rect) {
 std::span<const QRect> HWND__::FlushDrawn() {
   const std::span<const QRect> sent(drawn_.data(), static_cast<std::size_t>(std::exchange(drawnCount_, 0)));
   if (!sent.empty() && client_->isVisible()) {
-    // One rectangle round the pieces: the pixels between them are on the
-    // screen already, and one put costs less than one for each piece.
-    QRect bounds;
-    for (const QRect& piece : sent) bounds |= piece;
-    if (client_->onScreen == nullptr || !client_->onScreen->Put(surface_, bounds)) {
-      QRegion region;
-      region.setRects(sent.data(), static_cast<int>(sent.size()));
+    QRegion region;
+    region.setRects(sent.data(), static_cast<int>(sent.size()));
+    if (client_->onScreen != nullptr) {
+      client_->onScreen->Put(surface_, region);
+    } else {
       client_->update(region);
     }
   }

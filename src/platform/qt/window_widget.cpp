@@ -87,7 +87,7 @@ QPaintEngine* ClientWidget::paintEngine() const { return onScreen ? nullptr : QW
 void ClientWidget::paintEvent(QPaintEvent* event) {
   if (!events) return;
   if (onScreen) {
-    onScreen->PutAll(events->Shown(), event->region());
+    onScreen->Put(events->Shown(), event->region());
     return;
   }
   if (CopyIntoBackingStore(*this, events->Shown(), event->region())) return;

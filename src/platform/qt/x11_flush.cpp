@@ -49,33 +49,31 @@ bool ScreenMatches(xcb_connection_t* connection) {
 X11Flush::X11Flush(QWidget& client, void* connection)
     : QObject(&client), client_(client), connection_(connection) {}
 
+X11Flush::~X11Flush() {
+  // Freed only while the connection it was made on is still Qt's.
+  if (gc_ != 0 && Connection() == connection_) {
+    xcb_free_gc(static_cast<xcb_connection_t*>(connection_), gc_);
+    xcb_flush(static_cast<xcb_connection_t*>(connection_));
+  }
+}
+
 X11Flush* X11Flush::PaintOnScreen(QWidget& client) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || !ScreenMatches(connection) || client.devicePixelRatioF() != 1.0)
     return nullptr;
+  // Workaround (Qt 6.4.2, see docs/desktops.md): a native child window that
+  // paints on the screen, with no paint engine (ClientWidget::paintEngine),
+  // so that Qt keeps none of its pixels in the backing store.
   client.setAttribute(Qt::WA_DontCreateNativeAncestors);
   client.setAttribute(Qt::WA_NativeWindow);
   client.setAttribute(Qt::WA_PaintOnScreen);
   return new X11Flush(client, connection);
 }
 
-void X11Flush::PutAll(const QImage& surface, const QRegion& region) {
-  for (const QRect& rect : region) {
-    const QRect shown = rect & surface.rect();
-    if (shown.isEmpty()) continue;
-    const int rows = std::max(1, static_cast<int>(kMostBytes / (shown.width() * 4)));
-    for (int top = shown.top(); top <= shown.bottom(); top += rows) {
-      Put(surface, QRect(shown.left(), top, shown.width(), std::min(rows, shown.bottom() + 1 - top)));
-    }
-  }
-}
-
-bool X11Flush::Put(const QImage& surface, const QRect& rect) {
+void X11Flush::Put(const QImage& surface, const QRegion& region) {
   QWindow* window = client_.windowHandle();
-  if (window == nullptr || !window->isExposed() || !client_.isVisible()) return false;
-  if (surface.format() != QImage::Format_RGB32 || client_.devicePixelRatioF() != 1.0) return false;
-  const QRect shown = rect & surface.rect();
-  if (shown.isEmpty() || shown.width() * shown.height() * 4 > kMostBytes) return false;
+  if (window == nullptr || !window->isExposed() || !client_.isVisible()) return;
+  if (surface.format() != QImage::Format_RGB32 || client_.devicePixelRatioF() != 1.0) return;
   auto* connection = static_cast<xcb_connection_t*>(connection_);
   const auto target = static_cast<xcb_window_t>(window->winId());
   if (gcWindow_ != target) {
@@ -85,19 +83,37 @@ bool X11Flush::Put(const QImage& surface, const QRect& rect) {
     xcb_create_gc(connection, gc_, target, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     gcWindow_ = target;
   }
-
-  // The rows of the rectangle, one after the other.
-  pixels_.resize(static_cast<std::size_t>(shown.width() * shown.height()));
-  std::vector<std::uint32_t>& pixels = pixels_;
-  for (int y = 0; y < shown.height(); ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(surface.constScanLine(shown.top() + y)) + shown.left();
-    std::copy(row, row + shown.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y * shown.width()));
+  // One rectangle round the pieces: the pixels between them are on the
+  // screen already, and one put costs less than one for each piece.
+  const QRect bounds = region.boundingRect() & surface.rect();
+  if (bounds.isEmpty()) return;
+  if (static_cast<qsizetype>(bounds.width()) * bounds.height() * 4 <= kMostBytes) {
+    PutRect(surface, bounds, target);
+  } else {
+    for (const QRect& rect : region) {
+      const QRect shown = rect & surface.rect();
+      if (shown.isEmpty()) continue;
+      const int rows = std::max(1, static_cast<int>(kMostBytes / (shown.width() * 4)));
+      for (int top = shown.top(); top <= shown.bottom(); top += rows) {
+        PutRect(surface, QRect(shown.left(), top, shown.width(), std::min(rows, shown.bottom() + 1 - top)),
+                target);
+      }
+    }
   }
-  xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc_, static_cast<std::uint16_t>(shown.width()),
-                static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left()),
-                static_cast<std::int16_t>(shown.top()), 0, 24, static_cast<std::uint32_t>(pixels.size() * 4),
-                reinterpret_cast<const std::uint8_t*>(pixels.data()));
   xcb_flush(connection);
-  return true;
+}
+
+void X11Flush::PutRect(const QImage& surface, const QRect& rect, std::uint32_t window) {
+  // The rows of the rectangle, one after the other.
+  pixels_.resize(static_cast<std::size_t>(rect.width() * rect.height()));
+  for (int y = 0; y < rect.height(); ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(surface.constScanLine(rect.top() + y)) + rect.left();
+    std::copy(row, row + rect.width(), pixels_.begin() + static_cast<std::ptrdiff_t>(y * rect.width()));
+  }
+  xcb_put_image(static_cast<xcb_connection_t*>(connection_), XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_,
+                static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height()),
+                static_cast<std::int16_t>(rect.left()), static_cast<std::int16_t>(rect.top()), 0, 24,
+                static_cast<std::uint32_t>(pixels_.size() * 4),
+                reinterpret_cast<const std::uint8_t*>(pixels_.data()));
 }

@@ -26,24 +26,28 @@ class X11Flush final : public QObject {
   // Makes `client`, the client area of a top-level window not yet shown,
   // paint on the screen when the screen stores pixels as the surface does,
   // at one pixel to the point: then what puts its pixels there, which lives
-  // as long as `client` does; null otherwise (not on X, another screen
-  // format or scale), and `client` is painted through Qt's backing store.
+  // as long as `client` does and frees its X resources with it; null
+  // otherwise (not on X, another screen format or scale), and `client` is
+  // painted through Qt's backing store.
   static X11Flush* PaintOnScreen(QWidget& client);
+  ~X11Flush() override;
 
-  // Puts `rect` of `surface` (what `client` shows, one pixel for one) into
-  // the client area's window; false, with nothing sent, when it cannot (a
-  // window not exposed, a pixel format or scale other than the screen's, or
-  // a rectangle too large for one request), and Qt must flush it.
-  bool Put(const QImage& surface, const QRect& rect);
-  // Puts all of `region`, in as many puts as it takes.
-  void PutAll(const QImage& surface, const QRegion& region);
+  // Puts `region` of `surface` (what the client area shows, one pixel for
+  // one) into the client area's window: the rectangle round it in one put
+  // when that fits one request, else each of its rectangles in bands of
+  // rows.  Both the flushes of what was drawn and the exposures come here.
+  // Nothing while the window is not exposed: its exposure puts it all.
+  void Put(const QImage& surface, const QRegion& region);
 
  private:
   X11Flush(QWidget& client, void* connection);
 
+  // One request: `rect`, inside the surface and of at most kMostBytes.
+  void PutRect(const QImage& surface, const QRect& rect, std::uint32_t window);
+
   QWidget& client_;
   void* connection_;  // the X connection
   std::uint32_t gc_ = 0;
-  std::uintptr_t gcWindow_ = 0;
-  std::vector<std::uint32_t> pixels_;  // the rows of the last put
+  std::uint32_t gcWindow_ = 0;         // the window `gc_` was made for
+  std::vector<std::uint32_t> pixels_;  // the rows of a put, kept between puts
 };

@@ -35,6 +35,7 @@ constexpr ButtonIndex FullRateOrder[] = {DeleteButton, ExitButton, ShuffleButton
 constexpr ButtonIndex ReleaseOrder[] = {EditButton,    DeleteButton, ExitButton, AddButton,
                                         ShuffleButton, SearchButton, FlipButton};
 
+// Workaround (Orca 43, AT-SPI 2.46; docs/desktops.md, "Workarounds").
 // How many ticks a click already over waits before a tick plays it.  A
 // screen reader that clicks for the user and cannot tell whether its click
 // arrived clicks again and then presses the part through its accessible

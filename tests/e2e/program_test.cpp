@@ -112,13 +112,9 @@ class Program : public ::testing::TestWithParam<Desktop> {
 
   // Held long enough for a few ticks to see the press, also on a busy machine.
   void PressButton(int left) { session->Click(origin->x + left + 9, origin->y + 10, 500ms); }
-  // Once the main window has the keyboard: under mutter on X11 a click that
-  // came while mutter was handing the keyboard back from a dialog now and
-  // then did not turn the card (1 of 6 runs under load).
-  void PressCard() {
-    EXPECT_TRUE(KeyboardBack(3s)) << "the main window does not have the keyboard";
-    session->Click(origin->x + 200, origin->y + 200, 500ms);
-  }
+  // At once, as a user clicks, whatever the keyboard focus is doing (a
+  // dialog may just have closed).
+  void PressCard() { session->Click(origin->x + 200, origin->y + 200, 500ms); }
   // Gives the main window the keyboard: on X directly; on weston, which
   // hands the keyboard to the window clicked, by a click on the empty end
   // of its menu bar.
@@ -308,10 +304,8 @@ TEST_P(Program, InstantClicksTurnTheCardAndRunFlip) {
   Screen loaded = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
   ASSERT_GT(TextPixels(loaded), 0) << "the first side of the first card is not shown";
 
-  // Once the main window has the keyboard back: under mutter on X11, an
-  // instant click that comes while mutter hands the focus back from the
-  // file dialog did not turn the card (3 of 8 runs).
-  ASSERT_TRUE(KeyboardBack(3s)) << "the main window did not get the keyboard back after the file dialog";
+  // At once after the file dialog, while the desktop may still be handing
+  // the keyboard back.
   session->InstantClick(origin->x + 200, origin->y + 200);
   Screen turned = Until([&](const Screen& screen) {
     return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
@@ -325,6 +319,33 @@ TEST_P(Program, InstantClicksTurnTheCardAndRunFlip) {
   while (support::ReadFileBytes(deck) != flipped && std::chrono::steady_clock::now() < deadline)
     e2e::Pause(50ms);
   EXPECT_EQ(support::ReadFileBytes(deck), flipped) << "an instant click on Flip did not turn the deck over";
+}
+
+// A click at once after a message box closed counts, held or instant.
+TEST_P(Program, ClicksRightAfterAMessageBoxTurnTheCard) {
+  support::WriteFileBytes(directory / "deck.lxm", support::CardRecord("cat", "chat"));
+  Menu("f", "l");
+  Answer(directory / "deck.lxm", NoFrame);
+  Screen shown = Until([&](const Screen& screen) { return TextPixels(screen) > 0; });
+  ASSERT_GT(TextPixels(shown), 0) << "the first side of the card is not shown";
+
+  for (const bool instant : {false, true}) {
+    SCOPED_TRACE(instant ? "an instant click" : "a held click");
+    PressButton(215);  // Delete: a deck of one card cannot lose it
+    ASSERT_FALSE(NextModal("Delete with one card", CaptionAndClose).empty());
+    session->Key("Return");
+    if (instant) {
+      session->InstantClick(origin->x + 200, origin->y + 200);
+    } else {
+      PressCard();
+    }
+    Screen turned = Until([&](const Screen& screen) {
+      return !SameRegion(shown, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
+    });
+    EXPECT_FALSE(SameRegion(shown, turned, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom))
+        << "the click right after the message box did not turn the card";
+    shown = turned;
+  }
 }
 
 // The help window takes its caption from the help file's index topic.

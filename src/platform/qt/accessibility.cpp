@@ -40,7 +40,7 @@ namespace {
 // gets round to the press; were that the card the press has just turned, it
 // would never speak the new side.  Until the focus is told, no part has it,
 // so the reader adopts nothing and speaks the focus part when told.
-// Workaround: found with Orca 43 and Qt 6.4.2 (see docs/desktops.md).
+// Workaround (Orca 43, Qt 6.4.2; docs/desktops.md, "Workarounds").
 constexpr int FocusTellingDelay = 200;  // ms
 
 }  // namespace

@@ -36,6 +36,7 @@ void TellFocus(QAccessibleInterface* focused);
 // see FocusObject.
 QAccessible::Id Renew(QAccessible::Id old, QAccessibleInterface* fresh);
 
+// Workaround (Qt 6.4.2, Orca 43; docs/desktops.md, "Workarounds").
 // An object the tools take for a move of the focus each time it is set.  A
 // screen reader speaks an object when the focus moves to it, and Qt's word
 // of a changed name carries the object instead of its new name, which

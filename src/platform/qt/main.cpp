@@ -25,6 +25,7 @@ int main(int, char** argv) {
     FontsReadAhead fonts;
     status = WinMain(ProgramInstance(), nullptr, "", SW_SHOWNORMAL);
   }
+  // Workaround (Qt 6.4.2, weston 10; docs/desktops.md, "Workarounds").
   // Every window is gone and every card file closed by now.  On Wayland,
   // Debian's Qt now and then waits for good for its event thread while it
   // takes the connection down (seen under load: the thread stuck reading

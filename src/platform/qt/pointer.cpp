@@ -20,6 +20,7 @@ bool overriding = false;
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
   // Qt on Wayland knows the pointer only from where it entered a window.
+  // Workaround (Qt 6.4.2; docs/desktops.md, "Workarounds").
   const QPoint at = OnWayland() && PointerLastSeen() ? *PointerLastSeen() : QCursor::pos();
   *point = POINT{at.x(), at.y()};
   return TRUE;

@@ -90,6 +90,7 @@ QString TextsInReadingOrder(const DialogTemplate& layout) {
   return lines.join(QLatin1Char('\n'));
 }
 
+// Workaround (Orca 43; docs/desktops.md, "Workarounds").
 // A static text of a dialog that its texts describe.  The dialog's
 // description carries it; the text says it labels its dialog, so that a
 // tool that reads the loose texts of a dialog, or else its description,

@@ -14,6 +14,7 @@
 
 namespace {
 
+// Workaround (Qt 6.4.2; docs/desktops.md, "Workarounds").
 // The calls of the Wayland client library the layer makes, looked up in the
 // copy Qt's Wayland platform has loaded: on X11 the program does not load
 // the library (nor what it needs) at all.
@@ -164,15 +165,28 @@ const GtkShell& TheGtkShell() {
   return shell;
 }
 
+// The Wayland surface of `window`, from Qt's platform interface (a part of
+// Qt's internals, checked on Qt 6.4.2); null with any other Qt.
+wl_proxy* SurfaceOf(QWindow* window) {
+#if LEXMORA_QT_INTERNALS_CHECKED
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (native == nullptr || window == nullptr) return nullptr;
+  return static_cast<wl_proxy*>(native->nativeResourceForWindow(QByteArrayLiteral("surface"), window));
+#else
+  (void)window;
+  return nullptr;
+#endif
+}
+
 }  // namespace
 
+// Workaround (mutter 43, Qt 6.4.2; docs/desktops.md, "Workarounds").
 void MarkModalDialog(QWidget& dialog) {
   if (!OnWayland()) return;
   const GtkShell& gtk = TheGtkShell();
+  if (gtk.shell == nullptr) return;
   QWindow* window = dialog.windowHandle();
-  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (gtk.shell == nullptr || window == nullptr || native == nullptr) return;
-  auto* surface = static_cast<wl_proxy*>(native->nativeResourceForWindow(QByteArrayLiteral("surface"), window));
+  wl_proxy* surface = SurfaceOf(window);
   if (surface == nullptr) return;
   const WaylandClient& wl = *TheWaylandClient();
   wl.dispatchQueuePending(gtk.display, gtk.queue);
@@ -189,13 +203,18 @@ void MarkModalDialog(QWidget& dialog) {
   });
 }
 
+// Workaround (Qt 6.4.2, kwin 5.27; docs/desktops.md, "Workarounds"): it
+// takes off a handler inside Qt.
 void KeepActivationToTheProgram() {
+#if LEXMORA_QT_INTERNALS_CHECKED
   // Qt's Wayland platform asks for the activation in a handler of the
   // application's own focusObjectChanged, connected with the application as
   // its context: the one such connection in the program.
   if (OnWayland() && qApp) QObject::disconnect(qApp, &QGuiApplication::focusObjectChanged, qApp, nullptr);
+#endif
 }
 
+// Workaround (Qt 6.4.2, mutter 43; docs/desktops.md, "Workarounds").
 void ActivateWindow(QWidget& window) {
   if (OnWayland()) {
     const QWindow* focused = QGuiApplication::focusWindow();

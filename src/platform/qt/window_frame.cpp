@@ -34,6 +34,8 @@ constexpr std::uint32_t kDecorationMaximize = 64;
 constexpr int kTitleBarHeight = 22;
 constexpr int kTitleButtonSize = 16;
 
+// Workaround (Qt 6.4.2, openbox 3.6, xfwm4 4.18, mutter 43, kwin 5.27;
+// docs/desktops.md, "Workarounds").
 // Replaces the window's Motif hints with exactly what `offer` offers: Qt's
 // own always offer moving and resizing, and close or nothing at all by its
 // flags.  Without a caption there is nothing to drag and nothing to press.
@@ -104,6 +106,8 @@ class SizeKeeper final : public QObject {
   QWidget& window_;
 };
 
+// Workaround (Qt 6.4.2's Wayland decoration, weston 10; docs/desktops.md,
+// "Workarounds").
 // A title bar drawn by the layer: the window's title, and Close and
 // Minimise where the window offers them.  Dragging it moves the window.
 class TitleBar final : public QWidget {
@@ -219,7 +223,9 @@ void OfferFrame(QWidget& window, const FrameOffer& offer) {
   new SizeKeeper(window);
   if (OnX11()) new FrameKeeper(window, offer);
   if (OnWayland() && offer.caption) {
-    // Not created yet: the flags are taken as they are when it is.
+    // Not created yet: the flags are taken as they are when it is.  Not
+    // setWindowFlags, which Qt 6.4.2 ignores on a dialog not yet shown
+    // (docs/desktops.md, "Workarounds").
     window.overrideWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
     MakeRoomForTitleBar(window);
     new TitleBar(window, offer);

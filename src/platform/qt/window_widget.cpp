@@ -27,6 +27,7 @@ WPARAM VirtualKeyOf(int key) {
   return letter || digit ? static_cast<WPARAM>(key) : 0;
 }
 
+// Workaround (Qt 6.4.2's QPainter; docs/desktops.md, "Workarounds").
 // Copies the rectangles of `region` of `shown` (the surface, in client
 // coordinates) into the window's backing store, row by row on this thread,
 // when that is an image of 32-bit pixels at one pixel to the point; false
@@ -81,7 +82,7 @@ bool ClientWidget::event(QEvent* event) {
 }
 
 // A client area that paints on the screen has no painter: its pixels go to
-// the screen as they are.
+// the screen as they are (see X11Flush::PaintOnScreen).
 QPaintEngine* ClientWidget::paintEngine() const { return onScreen ? nullptr : QWidget::paintEngine(); }
 
 void ClientWidget::paintEvent(QPaintEvent* event) {

@@ -61,9 +61,10 @@ X11Flush* X11Flush::PaintOnScreen(QWidget& client) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || !ScreenMatches(connection) || client.devicePixelRatioF() != 1.0)
     return nullptr;
-  // Workaround (Qt 6.4.2, see docs/desktops.md): a native child window that
-  // paints on the screen, with no paint engine (ClientWidget::paintEngine),
-  // so that Qt keeps none of its pixels in the backing store.
+  // Workaround (Qt 6.4.2's X11 backing store; docs/desktops.md,
+  // "Workarounds"): a native child window that paints on the screen, with
+  // no paint engine (ClientWidget::paintEngine), so that Qt keeps none of its
+  // pixels in the backing store and its flushes are the layer's puts.
   client.setAttribute(Qt::WA_DontCreateNativeAncestors);
   client.setAttribute(Qt::WA_NativeWindow);
   client.setAttribute(Qt::WA_PaintOnScreen);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,48 +88,46 @@ TEST_F(Bar, LeavingAButtonBeforeTheNextTickUnpressesIt) {
   EXPECT_TRUE(window.ran.empty());
 }
 
-// Every button's hit rectangle excludes its edges: x from left + 1 to
-// left + 18 and y from 3 to 18 press it; left, left + 19, y 2 and y 19 do not.
+// Every place the tick tests excludes its edges: a probe on each edge
+// misses it, one just inside each edge hits it.  A button's rectangle is x
+// from left + 1 to left + 18 and y from 3 to 18; the card area's x from 65
+// to 366 and y from 108 to 268.
 TEST_F(Bar, HitRectanglesExcludeTheirEdges) {
-  for (std::size_t index = 0; index < BarButtons.size(); ++index) {
-    const BarButton& button = BarButtons[index];
-    const int middle = button.left + 9;
+  struct Place {
+    std::string name;
+    int left, top, right, bottom;  // the edges, outside the place
+    int middleX, middleY;          // where the probes across an edge lie
+    std::function<void()> before;
+    std::function<bool()> hit;
+  };
+  std::vector<Place> places;
+  for (const BarButton& button : BarButtons) {
+    places.push_back({button.name, button.left, 2, button.left + 19, 19, button.left + 9, 10,
+                      [] {
+                        for (const BarButton& other : BarButtons) *other.counter = 1;
+                      },
+                      [&button] { return *button.counter == button.down; }});
+  }
+  places.push_back({"the card area", 64, 107, 367, 269, 200, 200, [] { start = 1; },
+                    [] { return buttondown == 0 && start == 0; }});
+  for (const Place& place : places) {
     struct Probe {
       int x;
       int y;
       bool inside;
     };
-    const Probe probes[] = {{button.left, 10, false},     {button.left + 1, 10, true},
-                            {button.left + 18, 10, true}, {button.left + 19, 10, false},
-                            {middle, 2, false},           {middle, 3, true},
-                            {middle, 18, true},           {middle, 19, false}};
+    const Probe probes[] = {{place.left, place.middleY, false},      {place.left + 1, place.middleY, true},
+                            {place.right - 1, place.middleY, true},  {place.right, place.middleY, false},
+                            {place.middleX, place.top, false},       {place.middleX, place.top + 1, true},
+                            {place.middleX, place.bottom - 1, true}, {place.middleX, place.bottom, false}};
     for (Probe probe : probes) {
-      for (const BarButton& other : BarButtons) *other.counter = 1;
+      place.before();
       Press();
       PointAt(probe.x, probe.y);
       Tick();
-      EXPECT_EQ(*button.counter == button.down, probe.inside)
-          << "button " << index << " at (" << probe.x << ", " << probe.y << ")";
+      EXPECT_EQ(place.hit(), probe.inside) << place.name << " at (" << probe.x << ", " << probe.y << ")";
       buttondown = 0;
     }
-  }
-}
-
-TEST_F(Bar, TheCardAreaExcludesItsEdges) {
-  struct Probe {
-    int x;
-    int y;
-    bool inside;
-  };
-  const Probe probes[] = {{64, 200, false},  {65, 200, true},  {366, 200, true}, {367, 200, false},
-                          {200, 107, false}, {200, 108, true}, {200, 268, true}, {200, 269, false}};
-  for (Probe probe : probes) {
-    start = 1;
-    Press();
-    PointAt(probe.x, probe.y);
-    Tick();
-    EXPECT_EQ(buttondown == 0 && start == 0, probe.inside) << "(" << probe.x << ", " << probe.y << ")";
-    buttondown = 0;
   }
 }
 

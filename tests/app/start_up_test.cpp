@@ -53,26 +53,33 @@ class Commands : public ::testing::Test {
   TTarnwickWindow window{nullptr, "Lexmora"};
 };
 
+// About shows its dialog, which closes with OK or by cancelling; either
+// way the whole window is drawn again.
 TEST_F(Commands, AboutShowsItsDialogThenAsksForAFullRedraw) {
   KillTimer(window.HWindow, 1);  // no tick asks for a paint meanwhile
-  support::FlushPaint(window);
-  support::ScriptedUser user;
-  user.PressOk();
-  start = 1;
-  support::Command(window, CM_ABOUT);
-  ASSERT_EQ(user.Log().size(), 1u);
-  EXPECT_EQ(user.Log()[0].kind, support::ModalKind::Dialog);
-  EXPECT_EQ(user.Log()[0].templateName, "ABOUT");
-  EXPECT_EQ(start, -1);
-  EXPECT_TRUE(support::PaintPending(window));
-}
-
-TEST_F(Commands, AboutClosedByCancellingStillAsksForAFullRedraw) {
-  support::ScriptedUser user;
-  user.PressCancel();
-  start = 1;
-  support::Command(window, CM_ABOUT);
-  EXPECT_EQ(start, -1);
+  struct Case {
+    bool cancel;
+    int result;
+  };
+  for (Case c : {Case{false, IDOK}, Case{true, IDCANCEL}}) {
+    SCOPED_TRACE(c.cancel ? "cancelled" : "OK");
+    support::FlushPaint(window);
+    support::ScriptedUser user;
+    if (c.cancel) {
+      user.PressCancel();
+    } else {
+      user.PressOk();
+    }
+    start = 1;
+    support::Command(window, CM_ABOUT);
+    ASSERT_EQ(user.Log().size(), 1u);
+    EXPECT_EQ(user.Log()[0].kind, support::ModalKind::Dialog);
+    EXPECT_EQ(user.Log()[0].templateName, "ABOUT");
+    EXPECT_EQ(user.Log()[0].caption, "About Lexmora");
+    EXPECT_EQ(user.Log()[0].result, c.result);
+    EXPECT_EQ(start, -1);
+    EXPECT_TRUE(support::PaintPending(window));
+  }
 }
 
 TEST_F(Commands, LoadFileIsRoutedToTheFileDialog) {

@@ -226,27 +226,7 @@ TEST(TemplateLookup, FindsByNameWithoutRegardToCaseOrByNumber) {
   EXPECT_EQ(FindMenuTemplate(&module, "About"), nullptr);
 }
 
-TEST(Dialog, TheAboutDialogClosesWithOkOrByCancelling) {
-  struct Case {
-    bool cancel;
-    int result;
-  };
-  for (Case c : {Case{false, IDOK}, Case{true, IDCANCEL}}) {
-    TModule module("test", ProgramInstance(), "");
-    support::ScriptedUser user;
-    if (c.cancel) {
-      user.PressCancel();
-    } else {
-      user.PressOk();
-    }
-    EXPECT_EQ(module.ExecDialog(new TDialog(nullptr, "about")), c.result);
-    ASSERT_EQ(user.Log().size(), 1u);
-    EXPECT_EQ(user.Log()[0].kind, support::ModalKind::Dialog);
-    EXPECT_EQ(user.Log()[0].caption, "About Lexmora");
-    EXPECT_EQ(user.Log()[0].templateName, "about");
-  }
-}
-
+// About with OK and by cancelling: tests/app/start_up_test.cpp.
 TEST(Dialog, AMissingTemplateIsReportedAndCancels) {
   TModule module("test", ProgramInstance(), "");
   support::ScriptedUser user;

@@ -45,7 +45,6 @@ const char kScratchFailed[] =
     "The cards could not be rewritten: the scratch file lxmtemp.bac could not be written in the "
     "current folder.  The card file is unchanged.";
 const char kDiskFull[] = "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
-const char kReadOnly[] = "The card file could not be rewritten: it cannot be written.  It is unchanged.";
 const char kCardFileBusy[] =
     "Another Lexmora window is changing this card file.  Try again when it has finished.";
 const char kScratchBusy[] =
@@ -380,46 +379,7 @@ TEST_F(Rewrites, TheLargestDeckIsRewrittenWhole) {
   ExpectCardZeroShown(Card(cards - 1));
 }
 
-// A card file the user cannot write is left as it is, and said to be.  As
-// root, whom permissions do not stop, the file is made read-only by a
-// read-only mount of it on itself.
-class ReadOnlyCardFile {
- public:
-  explicit ReadOnlyCardFile(const std::string& path) : path_(path) {
-    if (::geteuid() != 0) {
-      ready_ = ::chmod(path.c_str(), 0444) == 0;
-      return;
-    }
-    mounted_ = std::system(("mount --bind '" + path + "' '" + path + "' 2>/dev/null").c_str()) == 0;
-    ready_ = mounted_ && std::system(("mount -o remount,ro,bind '" + path + "' 2>/dev/null").c_str()) == 0;
-  }
-  ~ReadOnlyCardFile() {
-    if (mounted_) std::system(("umount '" + path_ + "' 2>/dev/null").c_str());
-  }
-  bool Ready() const { return ready_; }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-  bool ready_ = false;
-};
-
-TEST_F(Rewrites, AReadOnlyCardFileIsSaidToBeUnchanged) {
-  for (Command command : {Command::Delete, Command::Flip, Command::Shuffle}) {
-    SCOPED_TRACE(static_cast<int>(command));
-    Load(Deck({0, 1, 2}), 1, 1);
-    ReadOnlyCardFile readOnly(path_);
-    if (!readOnly.Ready()) GTEST_SKIP() << "no way to make a file read-only here";
-    ScriptedUser user;
-    user.PressOk();
-    Run(command);
-    EXPECT_EQ(user.Log().at(0).text, kReadOnly);
-    EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
-    EXPECT_EQ(ScratchFile(), "") << "the scratch file is emptied";
-    EXPECT_EQ(placeseek, 1);
-    ExpectViewAsLoaded();
-  }
-}
+// A card file the user cannot write: tests/processes/read_only_card_file_test.cpp.
 
 // A rewrite that stopped while refilling the card file in place leaves the
 // whole deck in the read-only scratch file: loading the short card file says

@@ -164,6 +164,13 @@ Outcome Child::Wait(std::chrono::milliseconds within) {
   return outcome;
 }
 
+std::string ShownAtEnd(const Outcome& outcome) {
+  std::size_t at = outcome.output.find("shown\t");
+  if (at == std::string::npos) return "(nothing said)";
+  std::size_t end = outcome.output.find('\n', at);
+  return outcome.output.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+}
+
 Outcome Run(const std::filesystem::path& directory, const std::string& cardFile,
             const std::vector<std::string>& commands, std::chrono::milliseconds within,
             const ChildOptions& options) {

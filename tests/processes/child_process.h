@@ -71,6 +71,9 @@ class Child {
 };
 
 // Starts a child and waits for it to end.
+// The text the child's view showed at its end, or "(nothing said)".
+std::string ShownAtEnd(const Outcome& outcome);
+
 Outcome Run(const std::filesystem::path& directory, const std::string& cardFile,
             const std::vector<std::string>& commands, std::chrono::milliseconds within,
             const ChildOptions& options = {});

@@ -1,7 +1,10 @@
 // Rewrites of a card file that cannot be written (mode 0444; a test run as
 // root runs the window as "nobody", for whom root's file is read-only):
 // nothing was emptied, so the user is told the card file is unchanged, not
-// that its cards are safe elsewhere, and the scratch file is emptied.
+// that its cards are safe elsewhere, the view still shows the card it
+// showed, and the scratch file is emptied.  The one test of a read-only
+// card file: Delete, Flip and Shuffle, and Flip of a card file with a
+// second name, which would be rewritten in place.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,7 @@ TEST_P(ReadOnlyCardFile, IsSaidToBeUnchanged) {
                                {.card = 1, .asNobody = true});
   EXPECT_TRUE(run.finished) << run.output;
   EXPECT_EQ(run.messages, (std::vector<Message>{{"Lexmora", kUnchanged}}));
+  EXPECT_EQ(processes::ShownAtEnd(run), "w1") << "the view no longer shows card 1 as it was loaded";
   std::optional<std::string> after = ReadIfThere(cardFile);
   EXPECT_TRUE(after == old) << "the card file " << processes::Difference(after, old);
   EXPECT_EQ(fs::status(cardFile).permissions(),

@@ -259,13 +259,7 @@ TEST(TwoWindows, ARescueLeftWhileAnotherWindowWaitedIsKept) {
 
 namespace {
 
-// The text the child's view showed at its end.
-std::string ShownAtEnd(const Outcome& outcome) {
-  std::size_t at = outcome.output.find("shown\t");
-  if (at == std::string::npos) return "(nothing said)";
-  std::size_t end = outcome.output.find('\n', at);
-  return outcome.output.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
-}
+using processes::ShownAtEnd;
 
 // A window shows a card while another program changes the card file under
 // it: another window reverses the deck or revises that very card, or the

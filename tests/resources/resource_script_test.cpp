@@ -1,5 +1,5 @@
-// The menu "Main" and the four dialog templates, checked against the
-// layouts the dialogs and the menu handlers rely on.
+// The four dialog templates, checked against the layouts the dialogs rely
+// on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,12 +18,6 @@ bool SameName(const char* a, const char* b) {
   return strcasecmp(a, b) == 0;
 }
 
-const MenuTemplate* MenuNamed(const char* name) {
-  for (const MenuTemplate& menu : ProgramResourceScript.Menus)
-    if (SameName(menu.Name, name)) return &menu;
-  return nullptr;
-}
-
 const DialogTemplate* DialogNamed(const char* name, int number) {
   for (const DialogTemplate& dialog : ProgramResourceScript.Dialogs) {
     if (name != nullptr ? SameName(dialog.Name, name) : dialog.Name == nullptr && dialog.Number == number)
@@ -34,54 +28,8 @@ const DialogTemplate* DialogNamed(const char* name, int number) {
 
 std::string Str(const char* text) { return text == nullptr ? "(null)" : text; }
 
-TEST(MenuMain, ThreePopupsWithTheirItemsInOrderAndOnlyTheHelpItemFlagged) {
-  struct Row {
-    const char* popup;
-    const char* text;  // null for the separator
-    UINT id;
-    UINT flags;
-  };
-  const Row expected[] = {
-      {"&File", "&New File", 99, MF_STRING}, {"&File", "&Load File", 100, MF_STRING},
-      {"&File", "E&xit", 102, MF_STRING},    {"&Card", "&Add", 300, MF_STRING},
-      {"&Card", "&Search", 302, MF_STRING},  {"&Card", "S&huffle", 306, MF_STRING},
-      {"&Card", "&Flip", 303, MF_STRING},    {"&Card", "&Edit", 304, MF_STRING},
-      {"&Card", "&Delete", 305, MF_STRING},  {"&Help", "&Help", 200, MF_STRING | MF_HELP},
-      {"&Help", nullptr, 0, MF_SEPARATOR},   {"&Help", "&About Lexmora", 201, MF_STRING},
-  };
-  const MenuTemplate* menu = MenuNamed("Main");
-  ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->Popups.size(), 3u);
-
-  std::vector<Row> actual;
-  for (const PopupTemplate& popup : menu->Popups) {
-    EXPECT_EQ(popup.Flags, MF_POPUP) << popup.Text;
-    for (const MenuItemTemplate& item : popup.Items)
-      actual.push_back({popup.Text, item.Text, item.Id, item.Flags});
-  }
-  ASSERT_EQ(actual.size(), std::size(expected));
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE("item " + std::to_string(i) + " " + Str(expected[i].text));
-    EXPECT_EQ(Str(actual[i].popup), expected[i].popup);
-    EXPECT_EQ(Str(actual[i].text), Str(expected[i].text));
-    EXPECT_EQ(actual[i].id, expected[i].id);
-    EXPECT_EQ(actual[i].flags, expected[i].flags);
-  }
-}
-
-TEST(MenuMain, ItemIdsAreTheCommandIdsTheWindowRoutes) {
-  const std::vector<UINT> routed = {CM_FILENEW, CM_FILEOPEN,   CM_MYEXIT,     CM_HELP,
-                                    CM_ABOUT,   CM_CARDADD,    CM_CARDSEARCH, CM_SWITCH,
-                                    CM_EDIT,    CM_DELETECARD, CM_SHUFFLECARD};
-  std::vector<UINT> ids;
-  for (const PopupTemplate& popup : MenuNamed("Main")->Popups)
-    for (const MenuItemTemplate& item : popup.Items)
-      if (item.Flags != MF_SEPARATOR) ids.push_back(item.Id);
-  std::sort(ids.begin(), ids.end());
-  std::vector<UINT> sorted = routed;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(ids, sorted);  // every routed command once, 101 and 301 nowhere
-}
+// The menu "Main", item by item, and the command each item runs:
+// tests/app/routing_test.cpp.
 
 // What a control looks like to the user: its kind and the style bits that
 // matter for it.

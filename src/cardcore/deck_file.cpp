@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "cardcore/windows1252.h"
 #include "platform/kernel.h"
 
 namespace cardcore {
@@ -69,6 +70,11 @@ const char* Describe(DeckResult result) {
     case DeckResult::Failed: return "the system failed to write it";
   }
   return "failed";
+}
+
+bool DeckPathFromSystem(std::string_view systemPath, std::string& path) {
+  path = windows1252::FromUtf8(systemPath);
+  return windows1252::ToUtf8(path) == systemPath && path.find('\0') == std::string::npos;
 }
 
 DeckResult ReadDeck(const char* path, std::string& bytes) {

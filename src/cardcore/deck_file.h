@@ -30,6 +30,12 @@ enum class DeckResult {
 // "the disk is full", ...
 const char* Describe(DeckResult result);
 
+// The file layer's name for a path as the system gives it (a command-line
+// argument, UTF-8): the same name in Windows-1252.  False when the name is
+// not UTF-8 or holds a character Windows-1252 lacks: no Lexmora window
+// could name that file either.
+bool DeckPathFromSystem(std::string_view systemPath, std::string& path);
+
 // Reads the whole file at `path` into `bytes`.
 DeckResult ReadDeck(const char* path, std::string& bytes);
 

@@ -2,7 +2,8 @@
 // each of its commands, in plain C++ with no checks.
 //
 //   cards_command_floor import ROWS.tsv DECK.LXM  reads the rows, writes the
-//       deck beside its name, makes it durable and renames it into place;
+//       deck beside its name, makes it durable, renames it into place and
+//       makes the rename durable (a power cut may otherwise undo it);
 //   cards_command_floor export DECK.LXM OUT.tsv   reads the deck, writes its
 //       texts a card a line;
 //   cards_command_floor check DECK.LXM            reads the deck.
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
     const std::string beside = std::string(argv[3]) + ".new";
     int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || !WriteAll(fd, out) || ::fsync(fd) != 0 || ::close(fd) != 0) return 2;
-    return ::rename(beside.c_str(), argv[3]) == 0 ? 0 : 2;
+    if (::rename(beside.c_str(), argv[3]) != 0) return 2;
+    std::string folder = argv[3];
+    folder = folder.find('/') == std::string::npos ? "." : folder.substr(0, folder.rfind('/') + 1);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    return dir >= 0 && ::fsync(dir) == 0 && ::close(dir) == 0 ? 0 : 2;
   }
   for (std::size_t at = 0; at + 190 <= in.size(); at += 190) {
     out += in.c_str() + at;

@@ -20,10 +20,12 @@ struct RowProblem {
 };
 
 struct CardRows {
-  std::vector<cardcore::CardRecord> cards;  // the good rows, in order
-  std::size_t emptyRows = 0;                // rows whose fields are all empty
-  std::size_t badRows = 0;                  // rows with problems
-  std::vector<RowProblem> problems;         // every problem of every bad row
+  std::string records;    // the good rows' card records, in order
+  std::size_t cards = 0;  // how many
+
+  std::size_t emptyRows = 0;         // rows whose fields are all empty
+  std::size_t badRows = 0;           // rows with problems
+  std::vector<RowProblem> problems;  // every problem of every bad row
 };
 
 // The cards of `rows`.  A row whose fields are all empty is skipped and

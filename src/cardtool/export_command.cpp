@@ -1,5 +1,6 @@
 // Export: a card file's cards as text another program reads, each side as
 // the window shows it.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -13,25 +14,25 @@
 namespace cardtool {
 namespace {
 
-// Side `side` of the card at `record` (fewer than 190 bytes for a card the
-// file ends inside), as the window shows it.
-std::string ShownSide(std::string_view record, int side) {
-  cardcore::SideField field{};
+// The Windows-1252 text of side `side` of the card at `record` (fewer than
+// 190 bytes for a card the file ends inside), as the window shows it: what
+// the file holds of the side field, the rest of it read as empty.
+std::string_view ShownSide(std::string_view record, int side) {
   const std::size_t from = side == 1 ? 0 : cardcore::SideFieldSize;
-  if (record.size() > from) {
-    const std::string_view present = record.substr(from, cardcore::SideFieldSize);
-    std::copy(present.begin(), present.end(), field.begin());
-  }
-  return windows1252::ToUtf8(cardcore::ShownText(field));
+  if (record.size() <= from) return {};
+  const std::string_view present = record.substr(from, cardcore::SideFieldSize);
+  const std::size_t length = std::min({present.find('\0'), present.size(), cardcore::ShownSideText});
+  return present.substr(0, length);
 }
 
 // What `format` cannot carry in a side, or empty.
-std::string Uncarried(const std::string& text, const std::string& format) {
+std::string Uncarried(std::string_view text, const std::string& format) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; })) {
+    return {};
+  }
   if (text.find_first_of("\r\n") != std::string::npos)
     return "a line break, which " + format + " cannot carry";
-  if (format == "tsv" && text.find('\t') != std::string::npos) {
-    return "a tab, which tab-separated text cannot carry (--format=csv can)";
-  }
+  if (format == "tsv") return "a tab, which tab-separated text cannot carry (--format=csv can)";
   return {};
 }
 
@@ -50,14 +51,14 @@ Status Export(const ExportOptions& options) {
   Status status = kDone;
   for (std::size_t at = 0, card = 1; at < bytes.size(); at += cardcore::CardRecordSize, ++card) {
     const std::string_view record = std::string_view(bytes).substr(at, cardcore::CardRecordSize);
-    cardformats::CardText text{ShownSide(record, 1), ShownSide(record, 2)};
+    const std::string_view side1 = ShownSide(record, 1), side2 = ShownSide(record, 2);
     for (int side = 1; side <= 2; ++side) {
-      std::string why = Uncarried(side == 1 ? text.side1 : text.side2, options.format);
+      std::string why = Uncarried(side == 1 ? side1 : side2, options.format);
       if (why.empty()) continue;
       Say(options.deck, "card " + std::to_string(card) + ": side " + std::to_string(side) + " holds " + why);
       status = kProblems;
     }
-    cards.push_back(std::move(text));
+    cards.push_back({windows1252::ToUtf8(side1), windows1252::ToUtf8(side2)});
   }
   if (status != kDone) {
     Say(options.deck, "nothing written");

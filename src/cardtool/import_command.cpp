@@ -58,15 +58,6 @@ bool ReadRows(const ImportOptions& options, const std::string& name, const std::
 
 std::string Cards(std::size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
 
-// The records of `cards`, one after the other.
-std::string RecordBytes(const std::vector<cardcore::CardRecord>& cards) {
-  std::string bytes(cards.size() * cardcore::CardRecordSize, '\0');
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    std::memcpy(bytes.data() + i * cardcore::CardRecordSize, &cards[i], cardcore::CardRecordSize);
-  }
-  return bytes;
-}
-
 // Why the new deck cannot be written, or empty.
 std::string Refusal(const std::string& old, std::size_t added, bool keepOld) {
   if (keepOld && old.size() % cardcore::CardRecordSize != 0) {
@@ -108,27 +99,29 @@ Status Import(const ImportOptions& options) {
                   " problems (--skip-bad writes the others)");
     return kProblems;
   }
-  if (rows.cards.empty()) {
+  if (rows.cards == 0) {
     Say(name, "no cards in it; nothing written");
     return kProblems;
   }
 
-  const std::string records = RecordBytes(rows.cards);
   std::string refusal;
-  std::size_t total = 0;
+  std::size_t total = rows.cards;
   auto change = [&](std::string& deck) {
-    refusal = Refusal(deck, rows.cards.size(), options.append);
+    refusal = Refusal(deck, rows.cards, options.append);
     if (!refusal.empty()) return false;
-    if (!options.append) deck.clear();
-    deck += records;
+    if (options.append) {
+      deck += rows.records;
+    } else {
+      deck.swap(rows.records);
+    }
     total = deck.size() / cardcore::CardRecordSize;
     return true;
   };
   cardcore::DeckResult result = cardcore::DeckResult::Missing;
   if (options.append || options.replace) result = cardcore::ChangeDeck(path.c_str(), change);
   if (result == cardcore::DeckResult::Missing) {
-    std::string fresh;
-    result = change(fresh) ? cardcore::CreateDeck(path.c_str(), fresh) : cardcore::DeckResult::Refused;
+    refusal = Refusal({}, rows.cards, false);
+    result = refusal.empty() ? cardcore::CreateDeck(path.c_str(), rows.records) : cardcore::DeckResult::Refused;
   }
   switch (result) {
     case cardcore::DeckResult::Done: break;
@@ -142,7 +135,7 @@ Status Import(const ImportOptions& options) {
       return kTrouble;
   }
 
-  std::string summary = Cards(rows.cards.size()) + " written";
+  std::string summary = Cards(rows.cards) + " written";
   if (options.append) summary += ", " + std::to_string(total) + " in all";
   summary += "; " + std::to_string(rows.emptyRows + rows.badRows) + " rows skipped";
   if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";

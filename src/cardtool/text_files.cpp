@@ -46,6 +46,9 @@ bool ReadWhole(const std::string& name, std::string& bytes, std::string& why) {
     return false;
   }
   bytes.clear();
+  if (!standard && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  }
   char block[1 << 16];
   for (;;) {
     ssize_t got = ::read(fd, block, sizeof block);
@@ -91,18 +94,13 @@ bool WriteWhole(const std::string& name, std::string_view bytes, std::string& wh
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
   const int reason = errno;
   if (::close(fd) != 0 || !written || ::rename(beside.c_str(), name.c_str()) != 0) {
     errno = written ? errno : reason;
     Fail(why);
     ::unlink(beside.c_str());
     return false;
-  }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
   }
   return true;
 }

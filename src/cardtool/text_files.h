@@ -13,10 +13,13 @@ namespace cardtool {
 bool ReadWhole(const std::string& name, std::string& bytes, std::string& why);
 
 // Writes `bytes` as the file `name` ("-": standard output).  A file is
-// written beside its name, made durable and then renamed over it, so that
-// a kill or a full disk leaves the old file or the new one; it gets the
-// permissions of the file it replaces, or those of a new file.  False with
-// `why` when it cannot.
+// written beside its name and then renamed over it, so that a kill, a
+// crash of the command or a full disk leaves the old file or the new one,
+// never part of it; it gets the permissions of the file it replaces, or
+// those of a new file.  Unlike a card file it is not flushed to the disk
+// before the rename: it is a copy of cards kept in a card file, and the
+// system puts it on the disk in its own time.  False with `why` when it
+// cannot.
 bool WriteWhole(const std::string& name, std::string_view bytes, std::string& why);
 
 // The name a person gives a file in a message: "standard input" for "-".

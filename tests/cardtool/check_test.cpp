@@ -70,7 +70,7 @@ TEST(Check, MoreThanACardFileHoldsAndUnreadableFiles) {
   auto run = Cards({"check", "fine.LXM", "big.LXM", "missing.LXM"}, folder.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.out.find("fine.LXM: 1 card, sound\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("big.LXM: card 32768 (byte 6225920): 2 cards lie past the 32767"), std::string::npos)
+  EXPECT_NE(run.out.find("big.LXM: card 32768 (byte 6225730): 2 cards lie past the 32767"), std::string::npos)
       << run.out;
   EXPECT_NE(run.err.find("lexmora-cards: missing.LXM: no such file\n"), std::string::npos) << run.err;
 }

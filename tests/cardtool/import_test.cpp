@@ -171,7 +171,10 @@ TEST(Import, FilesAsThePeersAndSpreadsheetsWriteThem) {
        "id=\"0\"><translation id=\"0\"><text>Stra&#223;e</text></translation><translation "
        "id=\"1\"><text>street &amp; road</text></translation></entry>\n </entries>\n <lessons><container>"
        "<name>Lesson 1</name><entry id=\"0\"/></container></lessons>\n</kvtml>\n",
-       "KWordQuiz vocabulary (kvtml 2)", Record("Stra\xDFe", "street & road")},
+       "KWordQuiz vocabulary (kvtml 2)",
+       Record("Stra\xDF"
+              "e",
+              "street & road")},
       {"calc.csv", "\"uno\",\"one, 1\"\n,\n\"dos\",\"two\"\n", "CSV separated by ','",
        Record("uno", "one, 1") + Record("dos", "two")},
   };

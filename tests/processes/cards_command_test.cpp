@@ -17,7 +17,6 @@
 #include "processes/child_process.h"
 #include "processes/deck_files.h"
 #include "processes/small_disk.h"
-#include "support/card_fixtures.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ using cardtool_test::Write;
 std::string Deck(const std::string& name, int count) {
   std::string deck;
   for (int i = 0; i < count; ++i) {
-    deck += support::CardRecord(name + "-front-" + std::to_string(i), name + "-back-" + std::to_string(i));
+    deck += cardtool_test::Record(name + "-front-" + std::to_string(i), name + "-back-" + std::to_string(i));
   }
   return deck;
 }
@@ -69,7 +68,7 @@ TEST(CardsCommand, AnAppendWaitsForAWindowThatFlipsAndDeletesTheSameDeck) {
     const std::string now = Bytes(folder / "deck.LXM");
     const std::vector<std::string> orders = {remove(flip(deck + added)), remove(flip(deck) + added),
                                              remove(flip(deck)) + added};
-    EXPECT_NE(std::find(orders.begin(), orders.end(), now), orders.end()) << now.size() / 190 << " cards";
+    EXPECT_TRUE(std::find(orders.begin(), orders.end(), now) != orders.end()) << now.size() / 190 << " cards";
   }
 }
 
@@ -83,7 +82,7 @@ TEST(CardsCommand, AKilledImportLeavesTheOldDeckOrTheNewWhole) {
   for (int round = 0; round < 30; ++round) {
     Write(folder / "deck.LXM", old);
     pid_t child = cardtool_test::StartCards({"import", "--replace", "new.tsv", "deck.LXM"}, folder.Path());
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 100000));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     const std::string now = Bytes(folder / "deck.LXM");
@@ -93,7 +92,7 @@ TEST(CardsCommand, AKilledImportLeavesTheOldDeckOrTheNewWhole) {
   // A replacement a kill left behind is used again by the next import.
   Write(folder / "deck.LXM", old);
   ASSERT_EQ(Cards({"import", "--replace", "new.tsv", "deck.LXM"}, folder.Path()).status, 0);
-  EXPECT_EQ(Bytes(folder / "deck.LXM"), fresh);
+  EXPECT_TRUE(Bytes(folder / "deck.LXM") == fresh);
   std::printf("killed imports: %d left the old deck, %d the new\n", olds, news);
 }
 
@@ -111,7 +110,7 @@ TEST(CardsCommand, AFullDiskLeavesTheOldDeckAndSaysSo) {
     EXPECT_EQ(run.err.substr(run.err.rfind("lexmora-cards: ")),
               "lexmora-cards: deck.LXM: nothing written: the disk is full\n")
         << run.err;
-    EXPECT_EQ(Bytes(disk.Path() / "deck.LXM"), old);
+    EXPECT_TRUE(Bytes(disk.Path() / "deck.LXM") == old);
     EXPECT_FALSE(fs::exists(disk.Path() / ".deck.LXM.lxmnew")) << "the replacement keeps the room";
   }
   auto fresh = Cards({"import", "../new.tsv", "fresh.LXM"}, disk.Path());

@@ -32,11 +32,11 @@
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
+#include "cardcore/windows1252.h"
 #include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_file_lock.h"
 #include "platform/kernel.h"
-#include "platform/text.h"
 #include "platform/user.h"
 
 namespace {
@@ -331,7 +331,7 @@ std::string ScratchFilePath() {
   std::error_code error;
   std::filesystem::path directory = std::filesystem::current_path(error);
   std::string path = error ? std::string(kScratchFile) : (directory / kScratchFile).string();
-  return platform_text::Utf8ToCp1252(path);
+  return windows1252::FromUtf8(path);
 }
 
 void Tell(HWND owner, const std::string& text) { MessageBox(owner, text.c_str(), kCaption, kStyle); }

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/text.h"
+#include "cardcore/windows1252.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 std::string MatchFileNameCase(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (fs::exists(fs::path(platform_text::Cp1252ToUtf8(path)), error)) return path;
+  if (fs::exists(fs::path(windows1252::ToUtf8(path)), error)) return path;
 
   std::size_t slash = path.find_last_of('/');
   std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -39,11 +39,11 @@ std::string MatchFileNameCase(const std::string& path) {
   std::string stem = name.substr(0, std::min(name.find_last_of('.'), name.size()));
 
   std::vector<std::string> matches;
-  for (fs::directory_iterator it(fs::path(platform_text::Cp1252ToUtf8(directory)), error), end;
-       !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(fs::path(windows1252::ToUtf8(directory)), error), end; !error && it != end;
+       it.increment(error)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    std::string candidate = platform_text::Utf8ToCp1252(it->path().filename().string());
+    std::string candidate = windows1252::FromUtf8(it->path().filename().string());
     if (EqualIgnoringCase(candidate, name)) matches.push_back(candidate);
   }
   if (matches.empty()) return path;

@@ -42,6 +42,8 @@
 // every change happened.
 #include "platform/kernel.h"
 
+#include <stdio.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,9 +68,9 @@
 #include <utility>
 #include <vector>
 
+#include "cardcore/windows1252.h"
 #include "platform/file_events.h"
 #include "platform/testing.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ void Tell(Change::Kind kind, const std::string& path, std::uint64_t file = 0, st
   watcher->Changed({kind, path, std::move(target), file, offset, length, std::move(bytes)});
 }
 
-std::string FileSystemPath(const char* path) { return platform_text::Cp1252ToUtf8(path); }
+std::string FileSystemPath(const char* path) { return windows1252::ToUtf8(path); }
 
 // `path` made absolute against the current directory, without resolving
 // links; what a watcher is told.
@@ -227,6 +229,9 @@ struct Handle {
   // A replacement not yet put in place: the real path of the file it
   // replaces; closing it unput removes it.
   std::string replaces;
+  // The replacement is for a name that had no file: it is put there only
+  // while none has.
+  bool replacesNothing = false;
   // Written and not yet in the file.
   std::array<Span, 2> runs;
   // Reads and writes through the handle so far, which date each span's
@@ -541,6 +546,17 @@ bool ReplacementFor(const char* path, std::string& target, std::string& replacem
   return true;
 }
 
+// Renames `from` to `to` only while `to` names nothing; false with errno
+// EEXIST otherwise.  Where the file system has no such rename, a second
+// name is made (which fails the same way) and the first removed.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 // Makes everything written to the handle's file, through any handle,
 // durable.
 bool Sync(Handle& handle) {
@@ -816,10 +832,44 @@ HFILE _lcreatreplacement(const char* path) {
   return fd;
 }
 
+HFILE _lcreatnew(const char* path) {
+  if (Before(Call::Create).fail) return HFILE_ERROR;
+  // The folder is followed to where it really is; the name itself must
+  // hold nothing, not even a dangling link.
+  const std::filesystem::path wanted = FileSystemPath(path);
+  std::string folder = wanted.parent_path().string();
+  if (folder.empty()) folder = ".";
+  char real[PATH_MAX];
+  if (::realpath(folder.c_str(), real) == nullptr) return Failed();
+  const std::filesystem::path target = std::filesystem::path(real) / wanted.filename();
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0) {
+    lastError = EEXIST;
+    return HFILE_ERROR;
+  }
+  const std::string replacement = target.parent_path() / ("." + target.filename().string() + ".lxmnew");
+  if (!PlainOrMissing(replacement)) return NotPlain();
+  int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
+  Handle* handle = Register(fd, true, true, replacement, true);
+  if (handle == nullptr) return HFILE_ERROR;
+  handle->replaces = target.string();
+  handle->replacesNothing = true;
+  if (::ftruncate(fd, 0) != 0) {
+    int reason = errno;
+    _lclose(fd);
+    lastError = reason;
+    return HFILE_ERROR;
+  }
+  handle->length = 0;
+  Tell(Change::Create, handle->path, FileId(*handle));
+  return fd;
+}
+
 BOOL _lreplacementname(const char* path, char* name, UINT size) {
   std::string target, replacement;
   if (name == nullptr || !ReplacementFor(path, target, replacement)) return FALSE;
-  std::string text = platform_text::Utf8ToCp1252(replacement);
+  std::string text = windows1252::FromUtf8(replacement);
   if (text.size() >= size) return FALSE;
   std::memcpy(name, text.c_str(), text.size() + 1);
   return TRUE;
@@ -830,7 +880,12 @@ int _lreplace(HFILE file) {
   Handle* handle = Find(file);
   if (handle == nullptr || handle->replaces.empty()) return BadHandle();
   if (!Sync(*handle)) return -1;
-  if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) return Failed();
+  if (handle->replacesNothing) {
+    if (!RenameWithoutReplacing(handle->path, handle->replaces)) return Failed();
+  } else if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) {
+    return Failed();
+  }
+  handle->replacesNothing = false;
   Tell(Change::Rename, handle->path, FileId(*handle), 0, 0, {}, handle->replaces);
   handle->path = handle->replaces;
   handle->replaces.clear();
@@ -868,6 +923,9 @@ FileError _llasterror() {
     case EPERM:
     case EROFS: return FILE_ERROR_DENIED;
     case kNotPlain: return FILE_ERROR_NOT_PLAIN;
+    case ENOENT:
+    case ENOTDIR: return FILE_ERROR_MISSING;
+    case EEXIST: return FILE_ERROR_EXISTS;
     default: return FILE_ERROR_OTHER;
   }
 }

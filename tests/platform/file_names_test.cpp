@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "cardcore/windows1252.h"
 #include "platform/file_names.h"
-#include "platform/text.h"
 #include "support/card_fixtures.h"
 
 namespace {
@@ -28,10 +28,9 @@ TEST(MatchFileNameCase, FoldsTheLettersOfWindows1252AndNothingElse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     support::ScratchDirectory dir;
-    support::WriteFileBytes(dir.Path() / platform_text::Cp1252ToUtf8(c.onDisk), "x");
-    std::string typed = platform_text::Utf8ToCp1252(dir.Path().string()) + "/" + c.typed;
-    std::string expected =
-        platform_text::Utf8ToCp1252(dir.Path().string()) + "/" + (c.matches ? c.onDisk : c.typed);
+    support::WriteFileBytes(dir.Path() / windows1252::ToUtf8(c.onDisk), "x");
+    std::string typed = windows1252::FromUtf8(dir.Path().string()) + "/" + c.typed;
+    std::string expected = windows1252::FromUtf8(dir.Path().string()) + "/" + (c.matches ? c.onDisk : c.typed);
     EXPECT_EQ(MatchFileNameCase(typed), expected);
   }
 }

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "cardcore/windows1252.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/entry.h"
-#include "platform/text.h"
 #include "qt/template_dialog.h"
 #include "support/scripted_user.h"
 
@@ -139,7 +139,7 @@ TEST(InputDialog, ACharacterWithoutAWindows1252ByteIsRefusedWithANoteSayingWhich
     });
     user.PressOk();
     EXPECT_EQ(RunInputDialog(buffer), IDOK);
-    EXPECT_EQ(QString::fromStdString(platform_text::Cp1252ToUtf8(buffer.Text())), c.shown);
+    EXPECT_EQ(QString::fromStdString(windows1252::ToUtf8(buffer.Text())), c.shown);
   }
 }
 

@@ -6,9 +6,9 @@
 #include <QListWidget>
 #include <cstring>
 
+#include "cardcore/windows1252.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
-#include "platform/text.h"
 #include "qt/dialog.h"
 #include "qt/entry_validator.h"
 #include "qt/modal.h"
@@ -107,8 +107,7 @@ void FileDialogBox::Accept(const QString& typed) {
     // A pattern, perhaps behind a directory: list by it.
     QDir target = info.dir();
     if (!target.exists()) {
-      Refuse("The directory \"" + platform_text::Utf8ToCp1252(target.path().toStdString()) +
-             "\" does not exist.");
+      Refuse("The directory \"" + windows1252::FromUtf8(target.path().toStdString()) + "\" does not exist.");
       return;
     }
     pattern_ = info.fileName();
@@ -141,7 +140,7 @@ void FileDialogBox::ChooseFile(const QString& path) {
 void FileDialogBox::EnterDirectory(const QString& name) {
   QDir target(QDir::cleanPath(directory_.absoluteFilePath(name)));
   if (!target.exists() || !target.isReadable()) {
-    Refuse("The directory \"" + platform_text::Utf8ToCp1252(name.toStdString()) + "\" cannot be opened.");
+    Refuse("The directory \"" + windows1252::FromUtf8(name.toStdString()) + "\" cannot be opened.");
     return;
   }
   Show(target);

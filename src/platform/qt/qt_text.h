@@ -1,5 +1,5 @@
 // Inside the layer: the program's Windows-1252 texts as Qt strings and back
-// (see platform/text.h).
+// (see cardcore/windows1252.h).
 #pragma once
 
 #include <QString>

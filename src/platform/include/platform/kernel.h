@@ -77,6 +77,7 @@ HFILE _lopenplain(const char* path, int mode);
 int _llock(HFILE file, UINT waitMilliseconds);
 BOOL _lsamefile(HFILE file, const char* path);
 HFILE _lcreatreplacement(const char* path);
+HFILE _lcreatnew(const char* path);
 BOOL _lreplacementname(const char* path, char* name, UINT size);
 int _lreplace(HFILE file);
 int _lgetmode(HFILE file);
@@ -87,6 +88,8 @@ enum FileError {
   FILE_ERROR_DISK_FULL,
   FILE_ERROR_DENIED,
   FILE_ERROR_NOT_PLAIN,
+  FILE_ERROR_MISSING,  // no file of that name, or no folder on its way
+  FILE_ERROR_EXISTS,   // a file of that name that was not to be there
   FILE_ERROR_OTHER
 };
 FileError _llasterror();

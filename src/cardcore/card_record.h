@@ -1,0 +1,72 @@
+// What a card file is: fixed 190-byte records of two 95-byte side fields,
+// card i at byte i x 190, no header.  A side field holds a text of
+// Windows-1252 bytes ended by a NUL; the bytes behind the NUL are part of
+// the file and travel with the card.  Plain C++, shared by the window and
+// the command.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cardcore {
+
+constexpr int CardRecordSize = 190;
+constexpr int SideFieldSize = 95;
+// Card indices are signed 16-bit, so a card file holds at most this many cards.
+constexpr int MaxCards = 32767;
+// The most characters a side can be given: the window's prompts take 36.
+constexpr std::size_t MaxSideText = 36;
+// The most characters of a side the window's card shows.
+constexpr std::size_t ShownSideText = 37;
+
+using SideField = std::array<char, SideFieldSize>;
+
+// One card as it is stored: side 1's field, then side 2's.
+struct CardRecord {
+  SideField side1{};
+  SideField side2{};
+};
+static_assert(sizeof(CardRecord) == CardRecordSize);
+
+// The number of cards in a card file of `length` bytes: whole records, and a
+// trailing part of a record counted as one more, as a reader stepping
+// through the file meets them.
+constexpr std::int64_t CardsInLength(std::int64_t length) {
+  return length <= 0 ? 0 : length / CardRecordSize + (length % CardRecordSize != 0 ? 1 : 0);
+}
+
+// The length of the text in a side field: the bytes before its first NUL,
+// all 95 when it has none.
+std::size_t SideTextLength(const char* field);
+// Whether a side field holds its terminating NUL.
+bool HasTerminator(const SideField& field);
+// The text the window shows of a side field: its text, cut to the
+// ShownSideText characters the card shows.
+std::string_view ShownText(const SideField& field);
+
+// A side field for a new card: `text`, its NUL, and zeros behind it.
+// `text` holds fewer than SideFieldSize bytes and no NUL.
+SideField MakeSideField(std::string_view text);
+
+// Why a text cannot be a side of a card as it is: the window could not
+// show it whole, or not as typed.
+enum class SideFault {
+  None,
+  TooLong,     // more than MaxSideText characters
+  NotInSet,    // a character with no Windows-1252 byte (the text is Unicode)
+  LineBreak,   // a line feed or carriage return
+  Unshowable,  // a control character or a byte the set leaves undefined
+};
+
+// Checks a side given as Windows-1252 bytes: TooLong, LineBreak or
+// Unshowable, the first that applies, with `at` the offset of the byte at
+// fault (MaxSideText for TooLong).
+SideFault CheckSideBytes(std::string_view text, std::size_t* at = nullptr);
+// Whether the window shows `byte` as a character of its own: no control
+// character and none of the five bytes the set leaves undefined.
+bool IsShowable(unsigned char byte);
+
+}  // namespace cardcore

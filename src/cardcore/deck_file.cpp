@@ -1,0 +1,113 @@
+#include "cardcore/deck_file.h"
+
+#include <climits>
+
+#include "cardcore/windows1252.h"
+#include "platform/kernel.h"
+
+namespace cardcore {
+namespace {
+
+// What the file layer's last failure means for a deck.
+DeckResult LastFailure(DeckResult otherwise) {
+  switch (_llasterror()) {
+    case FILE_ERROR_DISK_FULL: return DeckResult::DiskFull;
+    case FILE_ERROR_DENIED: return otherwise == DeckResult::Unreadable ? otherwise : DeckResult::NotWritable;
+    case FILE_ERROR_EXISTS: return DeckResult::Exists;
+    case FILE_ERROR_NOT_PLAIN: return DeckResult::Unreadable;
+    default: return otherwise;
+  }
+}
+
+DeckResult ReadOpen(HFILE file, std::string& bytes) {
+  LONG length = _llseek(file, 0, 2);
+  if (length < 0 || _llseek(file, 0, 0) != 0) return DeckResult::Unreadable;
+  bytes.resize(static_cast<std::size_t>(length));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    int got = _lread(file, bytes.data() + done, static_cast<UINT>(bytes.size() - done));
+    if (got < 0) return DeckResult::Unreadable;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return DeckResult::Done;
+}
+
+// Writes `bytes` into the replacement `file` and puts it in place; the
+// replacement is gone unless that succeeded.
+DeckResult PutInPlace(HFILE file, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const UINT count = static_cast<UINT>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    if (_lwrite(file, bytes.data() + done, count) != static_cast<int>(count)) {
+      DeckResult why = LastFailure(DeckResult::Failed);
+      _lclose(file);
+      return why;
+    }
+    done += count;
+  }
+  if (_lreplace(file) != 0) {
+    DeckResult why = LastFailure(DeckResult::Failed);
+    _lclose(file);
+    return why;
+  }
+  return _lclose(file) == 0 ? DeckResult::Done : LastFailure(DeckResult::Failed);
+}
+
+}  // namespace
+
+const char* Describe(DeckResult result) {
+  switch (result) {
+    case DeckResult::Done: return "done";
+    case DeckResult::Missing: return "no such file";
+    case DeckResult::Exists: return "a file of that name exists";
+    case DeckResult::Busy: return "a Lexmora window is changing it; try again when it has finished";
+    case DeckResult::Unreadable: return "cannot be read";
+    case DeckResult::NotWritable: return "cannot be written (permission denied)";
+    case DeckResult::DiskFull: return "the disk is full";
+    case DeckResult::Refused: return "not changed";
+    case DeckResult::Failed: return "the system failed to write it";
+  }
+  return "failed";
+}
+
+bool DeckPathFromSystem(std::string_view systemPath, std::string& path) {
+  path = windows1252::FromUtf8(systemPath);
+  return windows1252::ToUtf8(path) == systemPath && path.find('\0') == std::string::npos;
+}
+
+DeckResult ReadDeck(const char* path, std::string& bytes) {
+  HFILE file = _lopen(path, 0);
+  if (file == HFILE_ERROR) {
+    return _llasterror() == FILE_ERROR_MISSING ? DeckResult::Missing : LastFailure(DeckResult::Unreadable);
+  }
+  DeckResult result = ReadOpen(file, bytes);
+  _lclose(file);
+  return result;
+}
+
+DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& bytes)>& change, UINT wait) {
+  FileLock lock;
+  switch (lock.Lock(path, wait)) {
+    case FileLock::Result::Locked: break;
+    case FileLock::Result::Busy: return DeckResult::Busy;
+    case FileLock::Result::Missing:
+      return _llasterror() == FILE_ERROR_MISSING ? DeckResult::Missing : LastFailure(DeckResult::Unreadable);
+  }
+  std::string bytes;
+  DeckResult read = ReadDeck(path, bytes);
+  if (read != DeckResult::Done) return read;
+  if (!change(bytes)) return DeckResult::Refused;
+  HFILE file = _lcreatreplacement(path);
+  if (file == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
+  return PutInPlace(file, bytes);
+}
+
+DeckResult CreateDeck(const char* path, std::string_view bytes) {
+  HFILE file = _lcreatnew(path);
+  if (file == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
+  return PutInPlace(file, bytes);
+}
+
+}  // namespace cardcore

@@ -306,14 +306,7 @@ TEST_F(CardSearch, AGoneOrUnreadableFileIsReportedAndTheViewStays) {
   }
 }
 
-TEST_F(CardSearch, ReachesEveryCardOfTheLargestFile) {
-  Load(support::NumberedDeck(MaxCards), 1);
-  SearchFor("w32766", true);
-  EXPECT_EQ(placeseek, MaxCards - 1);
-  SearchFor("m200", true);
-  EXPECT_EQ(placeseek, 200);
-  ExpectShown(200, SideField("w200"), SideField("m200"));
-}
+// The largest card file: tests/cards/largest_card_file_test.cpp.
 
 // A card file grown elsewhere past the cards a card index can reach: the
 // scan wraps after the last reachable card, as at the end of the file.

@@ -354,30 +354,7 @@ TEST_F(Rewrites, ACardFileNamedLikeTheScratchFileIsLeftAlone) {
   }
 }
 
-TEST_F(Rewrites, TheLargestDeckIsRewrittenWhole) {
-  const int cards = MaxCards;
-  std::vector<int> all(cards);
-  for (int i = 0; i < cards; ++i) all[i] = i;
-  std::string deck = Deck(all);
-
-  Load(deck, cards - 1);
-  window_->DeleteCard();
-  EXPECT_TRUE(CardFile() == deck.substr(0, deck.size() - 190)) << "deleting the last card";
-
-  Load(deck, 20000);
-  window_->DeleteCard();
-  EXPECT_TRUE(CardFile() == deck.substr(0, 20000 * 190) + deck.substr(20001 * 190)) << "deleting card 20000";
-
-  Load(deck);
-  window_->Flip();
-  EXPECT_TRUE(CardFile() == Turned(all)) << "turning every card over";
-
-  Load(deck);
-  window_->ShuffleCards();
-  std::vector<int> reversed(all.rbegin(), all.rend());
-  EXPECT_TRUE(CardFile() == Deck(reversed)) << "reversing the deck";
-  ExpectCardZeroShown(Card(cards - 1));
-}
+// The largest card file: tests/cards/largest_card_file_test.cpp.
 
 // A card file the user cannot write: tests/processes/read_only_card_file_test.cpp.
 

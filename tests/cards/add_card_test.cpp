@@ -116,24 +116,7 @@ TEST_F(Add, LeavesTheInputBufferClearedAfterEachSide) {
   EXPECT_EQ(std::string(FileInputText, 100), std::string(1, '\0') + std::string(98, ' ') + '\0');
 }
 
-TEST_F(Add, RefusesAFullCardFileBeforeAnyPrompt) {
-  std::string path = LoadDeck("full.LXM", NumberedDeck(MaxCards), 5);
-  user_.PressOk();
-  window_.Add();
-  ASSERT_EQ(user_.Log().size(), 1u);
-  ExpectMessage(user_.Log()[0], "The card file is full: it cannot hold more than 32767 cards.", "Add Card");
-  EXPECT_EQ(std::filesystem::file_size(path), MaxCards * 190u);
-  EXPECT_EQ(test, 1);
-}
-
-TEST_F(Add, AddsTheLastCardAFileCanHold) {
-  std::string path = LoadDeck("full.LXM", NumberedDeck(MaxCards - 1));
-  user_.TypeAndOk("last").TypeAndOk("card");
-  window_.Add();
-  std::string bytes = ReadFileBytes(path);
-  ASSERT_EQ(bytes.size(), MaxCards * 190u);
-  EXPECT_EQ(bytes.substr((MaxCards - 1) * 190u), CardRecord("last", "card"));
-}
+// The largest card file: tests/cards/largest_card_file_test.cpp.
 
 TEST_F(Add, ReportsACardFileThatHasGoneWithoutAsking) {
   std::string path = LoadDeck("deck.LXM", NumberedDeck(3), 1, 1);

@@ -117,19 +117,7 @@ TEST_F(CardClick, ReachesCardsPastTheSixteenBitOffsets) {
   EXPECT_STREQ(Word, "w0");
 }
 
-TEST_F(CardClick, StepsFromTheLastOfTheLargestFileToTheFirst) {
-  Load(support::NumberedDeck(MaxCards));
-  placeseek = MaxCards - 2;
-  side = 1;
-  ::CardClick();
-  EXPECT_EQ(View(), std::make_pair(MaxCards - 1, 0));
-  EXPECT_STREQ(Word, "w32766");
-  EXPECT_STREQ(Meaning, "m32766");
-  ::CardClick();
-  ::CardClick();
-  EXPECT_EQ(View(), std::make_pair(0, 0));
-  EXPECT_STREQ(Word, "w0");
-}
+// The largest card file: tests/cards/largest_card_file_test.cpp.
 
 TEST_F(CardClick, LeavesTheViewWhenTheCardFileHasGoneOrCannotBeRead) {
   using platform_testing::FailFileCall;

@@ -124,7 +124,8 @@ TEST_F(EditCard, WritesTheFirstCardOfAnEmptyCardFile) {
 }
 
 TEST_F(EditCard, RevisesCardsPastTheSixteenBitOffsets) {
-  for (int count : {200, MaxCards}) {
+  // The largest card file: tests/cards/largest_card_file_test.cpp.
+  for (int count : {200}) {
     SCOPED_TRACE(count);
     std::string deck = NumberedDeck(count);
     int card = count - 1;

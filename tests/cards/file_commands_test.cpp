@@ -151,14 +151,7 @@ TEST_F(FileOpen, RefusesAFileOfMoreCardsThanItCanShow) {
   EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(FileOpen, LoadsTheLargestCardFile) {
-  support::WriteFileBytes(dir_ / "full.LXM", NumberedDeck(MaxCards));
-  user_.ChoosePath(dir_ / "full");
-  TMessage msg = AnyMessage();
-  window_.CMFileOpen(msg);
-  EXPECT_EQ(loaded, 1);
-  EXPECT_STREQ(Word, "w0");
-}
+// The largest card file: tests/cards/largest_card_file_test.cpp.
 
 TEST_F(FileOpen, RefusesANameWithNoRoomForTheExtension) {
   // 76 characters without a period: ".LXM" would make 80.

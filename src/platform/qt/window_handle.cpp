@@ -166,11 +166,11 @@ void HWND__::NoteDrawn(const QRect& rect) {
 std::span<const QRect> HWND__::FlushDrawn() {
   const std::span<const QRect> sent(drawn_.data(), static_cast<std::size_t>(std::exchange(drawnCount_, 0)));
   if (!sent.empty() && client_->isVisible()) {
-    QRegion region;
-    region.setRects(sent.data(), static_cast<int>(sent.size()));
     if (client_->onScreen != nullptr) {
-      client_->onScreen->Put(surface_, region);
+      client_->onScreen->Put(surface_, sent);
     } else {
+      QRegion region;
+      region.setRects(sent.data(), static_cast<int>(sent.size()));
       client_->update(region);
     }
   }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <cstring>
+#include <span>
 
 #include "qt/x11_flush.h"
 
@@ -88,7 +89,8 @@ QPaintEngine* ClientWidget::paintEngine() const { return onScreen ? nullptr : QW
 void ClientWidget::paintEvent(QPaintEvent* event) {
   if (!events) return;
   if (onScreen) {
-    onScreen->Put(events->Shown(), event->region());
+    const QRegion& region = event->region();
+    onScreen->Put(events->Shown(), std::span<const QRect>(region.begin(), region.end()));
     return;
   }
   if (CopyIntoBackingStore(*this, events->Shown(), event->region())) return;

@@ -71,7 +71,7 @@ X11Flush* X11Flush::PaintOnScreen(QWidget& client) {
   return new X11Flush(client, connection);
 }
 
-void X11Flush::Put(const QImage& surface, const QRegion& region) {
+void X11Flush::Put(const QImage& surface, std::span<const QRect> region) {
   QWindow* window = client_.windowHandle();
   if (window == nullptr || !window->isExposed() || !client_.isVisible()) return;
   if (surface.format() != QImage::Format_RGB32 || client_.devicePixelRatioF() != 1.0) return;
@@ -86,7 +86,9 @@ void X11Flush::Put(const QImage& surface, const QRegion& region) {
   }
   // One rectangle round the pieces: the pixels between them are on the
   // screen already, and one put costs less than one for each piece.
-  const QRect bounds = region.boundingRect() & surface.rect();
+  QRect bounds;
+  for (const QRect& rect : region) bounds |= rect;
+  bounds &= surface.rect();
   if (bounds.isEmpty()) return;
   if (static_cast<qsizetype>(bounds.width()) * bounds.height() * 4 <= kMostBytes) {
     PutRect(surface, bounds, target);

@@ -14,8 +14,8 @@
 
 #include <QObject>
 #include <QRect>
-#include <QRegion>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QImage;
@@ -32,12 +32,12 @@ class X11Flush final : public QObject {
   static X11Flush* PaintOnScreen(QWidget& client);
   ~X11Flush() override;
 
-  // Puts `region` of `surface` (what the client area shows, one pixel for
+  // Puts `region` (rectangles) of `surface` (what the client area shows, one pixel for
   // one) into the client area's window: the rectangle round it in one put
   // when that fits one request, else each of its rectangles in bands of
   // rows.  Both the flushes of what was drawn and the exposures come here.
   // Nothing while the window is not exposed: its exposure puts it all.
-  void Put(const QImage& surface, const QRegion& region);
+  void Put(const QImage& surface, std::span<const QRect> region);
 
  private:
   X11Flush(QWidget& client, void* connection);

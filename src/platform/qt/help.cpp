@@ -4,11 +4,12 @@
 //
 // For a screen reader the text is a read-only document read line by line:
 // the keyboard moves a caret through it.  The browser is named after the
-// title of the page it shows, and the link that Tab gives the keyboard to is an object of its
-// own for assistive tools, named by its text, that takes their focus; when
-// a page opens while the text has the keyboard, the tools are told that the
-// focus is on the text, so that they say its new name, or on the link that
-// going back puts the cursor on.  Escape closes the help window.
+// title of the page it shows, and the link that Tab gives the keyboard to
+// is an object of its own for assistive tools, named by its text, that
+// takes their focus; when a page opens while the text has the keyboard,
+// the tools are told that the focus is on the text, so that they say its
+// new name, or on the link that going back puts the cursor on.  Escape
+// closes the help window.
 #include "platform/help.h"
 
 #include <QAccessible>

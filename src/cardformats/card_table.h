@@ -48,8 +48,9 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
 // What `auto` takes a file for, from its content (already UTF-8 for text
 // formats; the raw bytes are the same for XML) and its name, and for CSV
 // the separator: the one of ',', ';' and '\t' that gives every row the
-// same number of fields, at least two (preferring, among several, one
-// that gives two; a tie goes to the tab, then ',', then ';').  Rows whose
+// same number of fields, at least two (preferring, among several, the one
+// that cuts through no quoted text, then one that gives two; a tie goes to
+// the tab, then ',', then ';').  Rows whose
 // fields are all empty (a spreadsheet's empty rows, such as a lone ';')
 // are not weighed.  When no separator gives every row the same count, the
 // one on whose count of two or more the most rows agree is taken, so that
@@ -63,8 +64,8 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
 // kvtml; a first line '#separator:', '#html:' or '#columns:' (any case),
 // or for a name ending .txt any of Anki's headers among the '#' lines at
 // the top, is Anki's; a name ending .csv is CSV; text whose every line
-// holds a tab and no field starts with a quote is tab-separated; the rest
-// is CSV.  Only ASCII is looked at, so raw bytes do as well as UTF-8.
+// holds a tab and no field is quoted as CSV quotes ("a" or a quote
+// opened and not closed on its line) is tab-separated; the rest is CSV.  Only ASCII is looked at, so raw bytes do as well as UTF-8.
 struct Detected {
   Format format = Format::Tsv;
   char separator = '\t';

@@ -38,7 +38,8 @@ Table ReadDelimited(std::string_view text, const DelimitedOptions& options) {
     bool rowEnded = false;
     while (!rowEnded) {
       std::string field;
-      if (at < text.size() && text[at] == '"') {
+      const bool quoted = at < text.size() && text[at] == '"';
+      if (quoted) {
         const std::size_t opened = line;
         ++at;
         bool closed = false;
@@ -67,7 +68,12 @@ Table ReadDelimited(std::string_view text, const DelimitedOptions& options) {
         }
       }
       // An unquoted field, or what follows a closing quote.
+      const std::size_t begin = at;
       while (at < text.size() && text[at] != separator && LineEndAt(text, at) == 0) field += text[at++];
+      if (options.strayQuotes != nullptr) {
+        const std::string_view rest = text.substr(begin, at - begin);
+        if ((quoted && !rest.empty()) || rest.find('"') != std::string_view::npos) ++*options.strayQuotes;
+      }
       row.fields.push_back(std::move(field));
       if (at < text.size() && text[at] == separator) {
         ++at;

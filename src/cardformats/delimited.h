@@ -16,6 +16,9 @@ struct DelimitedOptions {
   std::size_t firstLine = 1;
   // Whether a line that starts with '#' outside a quoted field is a comment.
   bool comments = false;
+  // When set, counts the fields quoted otherwise than RFC 4180 says: a
+  // quote inside an unquoted field, or text behind a closing quote.
+  std::size_t* strayQuotes = nullptr;
 };
 
 // Fields are quoted or not.  In a quoted field "" is a quote, and the

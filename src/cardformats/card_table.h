@@ -87,11 +87,10 @@ Table ReadTsv(std::string_view text);
 Table ReadCsv(std::string_view text, char separator);
 // Anki's text export: '#key:value' header lines at the top (separator,
 // html, columns; the guid, notetype, deck and tags columns they name are
-// dropped from each row), then '#' lines are comments, then rows as CSV
-// with the header's separator (or the guessed one).  With html:true each
-// field is the text a reader sees: tags dropped, <br> and the ends of
-// block elements a space, entities decoded (&nbsp; a plain space), runs
-// of white space one space, and no space at either end.
+// dropped from each row, and a row of nothing else is one empty field), then '#' lines are comments, then
+// rows as CSV with the header's separator (or the guessed one).  With html:true each field is the text a
+// reader sees: tags dropped, <br> and the ends of block elements a space, entities decoded (&nbsp; a plain
+// space), runs of white space one space, and no space at either end.
 Table ReadAnki(std::string_view text);
 // KWordQuiz's kvtml 2: a row for each entry in document order, its fields
 // the texts of its translations with ids "0" and "1", at the line of the

@@ -23,6 +23,40 @@ std::size_t FirstBadByte(std::string_view bytes) {
   return bytes.size();
 }
 
+// UTF-16 behind its byte-order mark (FF FE little-endian, FE FF big), as
+// spreadsheets save "Unicode text", as UTF-8; nothing when the bytes are
+// not that (no mark, an odd count, a surrogate without its pair).
+std::optional<std::string> FromUtf16(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+  bool little;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    little = true;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    little = false;
+  } else {
+    return std::nullopt;
+  }
+  const auto unit = [&](std::size_t i) {
+    return little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1);
+  };
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 2 >= bytes.size()) return std::nullopt;
+      const char32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    windows1252::AppendUtf8(text, c);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
@@ -40,6 +74,10 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
     used = Encoding::Utf8;
     badLine = LineOf(bytes, FirstBadByte(bytes));
     return std::nullopt;
+  }
+  if (std::optional<std::string> text = FromUtf16(bytes)) {
+    used = Encoding::Utf8;
+    return text;
   }
   used = Encoding::Windows1252;
   return windows1252::ToUtf8(bytes);

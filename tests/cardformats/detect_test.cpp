@@ -102,6 +102,26 @@ TEST(Decoding, Utf8WhenTheBytesAreUtf8AndWindows1252Otherwise) {
       {"UTF-8 asked for, Windows-1252 given", "a\r\xE9t\xE9", Encoding::Utf8, std::nullopt, Encoding::Utf8, 2},
       {"Windows-1252 asked for, UTF-8 given", "\xC3\xA9", Encoding::Windows1252, "\u00C3\u00A9",
        Encoding::Windows1252, 0},
+      {"UTF-16 little-endian, as spreadsheets save Unicode text",
+       std::string("\xFF\xFE"
+                   "a\0\t\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0",
+                   18),
+       Encoding::Auto, "a\t\u00E9\u20AC\U0001F600\r\n", Encoding::Utf8, 0},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0a\0\t\0b", 8), Encoding::Auto, "a\tb", Encoding::Utf8, 0},
+      {"UTF-16's mark with an odd count is Windows-1252",
+       "\xFF\xFE"
+       "a",
+       Encoding::Auto,
+       "\u00FF\u00FE"
+       "a",
+       Encoding::Windows1252, 0},
+      {"UTF-16 with a lone surrogate is Windows-1252", std::string("\xFF\xFE\x00\xDC", 4), Encoding::Auto,
+       std::string("\u00FF\u00FE\0\u00DC", 7), Encoding::Windows1252, 0},
+      {"UTF-16 is not UTF-8 asked for",
+       std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       Encoding::Utf8, std::nullopt, Encoding::Utf8, 1},
       {"empty", "", Encoding::Auto, "", Encoding::Utf8, 0},
   };
   for (const Case& c : cases) {

@@ -127,15 +127,13 @@ Judged Judge(std::string_view text, char separator, bool comments) {
   DelimitedOptions options;
   options.separator = separator;
   options.comments = comments;
+  const DelimitedShape shape = ShapeOf(text, options);
   Judged judged;
-  options.strayQuotes = &judged.strayQuotes;
+  judged.rows = shape.fieldCounts.size();
+  judged.strayQuotes = shape.strayQuotes;
   std::map<std::size_t, std::size_t> rowsWithCount;
-  for (const Row& row : ReadDelimited(text, options).rows) {
-    bool empty =
-        std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); });
-    if (empty) continue;
-    ++judged.rows;
-    if (row.fields.size() >= 2) ++rowsWithCount[row.fields.size()];
+  for (std::size_t count : shape.fieldCounts) {
+    if (count >= 2) ++rowsWithCount[count];
   }
   for (auto [count, rows] : rowsWithCount) {
     // A tie between counts goes to the smaller, two fields first.

@@ -3,6 +3,7 @@
 #include "cardcore/windows1252.h"
 #include "cardformats/card_table.h"
 #include "cardformats/lines.h"
+#include "cardformats/utf16.h"
 
 namespace cardformats {
 namespace {
@@ -25,24 +26,26 @@ std::size_t FirstBadByte(std::string_view bytes) {
 
 // UTF-16 behind its byte-order mark (FF FE little-endian, FE FF big), as
 // spreadsheets save "Unicode text", as UTF-8; nothing when the bytes are
-// not that (no mark, an odd count, a surrogate without its pair).
+// not that.
 std::optional<std::string> FromUtf16(std::string_view bytes) {
-  if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
+  if (bytes.size() < 2) return std::nullopt;
+  const auto first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
+  if (first == 0xFF && second == 0xFE) return Utf16ToUtf8(bytes.substr(2), true);
+  if (first == 0xFE && second == 0xFF) return Utf16ToUtf8(bytes.substr(2), false);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
   const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
-  bool little;
-  if (byte(0) == 0xFF && byte(1) == 0xFE) {
-    little = true;
-  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
-    little = false;
-  } else {
-    return std::nullopt;
-  }
   const auto unit = [&](std::size_t i) {
-    return little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1);
+    return littleEndian ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1);
   };
   std::string text;
   text.reserve(bytes.size() / 2);
-  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
     char32_t c = unit(i);
     if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
     if (c >= 0xD800 && c <= 0xDBFF) {
@@ -56,8 +59,6 @@ std::optional<std::string> FromUtf16(std::string_view bytes) {
   }
   return text;
 }
-
-}  // namespace
 
 std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
                                       std::size_t& badLine) {

@@ -156,6 +156,38 @@ TEST(PeerFiles, KWordQuizKvtmlWithIdentifiersEntriesAndLessons) {
              "KWordQuiz file");
 }
 
+// Latin-1 text (every byte a character below U+0100) as UTF-16.
+std::string Utf16(std::string_view latin1, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : latin1) {
+    bytes += littleEndian ? c : '\0';
+    bytes += littleEndian ? '\0' : c;
+  }
+  return bytes;
+}
+
+TEST(PeerFiles, KvtmlInLatin1OrUtf16HasItsEntriesAtTheirLines) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"ENCODING\"?>\n<kvtml version=\"2.0\">\n<entries>\n";
+  const std::string body =
+      "<entry id=\"0\"><translation id=\"0\"><text>caf\xE9 \xE9t\xE9</text></translation>"
+      "<translation id=\"1\"><text>x</text></translation></entry>\n\n"
+      "<entry id=\"1\"><translation id=\"0\"><text>\xC5</text></translation></entry>\n</entries></kvtml>\n";
+  const auto with = [&](const char* encoding) {
+    std::string text = head;
+    text.replace(text.find("ENCODING"), 8, encoding);
+    return text + body;
+  };
+  const std::string files[] = {with("ISO-8859-1"), Utf16(with("UTF-16"), true), Utf16(with("UTF-16"), false)};
+  for (const std::string& file : files) {
+    ExpectRows(cardformats::ReadKvtml(file), {{4, {"caf\u00E9 \u00E9t\u00E9", "x"}}, {6, {"\u00C5"}}},
+               "kvtml of " + std::to_string(file.size()) + " bytes");
+  }
+  Table broken = cardformats::ReadKvtml(Utf16(with("UTF-16") + "\n<extra>", true));
+  ASSERT_EQ(broken.faults.size(), 1u);
+  EXPECT_EQ(broken.faults[0].line, 9u);
+}
+
 TEST(PeerFiles, LibreOfficeCsvInUtf8WithEveryCellQuotedAndEmptyRows) {
   const std::string file =
       "\"Hund\",\"dog\"\n"

@@ -241,7 +241,8 @@ struct Handle {
   // another handle's call made it happen; 0 when it did not.
   int deferredError = 0;
   // The other open handles on the same file, whose buffers its changes
-  // reach.
+  // reach and whose pending writes go into the file before its own calls
+  // need them there.
   std::vector<Handle*> sharing;
   // Nothing reached the file through the layer, nor was its mode changed,
   // since this handle last made it durable: another flush has nothing to do.
@@ -251,11 +252,10 @@ struct Handle {
   bool SameFile(const Handle& other) const { return device == other.device && inode == other.inode; }
 };
 
-// Open handles, indexed by descriptor.
+// Open handles, indexed by descriptor.  Of the handles on one file at most
+// one holds pending writes: a write through any of them first puts the
+// others' into the file.
 std::vector<std::unique_ptr<Handle>> handles;
-
-// The handles that hold pending writes; at most one for each file.
-std::vector<Handle*> withPending;
 
 Handle* Find(HFILE file) {
   if (file < 0 || static_cast<std::size_t>(file) >= handles.size()) return nullptr;
@@ -378,7 +378,6 @@ bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int
 
 void DropPending(Handle& handle) {
   for (Span& run : handle.runs) run.length = 0;
-  withPending.erase(std::remove(withPending.begin(), withPending.end(), &handle), withPending.end());
 }
 
 // After a failed write-out: the handle's other pending bytes are lost too,
@@ -412,16 +411,17 @@ bool WriteOut(Handle& handle) {
 // file; a failure is kept for the handle that wrote them to report.
 void WriteOutOthersNow(const Handle& handle) {
   int reason = lastError;
-  for (Handle* other : std::vector<Handle*>(withPending)) {
-    if (other != &handle && other->SameFile(handle) && !WriteOut(*other)) other->deferredError = lastError;
+  for (Handle* other : handle.sharing) {
+    if (other->HasPending() && !WriteOut(*other)) other->deferredError = lastError;
   }
   lastError = reason;
 }
 // Checked inline: in a pass of writes through one handle, no other handle
-// has anything pending.
+// on its file has anything pending.
 inline void WriteOutOthers(const Handle& handle) {
-  if (withPending.empty() || (withPending.size() == 1 && withPending[0] == &handle)) return;
-  WriteOutOthersNow(handle);
+  for (const Handle* other : handle.sharing) {
+    if (other->HasPending()) return WriteOutOthersNow(handle);
+  }
 }
 
 // Everything written to the handle's file, through any handle, put into the
@@ -494,9 +494,6 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
   std::memcpy(target->bytes.data() + at, source, count);
   target->length = std::max(target->length, at + count);
   target->lastUse = ++handle.uses;
-  if (std::find(withPending.begin(), withPending.end(), &handle) == withPending.end()) {
-    withPending.push_back(&handle);
-  }
   return true;
 }
 
@@ -591,9 +588,7 @@ HFILE _lcreat(const char* path, int /*attribute*/) {
   Handle* handle = OpenOrCreate(path, O_RDWR | O_CREAT | O_TRUNC);
   if (handle == nullptr) return HFILE_ERROR;
   // What other handles had still to write was emptied with the file.
-  for (Handle* other : std::vector<Handle*>(withPending)) {
-    if (other->SameFile(*handle)) DropPending(*other);
-  }
+  for (Handle* other : handle->sharing) DropPending(*other);
   FileChanged(*handle, Effect::Emptied);  // for every handle
   Tell(Change::Create, handle->path, FileId(*handle));
   return handle->fd;

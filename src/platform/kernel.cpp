@@ -827,7 +827,7 @@ HFILE _lcreatreplacement(const char* path) {
   return fd;
 }
 
-HFILE _lcreatnew(const char* path) {
+HFILE _lcreatnew(const char* path, UINT waitMilliseconds) {
   if (Before(Call::Create).fail) return HFILE_ERROR;
   // The folder is followed to where it really is; the name itself must
   // hold nothing, not even a dangling link.
@@ -837,28 +837,50 @@ HFILE _lcreatnew(const char* path) {
   char real[PATH_MAX];
   if (::realpath(folder.c_str(), real) == nullptr) return Failed();
   const std::filesystem::path target = std::filesystem::path(real) / wanted.filename();
-  struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0) {
-    lastError = EEXIST;
-    return HFILE_ERROR;
-  }
   const std::string replacement = target.parent_path() / ("." + target.filename().string() + ".lxmnew");
-  if (!PlainOrMissing(replacement)) return NotPlain();
-  int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
-  Handle* handle = Register(fd, true, true, replacement, true);
-  if (handle == nullptr) return HFILE_ERROR;
-  handle->replaces = target.string();
-  handle->replacesNothing = true;
-  if (::ftruncate(fd, 0) != 0) {
-    int reason = errno;
-    _lclose(fd);
-    lastError = reason;
-    return HFILE_ERROR;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+      lastError = EEXIST;
+      return HFILE_ERROR;
+    }
+    if (!PlainOrMissing(replacement)) return NotPlain();
+    int fd =
+        ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
+    Handle* handle = Register(fd, true, true, replacement, true);
+    if (handle == nullptr) return HFILE_ERROR;
+    // Another creation of the same name may be writing this very file:
+    // it is emptied only under its lock, and only while it is still the
+    // one the name holds (the other may have put it in place meanwhile).
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        int reason = errno;
+        _lclose(fd);
+        lastError = reason;
+        return HFILE_ERROR;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    struct stat named {};
+    if (::lstat(replacement.c_str(), &named) != 0 || named.st_dev != handle->device ||
+        named.st_ino != handle->inode) {
+      _lclose(fd);
+      continue;
+    }
+    handle->replaces = target.string();
+    handle->replacesNothing = true;
+    if (::ftruncate(fd, 0) != 0) {
+      int reason = errno;
+      _lclose(fd);
+      lastError = reason;
+      return HFILE_ERROR;
+    }
+    handle->length = 0;
+    Tell(Change::Create, handle->path, FileId(*handle));
+    return fd;
   }
-  handle->length = 0;
-  Tell(Change::Create, handle->path, FileId(*handle));
-  return fd;
 }
 
 BOOL _lreplacementname(const char* path, char* name, UINT size) {

@@ -170,7 +170,7 @@ bool SyncDirectory(const std::string& path) {
 
 // The most a stretch of the read buffer holds, and the most a run of
 // pending writes does, from its start.
-constexpr std::size_t kStretchSize = 64 * 1024;
+constexpr std::size_t kStretchSize = FileReadStretch;
 constexpr std::size_t kRunSize = 64 * 1024;
 // Reads and writes of whole pages cost the system least; the buffers keep
 // to page boundaries where they can.

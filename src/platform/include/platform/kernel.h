@@ -72,10 +72,14 @@
 // encoding.  A write through any handle is seen by every later read, through
 // any handle of the same file.  Each handle keeps a read buffer, so that many
 // small seeks and reads within a stretch of the file cost no system call
-// each; results are exactly those of reading the file directly.
+// each; results are exactly those of reading the file directly.  A stretch
+// holds FileReadStretch bytes; a read of more goes straight from the file
+// into the caller's buffer, with no copy through the stretch.
 #pragma once
 
 #include "platform/types.h"
+
+constexpr UINT FileReadStretch = 64 * 1024;
 
 HFILE _lopen(const char* path, int mode);
 HFILE _lcreat(const char* path, int attribute);

@@ -1,6 +1,6 @@
 #include "cardcore/deck_file.h"
 
-#include <climits>
+#include <algorithm>
 
 #include "cardcore/windows1252.h"
 #include "platform/kernel.h"
@@ -14,6 +14,7 @@ DeckResult LastFailure(DeckResult otherwise) {
     case FILE_ERROR_DISK_FULL: return DeckResult::DiskFull;
     case FILE_ERROR_DENIED: return otherwise == DeckResult::Unreadable ? otherwise : DeckResult::NotWritable;
     case FILE_ERROR_EXISTS: return DeckResult::Exists;
+    case FILE_ERROR_MISSING: return DeckResult::Missing;
     case FILE_ERROR_NOT_PLAIN: return DeckResult::Unreadable;
     default: return otherwise;
   }
@@ -35,7 +36,8 @@ DeckResult ReadOpen(HFILE file, std::string& bytes) {
 }
 
 // Writes `bytes` into the replacement `file` and puts it in place; the
-// replacement is gone unless that succeeded.
+// replacement is gone unless that succeeded.  Once it is in place the
+// change is done, whatever the close says.
 DeckResult PutInPlace(HFILE file, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -52,7 +54,8 @@ DeckResult PutInPlace(HFILE file, std::string_view bytes) {
     _lclose(file);
     return why;
   }
-  return _lclose(file) == 0 ? DeckResult::Done : LastFailure(DeckResult::Failed);
+  _lclose(file);
+  return DeckResult::Done;
 }
 
 }  // namespace
@@ -95,8 +98,13 @@ DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& by
     case FileLock::Result::Missing:
       return _llasterror() == FILE_ERROR_MISSING ? DeckResult::Missing : LastFailure(DeckResult::Unreadable);
   }
+  // A deck its owner made read-only stays as it is, as in the window,
+  // although its folder would let a replacement take its place.
+  HFILE deck = _lopen(path, 2);
+  if (deck == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
   std::string bytes;
-  DeckResult read = ReadDeck(path, bytes);
+  DeckResult read = ReadOpen(deck, bytes);
+  _lclose(deck);
   if (read != DeckResult::Done) return read;
   if (!change(bytes)) return DeckResult::Refused;
   HFILE file = _lcreatreplacement(path);
@@ -105,7 +113,7 @@ DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& by
 }
 
 DeckResult CreateDeck(const char* path, std::string_view bytes) {
-  HFILE file = _lcreatnew(path);
+  HFILE file = _lcreatnew(path, LockWait);
   if (file == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
   return PutInPlace(file, bytes);
 }

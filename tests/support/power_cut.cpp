@@ -67,6 +67,21 @@ std::optional<FileSystemState::File> FileSystemState::At(const std::string& path
   return file == files.end() ? File{} : file->second;
 }
 
+void FileSystemState::Write(const std::filesystem::path& into) const {
+  std::map<std::uint64_t, std::string> made;
+  for (const auto& [path, file] : names) {
+    std::string name = into / std::filesystem::path(path).filename();
+    if (made.count(file)) {
+      std::filesystem::create_hard_link(made[file], name);
+      continue;
+    }
+    File content = At(path).value_or(File{});
+    WriteFileBytes(name, content.bytes);
+    ::chmod(name.c_str(), static_cast<mode_t>(content.mode));
+    made[file] = name;
+  }
+}
+
 namespace {
 
 bool IsNameChange(const Change& change) {

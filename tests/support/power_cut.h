@@ -46,6 +46,9 @@ struct FileSystemState {
   void Apply(const platform_file_events::Change& change);
   // The file `path` names, if any.
   std::optional<File> At(const std::string& path) const;
+  // Puts the files in the directory `into`, each by its name, with their
+  // second names and their permission bits.
+  void Write(const std::filesystem::path& into) const;
 };
 
 // The states a power cut before change `cut` can leave: what was flushed

@@ -21,6 +21,7 @@ enum class DeckResult {
   Busy,         // a window or another command kept it locked past the wait
   Unreadable,   // it, or what its name holds, cannot be read as a file
   NotWritable,  // its folder or the file cannot be written
+  Linked,       // it has other names (hard links), which a new file in its place would part from it
   DiskFull,     // the disk filled while the new content was written
   Refused,      // the change itself declined: nothing was written
   Failed,       // any other failure of the system
@@ -44,7 +45,7 @@ DeckResult ReadDeck(const char* path, std::string& bytes);
 // make the new content in place, and puts that content in the old one's
 // place.  `change` returning false is Refused; a card file that cannot be
 // written (read-only) is NotWritable, one with a second name (which a
-// replacement would part from it) too.  Unless the result is Done the card
+// replacement would part from it) Linked.  Unless the result is Done the card
 // file is as it was, and no replacement is left beside it.
 DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& bytes)>& change,
                       UINT wait = LockWait);

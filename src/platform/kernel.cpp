@@ -943,6 +943,7 @@ FileError _llasterror() {
     case ENOENT:
     case ENOTDIR: return FILE_ERROR_MISSING;
     case EEXIST: return FILE_ERROR_EXISTS;
+    case EMLINK: return FILE_ERROR_LINKED;
     default: return FILE_ERROR_OTHER;
   }
 }

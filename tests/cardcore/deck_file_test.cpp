@@ -86,7 +86,7 @@ TEST_F(DeckFile, EachOutcomeLeavesTheDeckAsItWasOrAsItBecame) {
          WriteFileBytes(path, old);
          fs::create_hard_link(path, path + ".second");
        },
-       true, DeckResult::NotWritable},
+       true, DeckResult::Linked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,9 +107,9 @@ TEST_F(DeckFile, EachOutcomeLeavesTheDeckAsItWasOrAsItBecame) {
     }
     std::string read;
     EXPECT_EQ(cardcore::ReadDeck(path.c_str(), read),
-              c.result == DeckResult::Done                                             ? DeckResult::Done
-              : c.result == DeckResult::Refused || c.result == DeckResult::NotWritable ? DeckResult::Done
-                                                                                       : c.result);
+              c.result == DeckResult::Done                                        ? DeckResult::Done
+              : c.result == DeckResult::Refused || c.result == DeckResult::Linked ? DeckResult::Done
+                                                                                  : c.result);
   }
 }
 

@@ -107,6 +107,7 @@ enum FileError {
   FILE_ERROR_NOT_PLAIN,
   FILE_ERROR_MISSING,  // no file of that name, or no folder on its way
   FILE_ERROR_EXISTS,   // a file of that name that was not to be there
+  FILE_ERROR_LINKED,   // a file with other names, which a replacement would part from it
   FILE_ERROR_OTHER
 };
 FileError _llasterror();

@@ -1,6 +1,8 @@
 // Tab-separated text and CSV.
 #include "cardformats/delimited.h"
 
+#include <algorithm>
+
 #include "cardformats/lines.h"
 
 namespace cardformats {
@@ -89,6 +91,7 @@ Table ReadCsv(std::string_view text, char separator) {
 
 Table ReadTsv(std::string_view text) {
   Table table;
+  table.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t at = 0;
   std::size_t line = 1;
   while (at < text.size()) {
@@ -98,17 +101,15 @@ Table ReadTsv(std::string_view text) {
     }
     Row row;
     row.line = line;
-    std::string field;
-    while (at < text.size() && LineEndAt(text, at) == 0) {
-      if (text[at] == '\t') {
-        row.fields.push_back(std::move(field));
-        field.clear();
-      } else {
-        field += text[at];
-      }
+    // A field is what lies up to the next tab or line end, taken whole.
+    for (;;) {
+      std::size_t end = text.find_first_of("\t\r\n", at);
+      if (end == std::string_view::npos) end = text.size();
+      row.fields.emplace_back(text.substr(at, end - at));
+      at = end;
+      if (at >= text.size() || text[at] != '\t') break;
       ++at;
     }
-    row.fields.push_back(std::move(field));
     table.rows.push_back(std::move(row));
     SkipLine(text, at, line);
   }

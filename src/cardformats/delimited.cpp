@@ -101,6 +101,7 @@ Table ReadTsv(std::string_view text) {
     }
     Row row;
     row.line = line;
+    row.fields.reserve(2);
     // A field is what lies up to the next tab or line end, taken whole.
     for (;;) {
       std::size_t end = text.find_first_of("\t\r\n", at);

@@ -26,7 +26,7 @@ const QColor kNumberColour(110, 110, 110);
 void DrawPage(QPainter& painter, QPagedPaintDevice& device, PaperSize paper, const PrintDeck& deck, int sheet,
               Face face) {
   const QFont text = PrintFont(kLargestTextPoints);
-  const QFont number = PrintFont(kNumberPoints);
+  const Numerals numerals(device, PrintFont(kNumberPoints));
   const int first = sheet * CardsPerSheet;
   const int count = std::min(CardsPerSheet, deck.Cards() - first);
   auto units = [&](double mm) { return Units(device, mm); };
@@ -41,9 +41,8 @@ void DrawPage(QPainter& painter, QPagedPaintDevice& device, PaperSize paper, con
     painter.drawRect(box);
 
     painter.setPen(kNumberColour);
-    DrawFittedLine(painter, device, number, QString::number(first + slot + 1),
-                   box.topLeft() + QPointF(units(kNumberInsetMm), units(kNumberRiseMm)), box.width(),
-                   Anchor::Left);
+    numerals.Draw(painter, first + slot + 1,
+                  box.topLeft() + QPointF(units(kNumberInsetMm), units(kNumberRiseMm)));
 
     painter.setPen(Qt::black);
     const std::string side = deck.Side(first + slot, face == Face::Front ? 1 : 2);

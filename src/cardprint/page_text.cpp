@@ -1,5 +1,6 @@
 #include "cardprint/page_text.h"
 
+#include <QGlyphRun>
 #include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
@@ -25,12 +26,45 @@ void DrawFittedLine(QPainter& painter, QPaintDevice& device, const QFont& font, 
   const double natural = line.horizontalAdvance();
   const double scale = natural > width ? width / natural : 1.0;
   const double boxHeight = line.ascent() + line.descent();
+  const QPointF start(anchor == Anchor::Centre ? -natural / 2 : 0.0, -boxHeight / 2);
+  if (scale == 1.0) {
+    // Most texts fit as they are: no change of the painter's state to
+    // write into the page.
+    line.draw(&painter, at + start);
+    return;
+  }
   painter.save();
   painter.translate(at);
   painter.scale(scale, scale);
-  const double x = anchor == Anchor::Centre ? -natural / 2 : 0.0;
-  line.draw(&painter, QPointF(x, -boxHeight / 2));
+  line.draw(&painter, start);
   painter.restore();
+}
+
+Numerals::Numerals(const QPaintDevice& device, const QFont& font) {
+  raw_ = QRawFont::fromFont(font);
+  raw_.setPixelSize(font.pointSizeF() * device.logicalDpiY() / 72);
+  glyphs_ = raw_.glyphIndexesForString(QStringLiteral("0123456789"));
+  advances_ = raw_.advancesForGlyphIndexes(glyphs_, QRawFont::SeparateAdvances);
+  // The line box of the font, as DrawFittedLine centres one.
+  rise_ = (raw_.ascent() - raw_.descent()) / 2;
+}
+
+void Numerals::Draw(QPainter& painter, int number, QPointF at) const {
+  const QString digits = QString::number(number);
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  double x = 0;
+  for (QChar digit : digits) {
+    const int index = digit.unicode() - '0';
+    glyphs.append(glyphs_[index]);
+    positions.append(QPointF(x, 0));
+    x += advances_[index].x();
+  }
+  QGlyphRun run;
+  run.setRawFont(raw_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(at + QPointF(0, rise_), run);
 }
 
 QFont PrintFont(double points, bool bold) {

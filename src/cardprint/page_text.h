@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 namespace cardprint {
@@ -23,6 +25,24 @@ enum class Anchor { Centre, Left };
 // text is shaped once; no object outlives the call.
 void DrawFittedLine(QPainter& painter, QPaintDevice& device, const QFont& font, const QString& text,
                     QPointF at, double width, Anchor anchor);
+
+// Numbers drawn from the glyphs of the digits, looked up once: a card's
+// number costs no text layout.  The digits are drawn as text, so a reader
+// of the PDF finds them.
+class Numerals {
+ public:
+  // The digits of `font` on `device`.
+  Numerals(const QPaintDevice& device, const QFont& font);
+  // Draws `number` (not negative) with its line box centred vertically on
+  // `at`, starting there.
+  void Draw(QPainter& painter, int number, QPointF at) const;
+
+ private:
+  QRawFont raw_;
+  QList<quint32> glyphs_;
+  QList<QPointF> advances_;
+  double rise_ = 0;
+};
 
 // A font of DejaVu Sans at `points` points, unhinted so that its widths
 // scale exactly with its size.

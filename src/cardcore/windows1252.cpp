@@ -45,7 +45,14 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char byte : text) AppendUtf8(out, CharacterOf(static_cast<unsigned char>(byte)));
+  for (std::size_t at = 0; at < text.size();) {
+    // A run of ASCII is the same bytes in UTF-8.
+    std::size_t run = at;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+    out.append(text.data() + at, run - at);
+    if (run < text.size()) AppendUtf8(out, CharacterOf(static_cast<unsigned char>(text[run++])));
+    at = run;
+  }
   return out;
 }
 
@@ -80,8 +87,15 @@ char32_t Utf8Reader::Next() {
 }
 
 bool IsUtf8(std::string_view text) {
-  for (Utf8Reader reader(text); !reader.AtEnd();) {
+  for (std::size_t at = 0; at < text.size();) {
+    // Runs of ASCII, most of any text, are passed over without decoding.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    Utf8Reader reader(text.substr(at));
     if (reader.Next() == Utf8Reader::kInvalid) return false;
+    at += reader.Offset();
   }
   return true;
 }

@@ -49,23 +49,40 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
 // formats; the raw bytes are the same for XML) and its name, and for CSV
 // the separator: the one of ',', ';' and '\t' that gives every row the
 // same number of fields, at least two (preferring, among several, one
-// that gives two).  `description` is what to tell the user, such as
-// "CSV separated by ';'", "tab-separated text", "an Anki text export",
-// "KWordQuiz vocabulary (kvtml)".
+// that gives two; a tie goes to the tab, then ',', then ';').  Rows whose
+// fields are all empty (a spreadsheet's empty rows, such as a lone ';')
+// are not weighed.  When no separator gives every row the same count, the
+// one on whose count of two or more the most rows agree is taken, so that
+// the few rows that differ are the ones named.  `description` is what to
+// tell the user after "reading FILE as ": "CSV separated by ';'",
+// "CSV separated by tabs", "tab-separated text", "an Anki text export",
+// "KWordQuiz vocabulary (kvtml 2)".
+//
+// In this order: a name ending .kvtml or .xml is kvtml, .tsv or .tab
+// tab-separated text; content that starts with '<?xml' or '<kvtml' is
+// kvtml; a first line '#separator:', '#html:' or '#columns:' (any case),
+// or for a name ending .txt any of Anki's headers among the '#' lines at
+// the top, is Anki's; a name ending .csv is CSV; text whose every line
+// holds a tab and no field starts with a quote is tab-separated; the rest
+// is CSV.  Only ASCII is looked at, so raw bytes do as well as UTF-8.
 struct Detected {
   Format format = Format::Tsv;
   char separator = '\t';
   std::string description;
 };
 Detected DetectFormat(std::string_view text, std::string_view fileName);
-// The separator of a CSV file, as DetectFormat chooses it; ',' when none fits.
+// The separator of a CSV file, as DetectFormat chooses it; ',' when no
+// row has two fields by any of them.
 char GuessSeparator(std::string_view text);
 
-// Readers.  Blank lines give no row.  Line ends may be LF, CRLF or CR.
+// Readers.  Blank lines (empty, or spaces alone) give no row.  Line ends
+// may be LF, CRLF or CR.  No field is trimmed.
 // Tab-separated text: no quoting, a field is what lies between tabs.
 Table ReadTsv(std::string_view text);
 // RFC 4180: fields may be quoted, "" is a quote inside quotes, a quoted
-// field may hold the separator and line breaks.
+// field may hold the separator and line breaks (kept, and the row is at
+// the line it starts on).  A quote never closed is a Fault at the line it
+// opens on.
 Table ReadCsv(std::string_view text, char separator);
 // Anki's text export: '#key:value' header lines at the top (separator,
 // html, columns; the guid, notetype, deck and tags columns they name are
@@ -75,8 +92,11 @@ Table ReadCsv(std::string_view text, char separator);
 // block elements a space, entities decoded (&nbsp; a plain space), runs
 // of white space one space, and no space at either end.
 Table ReadAnki(std::string_view text);
-// KWordQuiz's kvtml 2: a row for each entry, its fields the texts of its
-// first two translations (by id order 0, 1), at the line of the entry.
+// KWordQuiz's kvtml 2: a row for each entry in document order, its fields
+// the texts of its translations with ids "0" and "1", at the line of the
+// <entry>.  A translation missing is an empty field, except that an entry
+// with a single translation gives a row of one field.  XML that is not
+// well formed, or a document that is not <kvtml>, is a Fault.
 Table ReadKvtml(std::string_view bytes);
 
 // Writers, from cards given as pairs of UTF-8 sides.  No side holds a line
@@ -88,7 +108,9 @@ struct CardText {
 // LF line ends, no quoting; no side may hold a tab.
 std::string WriteTsv(const std::vector<CardText>& cards);
 // RFC 4180 with CRLF: a field quoted where it holds the separator, a quote,
-// or starts or ends with a space.
+// or starts or ends with a space; and also where it holds ',', ';' or a
+// tab, or starts with '#', so that reading it back with `auto` finds the
+// same separator and no Anki header.
 std::string WriteCsv(const std::vector<CardText>& cards, char separator = ',');
 // '#separator:tab', '#html:false', '#columns:Side 1<TAB>Side 2', then rows,
 // a field quoted where it holds a quote or a tab or starts with '#'.

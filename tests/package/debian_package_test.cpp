@@ -94,8 +94,17 @@ TEST(DebianPackage, HoldsAProgramBuiltForUsrWithItsFilesAndDebugSymbolsApart) {
   for (const char* file :
        {"bin/lexmora", "share/lexmora/lxdeck.hlp", "share/man/man1/lexmora.1.gz",
         "share/applications/org.lexmora.lexmora.desktop", "share/metainfo/org.lexmora.lexmora.metainfo.xml",
-        "share/icons/hicolor/32x32/apps/lexmora.png", "share/doc/lexmora/copyright"})
+        "share/icons/hicolor/32x32/apps/lexmora.png", "share/doc/lexmora/copyright", "bin/lexmora-cards",
+        "libexec/lexmora/lexmora-cards-print", "share/man/man1/lexmora-cards.1.gz",
+        "share/bash-completion/completions/lexmora-cards", "share/mime/packages/lexmora.xml"})
     EXPECT_TRUE(QFileInfo(usr.filePath(QString::fromLatin1(file))).isFile()) << file;
+
+  // The command starts as a plain program does: it loads no Qt library;
+  // only its printing program does.
+  const Outcome needed = RunProgram(
+      QStringLiteral("readelf"), {QStringLiteral("-d"), usr.filePath(QStringLiteral("bin/lexmora-cards"))});
+  EXPECT_EQ(needed.status, 0) << needed.output.toStdString();
+  EXPECT_FALSE(needed.output.contains(QLatin1String("libQt"))) << needed.output.toStdString();
 
   // Built for the place it is installed to: it looks for its help in
   // /usr/share/lexmora, and names nothing under /usr/local.
@@ -173,6 +182,19 @@ TEST(DebianPackage, InstallsWithAptIntoAFreshDebian12AndStartedElsewhereShowsIts
       InChroot(root.Path(), QStringLiteral("DEBIAN_FRONTEND=noninteractive apt-get install -y -q ") + inside),
       600);
   ASSERT_EQ(installed.status, 0) << installed.output.toStdString();
+
+  // The command, with no display: a spreadsheet's CSV in, checked, out as
+  // text and printed.
+  const Outcome command = RunProgram(
+      Tool("unshare"),
+      InChroot(root.Path(), QStringLiteral("cd /tmp && printf 'caf\\351;m\\351ant\\n' >words.csv && "
+                                           "lexmora-cards import words.csv words.LXM && lexmora-cards check "
+                                           "words.LXM && lexmora-cards export words.LXM && "
+                                           "lexmora-cards print words.LXM words.pdf && test -s words.pdf")),
+      120);
+  EXPECT_EQ(command.status, 0) << command.output.toStdString();
+  EXPECT_TRUE(command.output.contains(QString::fromUtf8("caf\u00E9\tm\u00E9ant\n")))
+      << command.output.toStdString();
 
   QFile help(root.Path() + QStringLiteral("/usr/share/lexmora/lxdeck.hlp"));
   ASSERT_TRUE(help.open(QIODevice::ReadOnly));

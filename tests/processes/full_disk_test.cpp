@@ -20,6 +20,7 @@
 
 #include "processes/child_process.h"
 #include "processes/deck_files.h"
+#include "processes/small_disk.h"
 #include "support/card_fixtures.h"
 
 namespace {
@@ -30,62 +31,18 @@ using processes::Message;
 using processes::Outcome;
 using processes::ReadIfThere;
 using processes::SizeOf;
+using processes::SmallDisk;
 
 constexpr char kRewriteFull[] =
     "The cards could not be rewritten: the disk is full.  The card file is unchanged.";
 constexpr char kAddFull[] = "The card could not be added: the disk is full.";
 constexpr char kDiskFull[] = "the disk is full";
 
-constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPage = processes::kPage;
 // 2048 cards fill exactly 95 pages, so the next card needs a page of its own.
 constexpr int kCards = 2048;
 constexpr std::size_t kDeckPages = kCards * processes::kRecord / kPage;
 static_assert(kCards * processes::kRecord % kPage == 0);
-
-// A tmpfs of its own under `parent`, unmounted when the object goes.
-class SmallDisk {
- public:
-  explicit SmallDisk(const fs::path& parent) : path_(parent / "disk") {
-    fs::create_directory(path_);
-    if (::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0755") == 0) {
-      mounted_ = true;
-    } else {
-      why_ = std::strerror(errno);
-    }
-  }
-  ~SmallDisk() {
-    if (mounted_ && ::umount2(path_.c_str(), 0) != 0) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& WhyNot() const { return why_; }
-  const fs::path& Path() const { return path_; }
-
-  // Fills the disk with a file of zeros, then gives back `pages` free pages.
-  void FillLeaving(std::size_t pages) {
-    std::string filler = (path_ / "filler").string();
-    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    std::vector<char> zeros(64 * 1024, 0);
-    off_t length = 0;
-    for (;;) {
-      ssize_t put = ::write(fd, zeros.data(), zeros.size());
-      if (put <= 0) break;
-      length += put;
-    }
-    length -= length % static_cast<off_t>(kPage);
-    ASSERT_GE(length, static_cast<off_t>(pages * kPage)) << "the disk is too small";
-    ASSERT_EQ(::ftruncate(fd, length - static_cast<off_t>(pages * kPage)), 0);
-    ::close(fd);
-  }
-
- private:
-  fs::path path_;
-  bool mounted_ = false;
-  std::string why_;
-};
 
 struct FullDiskCase {
   const char* name;

@@ -1,0 +1,113 @@
+// lexmora-cards as a person runs it, once, as a whole process with its
+// start-up: import of 32767 rows into a new deck, export of that deck as
+// tab-separated text, and check of it, each turn about with its floor
+// (cards_command_floor.cpp), the order turned about from run to run.  The
+// medians and the spreads of each, and the command's as a ratio to the
+// floor's, are printed.
+//
+//   cards_command_bench [runs] [path/to/lexmora-cards] [path/to/cards_command_floor]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+  double ms = 0;
+  long peakKiB = 0;
+};
+
+Timing Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::exit(2);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::exit(2);
+  }
+  return {ms, usage.ru_maxrss};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Figures {
+  std::vector<double> command, floor, ratio;
+};
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-8s command %7.2f ms  floor %7.2f ms  ratio %.2f (%.2f - %.2f)\n", what, Median(f.command),
+              Median(f.floor), Median(f.ratio), *std::min_element(f.ratio.begin(), f.ratio.end()),
+              *std::max_element(f.ratio.begin(), f.ratio.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  const fs::path self = fs::canonical("/proc/self/exe").parent_path();
+  const std::string cards = argc > 2 ? argv[2] : (self.parent_path() / "lexmora-cards").string();
+  const std::string floor = argc > 3 ? argv[3] : (self / "cards_command_floor").string();
+  const fs::path folder = fs::temp_directory_path() / ("cards-bench-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string rows = (folder / "rows.tsv").string();
+  {
+    std::ofstream out(rows);
+    for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
+  }
+  const std::string deck = (folder / "deck.LXM").string(), text = (folder / "out.tsv").string();
+  Figures import, exporting, check;
+  for (int run = 0; run < runs; ++run) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool commandFirst = (run + turn) % 2 == 0;
+      fs::remove(deck);
+      Timing t = commandFirst ? Run({cards, "import", "--format=tsv", rows, deck})
+                              : Run({floor, "import", rows, deck});
+      (commandFirst ? import.command : import.floor).push_back(t.ms);
+      Timing e = commandFirst ? Run({cards, "export", deck, text}) : Run({floor, "export", deck, text});
+      (commandFirst ? exporting.command : exporting.floor).push_back(e.ms);
+      Timing c = commandFirst ? Run({cards, "check", deck}) : Run({floor, "check", deck});
+      (commandFirst ? check.command : check.floor).push_back(c.ms);
+      if (run == 0 && commandFirst) {
+        std::printf("peak memory: import %ld KiB, export %ld KiB, check %ld KiB\n", t.peakKiB, e.peakKiB,
+                    c.peakKiB);
+      }
+    }
+    for (Figures* f : {&import, &exporting, &check}) f->ratio.push_back(f->command.back() / f->floor.back());
+  }
+  Print("import", import);
+  Print("export", exporting);
+  Print("check", check);
+  fs::remove_all(folder);
+  return 0;
+}

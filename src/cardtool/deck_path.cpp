@@ -1,0 +1,12 @@
+#include "cardcore/deck_file.h"
+#include "cardtool/commands.h"
+
+namespace cardtool {
+
+bool DeckPath(const std::string& given, std::string& path) {
+  if (cardcore::DeckPathFromSystem(given, path)) return true;
+  Say(given, "a card file's name must be in UTF-8 and hold only characters of Windows-1252");
+  return false;
+}
+
+}  // namespace cardtool

@@ -19,10 +19,22 @@ using cardformats::Format;
 // the input cannot be read at all.
 bool ReadRows(const ImportOptions& options, const std::string& name, const std::string& bytes,
               cardformats::Table& table) {
+  // What the file is: told by its name and its ASCII, which UTF-8 and
+  // Windows-1252 write alike, so the bytes tell it before they are decoded.
   const bool automatic = options.format == "auto";
-  cardformats::Detected detected = cardformats::DetectFormat(bytes, options.input == "-" ? "" : options.input);
-  if (options.format == "kvtml" || (automatic && detected.format == Format::Kvtml)) {
-    if (automatic) Say("", "reading " + name + " as " + detected.description);
+  cardformats::Detected detected;
+  if (automatic) {
+    detected = cardformats::DetectFormat(bytes, options.input == "-" ? "" : options.input);
+    Say("", "reading " + name + " as " + detected.description);
+  } else if (options.format == "kvtml") {
+    detected.format = Format::Kvtml;
+  } else if (options.format == "csv") {
+    detected = {Format::Csv, cardformats::GuessSeparator(bytes), ""};
+  } else {
+    detected.format = options.format == "anki" ? Format::Anki : Format::Tsv;
+  }
+  // XML names its own encoding.
+  if (detected.format == Format::Kvtml) {
     table = cardformats::ReadKvtml(bytes);
     return true;
   }
@@ -38,14 +50,6 @@ bool ReadRows(const ImportOptions& options, const std::string& name, const std::
   }
   if (wanted == cardformats::Encoding::Auto && used == cardformats::Encoding::Windows1252) {
     Say(name, "not UTF-8; reading it as Windows-1252");
-  }
-  if (automatic) {
-    detected = cardformats::DetectFormat(*text, options.input == "-" ? "" : options.input);
-    Say("", "reading " + name + " as " + detected.description);
-  } else if (options.format == "csv") {
-    detected = {Format::Csv, cardformats::GuessSeparator(*text), ""};
-  } else {
-    detected.format = options.format == "anki" ? Format::Anki : Format::Tsv;
   }
   switch (detected.format) {
     case Format::Tsv: table = cardformats::ReadTsv(*text); break;

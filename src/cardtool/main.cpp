@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   if (topic == "print") return Print({"--help"});
   for (CLI::App* command : {import, exporting, check, repair}) {
     if (command->get_name() == topic) {
-      std::cout << command->help("lexmora-cards " + topic);
+      std::cout << command->help("lexmora-cards");
       return kDone;
     }
   }

@@ -70,6 +70,8 @@ TEST(Detection, FromTheNameWhereItSaysAndTheContentOtherwise) {
        "CSV separated by tabs"},
       {"a line without a tab", "a\tb\nc,d\ne,f\n", "-", Format::Csv, "CSV separated by ','"},
       {"commas", "a,b\n", "words", Format::Csv, "CSV separated by ','"},
+      {"raw Windows-1252 bytes", "\"caf\xE9\";\"\x80 5\"\n\"\x9C\";\"x, y\"\n", "-", Format::Csv,
+       "CSV separated by ';'"},
   };
   for (const Case& c : cases) {
     cardformats::Detected detected = cardformats::DetectFormat(c.text, c.name);

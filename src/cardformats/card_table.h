@@ -36,14 +36,14 @@ struct Table {
 };
 
 // The text encodings a text file may come in.
-enum class Encoding { Auto, Utf8, Windows1252 };
+enum class Encoding { Auto, Utf8, Windows1252, Utf16 };
 
 // A text file's bytes as UTF-8.  Auto takes UTF-8 when the bytes are, and
 // Windows-1252 otherwise (every byte a character, the five bytes the set
 // leaves undefined as C1 controls); a byte-order mark is dropped.  Auto
 // also takes UTF-16 behind its byte-order mark, as spreadsheets save
-// "Unicode text": Unicode like UTF-8, so `used` says Utf8.  `used` tells what
-// was taken.  Utf8 with bytes that are not UTF-8 gives nothing, and
+// "Unicode text" (`used` says Utf16).  `used` tells what was taken; Utf16
+// is never `wanted`.  Utf8 with bytes that are not UTF-8 gives nothing, and
 // `badLine` the line of the first such byte.
 std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
                                       std::size_t& badLine);

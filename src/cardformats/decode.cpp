@@ -77,7 +77,7 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
     return std::nullopt;
   }
   if (std::optional<std::string> text = FromUtf16(bytes)) {
-    used = Encoding::Utf8;
+    used = Encoding::Utf16;
     return text;
   }
   used = Encoding::Windows1252;

@@ -108,8 +108,8 @@ TEST(Decoding, Utf8WhenTheBytesAreUtf8AndWindows1252Otherwise) {
        std::string("\xFF\xFE"
                    "a\0\t\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0",
                    18),
-       Encoding::Auto, "a\t\u00E9\u20AC\U0001F600\r\n", Encoding::Utf8, 0},
-      {"UTF-16 big-endian", std::string("\xFE\xFF\0a\0\t\0b", 8), Encoding::Auto, "a\tb", Encoding::Utf8, 0},
+       Encoding::Auto, "a\t\u00E9\u20AC\U0001F600\r\n", Encoding::Utf16, 0},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0a\0\t\0b", 8), Encoding::Auto, "a\tb", Encoding::Utf16, 0},
       {"UTF-16's mark with an odd count is Windows-1252",
        "\xFF\xFE"
        "a",

@@ -141,7 +141,7 @@ TEST(Import, EncodingsAreTakenAsSaidOrAsTheBytesShow) {
   EXPECT_EQ(Bytes(folder / "strict.LXM"), "<none>");
 
   // "Unicode text" as spreadsheets save it: UTF-16 behind its mark.
-  Write(folder / "unicode.txt", std::string("\xFF\xFEu\0n\0o\0\t\0\xE9\0\n\0", 16));
+  Write(folder / "unicode.txt", std::string("\xFF\xFEu\0n\0o\0\t\0\xE9\0\n\0", 14));
   auto wide = Cards({"import", "unicode.txt", "wide.LXM"}, folder.Path());
   ASSERT_EQ(wide.status, 0) << wide.err;
   EXPECT_NE(wide.err.find("lexmora-cards: unicode.txt: UTF-16, as its byte-order mark says\n"),

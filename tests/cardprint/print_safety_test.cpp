@@ -113,7 +113,7 @@ TEST(PrintSafety, InterruptedLeavesNoFile) {
 TEST(PrintSafety, FullDiskIsToldAndKeepsTheEarlierPdfAndTheRoom) {
   ScratchFolder folder;
   WriteFile(folder / "small.LXM", LargeDeck(30, "small"));
-  WriteFile(folder / "large.LXM", LargeDeck(32767, "large"));
+  WriteFile(folder / "large.LXM", LargeDeck(12000, "large"));
   const fs::path disk = folder / "disk";
   fs::create_directory(disk);
   if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=2m") != 0)

@@ -7,6 +7,7 @@
 // taken turn about.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "cardfile/card_access.h"
 #include "cardfile/card_file.h"
 #include "cardfile/card_search.h"
+#include "cardfile/deck_rewrite.h"
 #include "platform/file_events.h"
 #include "platform/kernel.h"
 #include "support/card_fixtures.h"
@@ -117,6 +119,28 @@ void DeleteFromDeck(benchmark::State& state) {
 }
 BENCHMARK(DeleteFromDeck)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Loads a card file whose rescue, left read-only in the scratch file, the
+// card file holds whole: the two are compared, and the rescue is cleared.
+// The scratch file is written afresh and marked, untimed, before each.
+void ClearHeldRescue(benchmark::State& state) {
+  int cards = static_cast<int>(state.range(0));
+  LoadedDeck deck(cards);
+  const std::string bytes = support::NumberedDeck(cards);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::chmod("lxmtemp.bac", 0644);
+    support::WriteFileBytes("lxmtemp.bac", bytes);
+    ::chmod("lxmtemp.bac", 0444);
+    state.ResumeTiming();
+    ReportUnfinishedRewrite(window->HWindow, ProtectedFileName);
+    state.PauseTiming();
+    struct stat info {};
+    if (::stat("lxmtemp.bac", &info) != 0 || info.st_size != 0) state.SkipWithError("the rescue was kept");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(ClearHeldRescue)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The console's report, and then each figure's median (or its only run)
 // as a ratio to its floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -137,6 +161,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         {"ShuffleDeck/32767", "RewriteFloor/32767"},
         {"DeleteFromDeck/32767", "RewriteFloor/32767"},
         {"SearchThatFindsNothing/32767", "SearchFloor/32767"},
+        {"ClearHeldRescue/32767", "CompareFloor/32767"},
         {"RewriteFloor/32767", "InPlaceRewriteFloor/32767"},
     };
     for (const auto& [figure, floor] : pairs) {

@@ -15,6 +15,10 @@
 // new file and its permissions, the rename and the flush of the directory,
 // and saves the scratch file's flush.
 //
+// CompareFloor is the comparison that clears a rescue the card file holds:
+// both files read in 64 KiB blocks and compared, the card file flushed,
+// the scratch file emptied.
+//
 // SearchFloor is a search that finds nothing: the card file read into
 // memory with one read, then the 76 window comparisons of each card.
 #include <benchmark/benchmark.h>
@@ -139,6 +143,35 @@ void InPlaceRewriteFloor(benchmark::State& state) {
   state.counters["cards"] = cards;
 }
 BENCHMARK(InPlaceRewriteFloor)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CompareFloor(benchmark::State& state) {
+  support::ScratchDirectory dir;
+  const std::string deck = support::NumberedDeck(static_cast<int>(state.range(0)));
+  support::WriteFileBytes(dir / "deck.lxm", deck);
+  Block left(kBlock), right(kBlock);
+  for (auto _ : state) {
+    state.PauseTiming();
+    support::WriteFileBytes(dir / "lxmtemp.bac", deck);
+    state.ResumeTiming();
+    int card = ::open((dir / "deck.lxm").c_str(), O_RDONLY | O_CLOEXEC);
+    int scratch = ::open((dir / "lxmtemp.bac").c_str(), O_RDWR | O_CLOEXEC);
+    Check(card >= 0 && scratch >= 0, "open");
+    Check(::flock(card, LOCK_EX) == 0 && ::flock(scratch, LOCK_EX) == 0, "flock");
+    bool same = true;
+    for (off_t at = 0; same;) {
+      ssize_t a = ::pread(scratch, left.data(), kBlock, at);
+      ssize_t b = ::pread(card, right.data(), kBlock, at);
+      Check(a >= 0 && a == b, "pread");
+      if (a == 0) break;
+      same = std::memcmp(left.data(), right.data(), static_cast<std::size_t>(a)) == 0;
+      at += a;
+    }
+    Check(same && ::fsync(card) == 0 && ::ftruncate(scratch, 0) == 0, "compare");
+    ::close(card);
+    ::close(scratch);
+  }
+}
+BENCHMARK(CompareFloor)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 

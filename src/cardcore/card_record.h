@@ -61,9 +61,10 @@ enum class SideFault {
   Unshowable,  // a control character or a byte the set leaves undefined
 };
 
-// Checks a side given as Windows-1252 bytes: TooLong, LineBreak or
-// Unshowable, the first that applies, with `at` the offset of the byte at
-// fault (MaxSideText for TooLong).
+// Checks a side given as Windows-1252 bytes: LineBreak or Unshowable for
+// the first byte that is either, otherwise TooLong when the text is longer
+// than MaxSideText; `at` is the offset of the byte at fault (MaxSideText
+// for TooLong).
 SideFault CheckSideBytes(std::string_view text, std::size_t* at = nullptr);
 // Whether the window shows `byte` as a character of its own: no control
 // character and none of the five bytes the set leaves undefined.

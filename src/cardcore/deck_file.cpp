@@ -1,6 +1,6 @@
 #include "cardcore/deck_file.h"
 
-#include <climits>
+#include <algorithm>
 
 #include "cardcore/windows1252.h"
 #include "platform/kernel.h"
@@ -14,28 +14,34 @@ DeckResult LastFailure(DeckResult otherwise) {
     case FILE_ERROR_DISK_FULL: return DeckResult::DiskFull;
     case FILE_ERROR_DENIED: return otherwise == DeckResult::Unreadable ? otherwise : DeckResult::NotWritable;
     case FILE_ERROR_EXISTS: return DeckResult::Exists;
+    case FILE_ERROR_LINKED: return DeckResult::Linked;
+    case FILE_ERROR_MISSING: return DeckResult::Missing;
     case FILE_ERROR_NOT_PLAIN: return DeckResult::Unreadable;
     default: return otherwise;
   }
 }
 
+// Reads the whole file open in `file` into `bytes`, a block at a time into
+// room reserved for it: memory is touched once, by the copy, not first
+// cleared.
 DeckResult ReadOpen(HFILE file, std::string& bytes) {
   LONG length = _llseek(file, 0, 2);
   if (length < 0 || _llseek(file, 0, 0) != 0) return DeckResult::Unreadable;
-  bytes.resize(static_cast<std::size_t>(length));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int got = _lread(file, bytes.data() + done, static_cast<UINT>(bytes.size() - done));
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(length));
+  static char block[256 * 1024];
+  for (;;) {
+    int got = _lread(file, block, sizeof block);
     if (got < 0) return DeckResult::Unreadable;
     if (got == 0) break;
-    done += static_cast<std::size_t>(got);
+    bytes.append(block, static_cast<std::size_t>(got));
   }
-  bytes.resize(done);
   return DeckResult::Done;
 }
 
 // Writes `bytes` into the replacement `file` and puts it in place; the
-// replacement is gone unless that succeeded.
+// replacement is gone unless that succeeded.  Once it is in place the
+// change is done, whatever the close says.
 DeckResult PutInPlace(HFILE file, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -52,7 +58,8 @@ DeckResult PutInPlace(HFILE file, std::string_view bytes) {
     _lclose(file);
     return why;
   }
-  return _lclose(file) == 0 ? DeckResult::Done : LastFailure(DeckResult::Failed);
+  _lclose(file);
+  return DeckResult::Done;
 }
 
 }  // namespace
@@ -65,6 +72,9 @@ const char* Describe(DeckResult result) {
     case DeckResult::Busy: return "a Lexmora window is changing it; try again when it has finished";
     case DeckResult::Unreadable: return "cannot be read";
     case DeckResult::NotWritable: return "cannot be written (permission denied)";
+    case DeckResult::Linked:
+      return "it has other names (hard links), which a new file in its place would part from it; "
+             "a copy of it can be changed";
     case DeckResult::DiskFull: return "the disk is full";
     case DeckResult::Refused: return "not changed";
     case DeckResult::Failed: return "the system failed to write it";
@@ -95,8 +105,13 @@ DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& by
     case FileLock::Result::Missing:
       return _llasterror() == FILE_ERROR_MISSING ? DeckResult::Missing : LastFailure(DeckResult::Unreadable);
   }
+  // A deck its owner made read-only stays as it is, as in the window,
+  // although its folder would let a replacement take its place.
+  HFILE deck = _lopen(path, 2);
+  if (deck == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
   std::string bytes;
-  DeckResult read = ReadDeck(path, bytes);
+  DeckResult read = ReadOpen(deck, bytes);
+  _lclose(deck);
   if (read != DeckResult::Done) return read;
   if (!change(bytes)) return DeckResult::Refused;
   HFILE file = _lcreatreplacement(path);
@@ -105,7 +120,7 @@ DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& by
 }
 
 DeckResult CreateDeck(const char* path, std::string_view bytes) {
-  HFILE file = _lcreatnew(path);
+  HFILE file = _lcreatnew(path, LockWait);
   if (file == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
   return PutInPlace(file, bytes);
 }

@@ -21,6 +21,7 @@ enum class DeckResult {
   Busy,         // a window or another command kept it locked past the wait
   Unreadable,   // it, or what its name holds, cannot be read as a file
   NotWritable,  // its folder or the file cannot be written
+  Linked,       // it has other names (hard links), which a new file in its place would part from it
   DiskFull,     // the disk filled while the new content was written
   Refused,      // the change itself declined: nothing was written
   Failed,       // any other failure of the system
@@ -42,14 +43,19 @@ DeckResult ReadDeck(const char* path, std::string& bytes);
 // Changes the card file at `path`: under its lock (waiting at most `wait`
 // ms for a window's command), reads it, calls `change` with its bytes to
 // make the new content in place, and puts that content in the old one's
-// place.  `change` returning false is Refused.  Unless the result is Done
-// the card file is as it was.
+// place.  `change` returning false is Refused; a card file that cannot be
+// written (read-only) is NotWritable, one with a second name (which a
+// replacement would part from it) Linked.  Unless the result is Done the card
+// file is as it was, and no replacement is left beside it.
 DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& bytes)>& change,
                       UINT wait = LockWait);
 
 // Makes a new card file at `path`, which names no file, holding `bytes`:
 // written beside it and put at `path` in one step, and only while no file
-// has that name; otherwise Exists, and nothing is changed.
+// has that name; otherwise Exists, and nothing is changed.  Another
+// creation of the same name under way is waited for as long as a lock is
+// (LockWait); once it has made the file, this one is Exists.  A folder
+// that does not exist is Missing.
 DeckResult CreateDeck(const char* path, std::string_view bytes);
 
 }  // namespace cardcore

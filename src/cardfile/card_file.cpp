@@ -17,8 +17,6 @@ constexpr std::size_t FileNameCapacity = sizeof(TTarnwickWindow::FileName) - 1;
 
 }  // namespace
 
-std::size_t SideTextLength(const char* text) { return ::strnlen(text, SideFieldSize); }
-
 void CopySideText(char* target, std::size_t targetSize, const char* source) {
   if (targetSize == 0) return;
   std::size_t length = std::min(SideTextLength(source), targetSize - 1);

@@ -1,32 +1,25 @@
-// The card file: fixed 190-byte records of two 95-byte side fields, card i
-// at byte i x 190, no header.
+// The card file as the window works on it: the record layout, which the
+// card-file core states (cardcore/card_record.h), and what the window adds
+// to it (card offsets in 16-bit indices, side texts copied between the
+// view's buffers, the chosen file's name).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "cardcore/card_record.h"
 #include "platform/types.h"
 
 class TTarnwickWindow;
 
-constexpr int CardRecordSize = 190;
-constexpr int SideFieldSize = 95;
-// Card indices are signed 16-bit, so a card file holds at most this many cards.
-constexpr int MaxCards = 32767;
+using cardcore::CardRecordSize;
+using cardcore::CardsInLength;
+using cardcore::MaxCards;
+using cardcore::SideFieldSize;
+using cardcore::SideTextLength;
 
 // The byte offset of card `card`, formed in 32-bit arithmetic.
 constexpr LONG CardOffset(std::int16_t card) { return static_cast<LONG>(card) * CardRecordSize; }
-
-// The number of cards in a card file of `length` bytes: whole records, and a
-// trailing part of a record counted as one more, as a reader stepping
-// through the file meets them.
-constexpr LONG CardsInLength(LONG length) {
-  return length <= 0 ? 0 : length / CardRecordSize + (length % CardRecordSize != 0 ? 1 : 0);
-}
-
-// The length of the text in a side field or a text buffer loaded from one:
-// the bytes before its first NUL, and all 95 bytes when the field has none.
-std::size_t SideTextLength(const char* text);
 
 // Copies the text of `source` (as SideTextLength measures it) and one NUL
 // to the start of `target`, a buffer of `targetSize` bytes; the bytes behind

@@ -64,8 +64,13 @@ std::int16_t Counter(LONG count) { return static_cast<std::int16_t>(std::min<LON
 
 bool ReadOnlyMode(int mode) { return mode >= 0 && (mode & kWriteBits) == 0; }
 
-// SameContent compares this many bytes of each file at a time.
-constexpr UINT kCopyBlock = 345 * CardRecordSize;
+// SameContent compares this many bytes of each file at a time: the first
+// whole number of records past the file layer's read stretch, so that each
+// read goes straight into its block.  A comparison reads every byte once;
+// through the stretch each block would be copied a second time, with no
+// later read that the stretch could serve.
+constexpr UINT kCopyBlock = (FileReadStretch / CardRecordSize + 1) * CardRecordSize;
+static_assert(kCopyBlock > FileReadStretch);
 
 // Whether the files open in `a` and `b` hold the same bytes.
 bool SameContent(HFILE a, HFILE b) {

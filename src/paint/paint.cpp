@@ -1,11 +1,13 @@
 // Painting the main window: the whole window after something changed, and
 // otherwise only the seven buttons.  Where the card's text and side label
 // are written, assistive tools are told what the card shows.
+#include <algorithm>
 #include <cstring>
 
 #include "app/globals.h"
 #include "app/tarnwick_window.h"
 #include "buttonbar/button_bar.h"
+#include "cardcore/card_record.h"
 #include "paint/bitmap.h"
 #include "platform/gdi.h"
 
@@ -18,15 +20,13 @@ constexpr POINT TitleBarPlace{0, 0};
 constexpr POINT BackgroundPlace{0, 21};
 constexpr POINT CardTextPlace{66, 190};
 constexpr POINT SideLabelPlace{319, 130};
-// The card shows at most this many characters of the side's text.
-constexpr std::size_t ShownTextLength = 37;
 
 // What the card shows, as assistive tools name it: the side label, then
 // the text, "Side 1: cat"; only the label while the card is blank (spaces
 // at the end of a text show nothing).
 void NameCard(TTarnwickWindow& window, const char* label, const char* text, std::size_t length) {
   while (length > 0 && text[length - 1] == ' ') --length;
-  char name[sizeof "Side 1: " + ShownTextLength];
+  char name[sizeof "Side 1: " + cardcore::ShownSideText];
   std::size_t used = std::strlen(label);
   std::memcpy(name, label, used);
   if (used > 0 && length > 0) {
@@ -50,8 +50,8 @@ void TTarnwickWindow::Paint(HDC PaintDC, PAINTSTRUCT&) {
     DisplayIfLoaded(Background, PaintDC, BackgroundPlace.x, BackgroundPlace.y);
     start = 1;
     HDC DC = GetDC(HWindow);
-    std::size_t length = strnlen(Word, sizeof Word);
-    if (length > ShownTextLength) length = ShownTextLength;
+    // The card shows at most ShownSideText characters of the side's text.
+    std::size_t length = std::min(cardcore::SideTextLength(Word), cardcore::ShownSideText);
     TextOut(DC, CardTextPlace.x, CardTextPlace.y, Word, static_cast<int>(length));
     // The label, "Side 1" or "Side 2"; none for any other side.
     const char* label = side == 0 ? "Side 1" : side == 1 ? "Side 2" : "";

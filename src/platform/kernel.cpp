@@ -170,7 +170,7 @@ bool SyncDirectory(const std::string& path) {
 
 // The most a stretch of the read buffer holds, and the most a run of
 // pending writes does, from its start.
-constexpr std::size_t kStretchSize = 64 * 1024;
+constexpr std::size_t kStretchSize = FileReadStretch;
 constexpr std::size_t kRunSize = 64 * 1024;
 // Reads and writes of whole pages cost the system least; the buffers keep
 // to page boundaries where they can.
@@ -241,7 +241,8 @@ struct Handle {
   // another handle's call made it happen; 0 when it did not.
   int deferredError = 0;
   // The other open handles on the same file, whose buffers its changes
-  // reach.
+  // reach and whose pending writes go into the file before its own calls
+  // need them there.
   std::vector<Handle*> sharing;
   // Nothing reached the file through the layer, nor was its mode changed,
   // since this handle last made it durable: another flush has nothing to do.
@@ -251,11 +252,10 @@ struct Handle {
   bool SameFile(const Handle& other) const { return device == other.device && inode == other.inode; }
 };
 
-// Open handles, indexed by descriptor.
+// Open handles, indexed by descriptor.  Of the handles on one file at most
+// one holds pending writes: a write through any of them first puts the
+// others' into the file.
 std::vector<std::unique_ptr<Handle>> handles;
-
-// The handles that hold pending writes; at most one for each file.
-std::vector<Handle*> withPending;
 
 Handle* Find(HFILE file) {
   if (file < 0 || static_cast<std::size_t>(file) >= handles.size()) return nullptr;
@@ -378,7 +378,6 @@ bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int
 
 void DropPending(Handle& handle) {
   for (Span& run : handle.runs) run.length = 0;
-  withPending.erase(std::remove(withPending.begin(), withPending.end(), &handle), withPending.end());
 }
 
 // After a failed write-out: the handle's other pending bytes are lost too,
@@ -412,16 +411,17 @@ bool WriteOut(Handle& handle) {
 // file; a failure is kept for the handle that wrote them to report.
 void WriteOutOthersNow(const Handle& handle) {
   int reason = lastError;
-  for (Handle* other : std::vector<Handle*>(withPending)) {
-    if (other != &handle && other->SameFile(handle) && !WriteOut(*other)) other->deferredError = lastError;
+  for (Handle* other : handle.sharing) {
+    if (other->HasPending() && !WriteOut(*other)) other->deferredError = lastError;
   }
   lastError = reason;
 }
 // Checked inline: in a pass of writes through one handle, no other handle
-// has anything pending.
+// on its file has anything pending.
 inline void WriteOutOthers(const Handle& handle) {
-  if (withPending.empty() || (withPending.size() == 1 && withPending[0] == &handle)) return;
-  WriteOutOthersNow(handle);
+  for (const Handle* other : handle.sharing) {
+    if (other->HasPending()) return WriteOutOthersNow(handle);
+  }
 }
 
 // Everything written to the handle's file, through any handle, put into the
@@ -494,9 +494,6 @@ bool KeepWrite(Handle& handle, const char* source, std::size_t count, std::int64
   std::memcpy(target->bytes.data() + at, source, count);
   target->length = std::max(target->length, at + count);
   target->lastUse = ++handle.uses;
-  if (std::find(withPending.begin(), withPending.end(), &handle) == withPending.end()) {
-    withPending.push_back(&handle);
-  }
   return true;
 }
 
@@ -568,6 +565,23 @@ bool Sync(Handle& handle) {
   return true;
 }
 
+// Makes the freshly opened `handle` the empty replacement of `target`
+// (which names no file yet when `ofNothing`); false, with the handle closed
+// and the reason kept, when it cannot be emptied.
+bool EmptiedAsReplacement(Handle& handle, const std::string& target, bool ofNothing) {
+  handle.replaces = target;
+  handle.replacesNothing = ofNothing;
+  if (::ftruncate(handle.fd, 0) != 0) {
+    int reason = errno;
+    _lclose(handle.fd);
+    lastError = reason;
+    return false;
+  }
+  handle.length = 0;
+  Tell(Change::Create, handle.path, FileId(handle));
+  return true;
+}
+
 }  // namespace
 
 platform_file_events::Watcher* platform_file_events::SetWatcher(Watcher* installed) {
@@ -591,9 +605,7 @@ HFILE _lcreat(const char* path, int /*attribute*/) {
   Handle* handle = OpenOrCreate(path, O_RDWR | O_CREAT | O_TRUNC);
   if (handle == nullptr) return HFILE_ERROR;
   // What other handles had still to write was emptied with the file.
-  for (Handle* other : std::vector<Handle*>(withPending)) {
-    if (other->SameFile(*handle)) DropPending(*other);
-  }
+  for (Handle* other : handle->sharing) DropPending(*other);
   FileChanged(*handle, Effect::Emptied);  // for every handle
   Tell(Change::Create, handle->path, FileId(*handle));
   return handle->fd;
@@ -809,15 +821,7 @@ HFILE _lcreatreplacement(const char* path) {
   if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
   Handle* handle = Register(fd, true, true, replacement, true);
   if (handle == nullptr) return HFILE_ERROR;
-  handle->replaces = target;
-  if (::ftruncate(fd, 0) != 0) {
-    int reason = errno;
-    _lclose(fd);
-    lastError = reason;
-    return HFILE_ERROR;
-  }
-  handle->length = 0;
-  Tell(Change::Create, handle->path, FileId(*handle));
+  if (!EmptiedAsReplacement(*handle, target, false)) return HFILE_ERROR;
   // The card file's owner and permissions: the owner only where the
   // process may give it (as root), or the file stays the user's own; the
   // permissions always.
@@ -832,7 +836,7 @@ HFILE _lcreatreplacement(const char* path) {
   return fd;
 }
 
-HFILE _lcreatnew(const char* path) {
+HFILE _lcreatnew(const char* path, UINT waitMilliseconds) {
   if (Before(Call::Create).fail) return HFILE_ERROR;
   // The folder is followed to where it really is; the name itself must
   // hold nothing, not even a dangling link.
@@ -842,28 +846,40 @@ HFILE _lcreatnew(const char* path) {
   char real[PATH_MAX];
   if (::realpath(folder.c_str(), real) == nullptr) return Failed();
   const std::filesystem::path target = std::filesystem::path(real) / wanted.filename();
-  struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0) {
-    lastError = EEXIST;
-    return HFILE_ERROR;
-  }
   const std::string replacement = target.parent_path() / ("." + target.filename().string() + ".lxmnew");
-  if (!PlainOrMissing(replacement)) return NotPlain();
-  int fd = ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
-  Handle* handle = Register(fd, true, true, replacement, true);
-  if (handle == nullptr) return HFILE_ERROR;
-  handle->replaces = target.string();
-  handle->replacesNothing = true;
-  if (::ftruncate(fd, 0) != 0) {
-    int reason = errno;
-    _lclose(fd);
-    lastError = reason;
-    return HFILE_ERROR;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+      lastError = EEXIST;
+      return HFILE_ERROR;
+    }
+    if (!PlainOrMissing(replacement)) return NotPlain();
+    int fd =
+        ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
+    Handle* handle = Register(fd, true, true, replacement, true);
+    if (handle == nullptr) return HFILE_ERROR;
+    // Another creation of the same name may be writing this very file:
+    // it is emptied only under its lock, and only while it is still the
+    // one the name holds (the other may have put it in place meanwhile).
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        int reason = errno;
+        _lclose(fd);
+        lastError = reason;
+        return HFILE_ERROR;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    struct stat named {};
+    if (::lstat(replacement.c_str(), &named) != 0 || named.st_dev != handle->device ||
+        named.st_ino != handle->inode) {
+      _lclose(fd);
+      continue;
+    }
+    return EmptiedAsReplacement(*handle, target.string(), true) ? fd : HFILE_ERROR;
   }
-  handle->length = 0;
-  Tell(Change::Create, handle->path, FileId(*handle));
-  return fd;
 }
 
 BOOL _lreplacementname(const char* path, char* name, UINT size) {
@@ -926,6 +942,7 @@ FileError _llasterror() {
     case ENOENT:
     case ENOTDIR: return FILE_ERROR_MISSING;
     case EEXIST: return FILE_ERROR_EXISTS;
+    case EMLINK: return FILE_ERROR_LINKED;
     default: return FILE_ERROR_OTHER;
   }
 }

@@ -44,18 +44,25 @@ std::string Rows(const std::string& name, int count) {
 }
 
 TEST(CardsCommand, AnAppendWaitsForAWindowThatFlipsAndDeletesTheSameDeck) {
-  const std::string deck = Deck("w", 20000);
+  const std::string deck = Deck("w", 2000);
   const std::string added = Deck("n", 500);
   std::mt19937 random(7);
-  for (int round = 0; round < 8; ++round) {
+  int seen[3] = {};
+  for (int round = 0; round < 12; ++round) {
     Folder folder;
     Write(folder / "deck.LXM", deck);
     Write(folder / "new.tsv", Rows("n", 500));
-    processes::Child window(folder.Path(), "deck.LXM", {"flip", "delete"}, {.card = 1000, .waitForGo = true});
+    processes::Child window(folder.Path(), "deck.LXM", {"flip", "delete"}, {.card = 100, .waitForGo = true});
     ASSERT_TRUE(window.WaitReady(processes::kChildDeadline));
-    window.Go();
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
-    auto run = Cards({"import", "--append", "new.tsv", "deck.LXM"}, folder.Path());
+    // The import starts up to 30 ms before the window's commands or up to
+    // 30 ms after them.
+    const int offset = static_cast<int>(random() % 61) - 30;
+    cardtool_test::Run run;
+    if (offset >= 0) window.Go();
+    std::thread import([&] { run = Cards({"import", "--append", "new.tsv", "deck.LXM"}, folder.Path()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::abs(offset)));
+    if (offset < 0) window.Go();
+    import.join();
     processes::Outcome outcome = window.Wait(processes::kChildDeadline);
     SCOPED_TRACE("round " + std::to_string(round) + ": " + run.err + outcome.output);
     EXPECT_EQ(run.status, 0);
@@ -68,8 +75,12 @@ TEST(CardsCommand, AnAppendWaitsForAWindowThatFlipsAndDeletesTheSameDeck) {
     const std::string now = Bytes(folder / "deck.LXM");
     const std::vector<std::string> orders = {remove(flip(deck + added)), remove(flip(deck) + added),
                                              remove(flip(deck)) + added};
-    EXPECT_TRUE(std::find(orders.begin(), orders.end(), now) != orders.end()) << now.size() / 190 << " cards";
+    const auto order = std::find(orders.begin(), orders.end(), now);
+    EXPECT_TRUE(order != orders.end()) << now.size() / 190 << " cards";
+    if (order != orders.end()) ++seen[order - orders.begin()];
   }
+  std::printf("the new cards came before the flip %d times, between flip and delete %d, after both %d\n",
+              seen[0], seen[1], seen[2]);
 }
 
 TEST(CardsCommand, AKilledImportLeavesTheOldDeckOrTheNewWhole) {

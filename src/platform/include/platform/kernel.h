@@ -44,12 +44,25 @@
 //   A replacement left behind earlier is emptied and used again; where its
 //   name holds anything but a plain file with no other name, that thing is
 //   left as it is and the result is -1 with FILE_ERROR_NOT_PLAIN.
+// _lcreatnew(path, wait): creates an empty file, open for reading and
+//   writing, beside `path`, which names nothing (not even a link), to be
+//   put at `path` by _lreplace only while `path` still names nothing.  The
+//   new file is locked (as _llock) before it is emptied, so that two
+//   creations of one name take turns, waiting at most `wait` milliseconds
+//   for the other: the second is emptied only once the first has put its
+//   file in place or given it up.  -1 with FILE_ERROR_EXISTS when `path`
+//   names something, FILE_ERROR_MISSING when its folder does not exist,
+//   FILE_ERROR_NOT_PLAIN as _lcreatreplacement, and on failure (another
+//   creation still under way past the wait among them).  Closing it before
+//   it was put in place removes it.
 // _lreplacementname(path, name, size): the full name of the replacement
 //   _lcreatreplacement makes for `path`, as Windows-1252 text in `name` (a
 //   buffer of `size` bytes); FALSE when it cannot be told or does not fit.
 //   Closing a replacement that was not put in place removes it.
 // _lreplace(h): makes the replacement durable and renames it over the file
-//   it was made for, then makes the directory durable.  Afterwards the
+//   it was made for (for _lcreatnew's, to the name that had none: -1 with
+//   FILE_ERROR_EXISTS when it has one now), then makes the directory
+//   durable.  Afterwards the
 //   handle is the file's.  Returns 0, or -1 with the old file untouched.
 // _lgetmode(h) / _lsetmode(h, mode): the file's permission bits (0777 and
 //   the special bits); _lgetmode gives -1 on failure, _lsetmode 0 or -1.
@@ -59,10 +72,14 @@
 // encoding.  A write through any handle is seen by every later read, through
 // any handle of the same file.  Each handle keeps a read buffer, so that many
 // small seeks and reads within a stretch of the file cost no system call
-// each; results are exactly those of reading the file directly.
+// each; results are exactly those of reading the file directly.  A stretch
+// holds FileReadStretch bytes; a read of more goes straight from the file
+// into the caller's buffer, with no copy through the stretch.
 #pragma once
 
 #include "platform/types.h"
+
+constexpr UINT FileReadStretch = 64 * 1024;
 
 HFILE _lopen(const char* path, int mode);
 HFILE _lcreat(const char* path, int attribute);
@@ -77,7 +94,7 @@ HFILE _lopenplain(const char* path, int mode);
 int _llock(HFILE file, UINT waitMilliseconds);
 BOOL _lsamefile(HFILE file, const char* path);
 HFILE _lcreatreplacement(const char* path);
-HFILE _lcreatnew(const char* path);
+HFILE _lcreatnew(const char* path, UINT waitMilliseconds);
 BOOL _lreplacementname(const char* path, char* name, UINT size);
 int _lreplace(HFILE file);
 int _lgetmode(HFILE file);
@@ -90,6 +107,7 @@ enum FileError {
   FILE_ERROR_NOT_PLAIN,
   FILE_ERROR_MISSING,  // no file of that name, or no folder on its way
   FILE_ERROR_EXISTS,   // a file of that name that was not to be there
+  FILE_ERROR_LINKED,   // a file with other names, which a replacement would part from it
   FILE_ERROR_OTHER
 };
 FileError _llasterror();

@@ -1,0 +1,40 @@
+#include "cardprint/print_deck.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cardcore/card_record.h"
+#include "cardcore/windows1252.h"
+
+namespace cardprint {
+
+using cardcore::CardRecordSize;
+
+PrintDeck::PrintDeck(std::string bytes) : bytes_(std::move(bytes)) {
+  cardsInFile_ = cardcore::CardsInLength(static_cast<std::int64_t>(bytes_.size()));
+  cards_ = static_cast<int>(std::min<long long>(cardsInFile_, cardcore::MaxCards));
+}
+
+std::string PrintDeck::Side(int card, int side) const {
+  const std::size_t start = static_cast<std::size_t>(card) * CardRecordSize;
+  const std::size_t have = std::min<std::size_t>(CardRecordSize, bytes_.size() - start);
+  cardcore::CardRecord record;
+  std::memcpy(&record, bytes_.data() + start, have);
+  return windows1252::ToUtf8(cardcore::ShownText(side == 1 ? record.side1 : record.side2));
+}
+
+std::string PrintDeck::Problem() const {
+  if (cardsInFile_ > cardcore::MaxCards) {
+    return "holds " + std::to_string(cardsInFile_) + " cards, more than the " +
+           std::to_string(cardcore::MaxCards) + " a card file holds; the first " +
+           std::to_string(cardcore::MaxCards) + " are printed";
+  }
+  if (const std::size_t part = bytes_.size() % CardRecordSize; part != 0) {
+    return "card " + std::to_string(cardsInFile_) + " (byte " + std::to_string(bytes_.size() - part) +
+           ") is cut short: the file ends " + std::to_string(part) +
+           " bytes into it; it is printed as far as it goes";
+  }
+  return {};
+}
+
+}  // namespace cardprint

@@ -20,6 +20,9 @@
 namespace {
 
 std::vector<HWND> liveWindows;
+// How long after a drawing larger than one put it is put again (see
+// HWND__::FlushDrawn): 300 ms was tried, in 40 loaded runs.
+constexpr int PutAgainDelay = 300;  // ms
 // Deliveries in progress: a window destroyed inside one of its own event
 // handlers must keep its widgets until the handler has returned.
 int deliveryDepth = 0;
@@ -76,6 +79,11 @@ HWND__::HWND__(const WindowSpec& spec)
   top_->client = client_;
   top_->events = client_->events = this;
   accessibility_ = std::make_unique<ClientAccessibility>(*client_);
+  putAgainTimer_.setSingleShot(true);
+  QObject::connect(&putAgainTimer_, &QTimer::timeout, [this] {
+    const QRect again[] = {std::exchange(putAgain_, QRect())};
+    if (client_->onScreen != nullptr && client_->isVisible()) client_->onScreen->Put(surface_, again);
+  });
 }
 
 HWND HWND__::Create(const WindowSpec& spec) {
@@ -168,6 +176,16 @@ std::span<const QRect> HWND__::FlushDrawn() {
   if (!sent.empty() && client_->isVisible()) {
     if (client_->onScreen != nullptr) {
       client_->onScreen->Put(surface_, sent);
+      // Workaround (mutter 43 on X11; docs/desktops.md, "Workarounds"): a
+      // drawing larger than one put (a full redraw: a card loaded or
+      // turned) now and then never reached mutter's screen, though it was
+      // put into the exposed window; put again a moment later, it does.
+      QRect bounds;
+      for (const QRect& piece : sent) bounds |= piece;
+      if (!X11Flush::FitsOneRequest(bounds)) {
+        putAgain_ |= bounds;
+        putAgainTimer_.start(PutAgainDelay);
+      }
     } else {
       QRegion region;
       region.setRects(sent.data(), static_cast<int>(sent.size()));

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -112,6 +113,10 @@ struct HWND__ final : private WindowEvents {
   static constexpr int DrawnCapacity = 16;
   std::array<QRect, DrawnCapacity> drawn_{};
   int drawnCount_ = 0;
+  // On X, where the client area paints on the screen: what of a drawing
+  // larger than one put is to be put again, and when (see FlushDrawn).
+  QRect putAgain_;
+  QTimer putAgainTimer_;
 
   std::vector<WindowTimer> timers_;
   std::unique_ptr<ClientAccessibility> accessibility_;

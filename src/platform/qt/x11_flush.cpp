@@ -71,6 +71,10 @@ X11Flush* X11Flush::PaintOnScreen(QWidget& client) {
   return new X11Flush(client, connection);
 }
 
+bool X11Flush::FitsOneRequest(const QRect& rect) {
+  return static_cast<qsizetype>(rect.width()) * rect.height() * 4 <= kMostBytes;
+}
+
 void X11Flush::Put(const QImage& surface, std::span<const QRect> region) {
   QWindow* window = client_.windowHandle();
   if (window == nullptr || !window->isExposed() || !client_.isVisible()) return;
@@ -90,7 +94,7 @@ void X11Flush::Put(const QImage& surface, std::span<const QRect> region) {
   for (const QRect& rect : region) bounds |= rect;
   bounds &= surface.rect();
   if (bounds.isEmpty()) return;
-  if (static_cast<qsizetype>(bounds.width()) * bounds.height() * 4 <= kMostBytes) {
+  if (FitsOneRequest(bounds)) {
     PutRect(surface, bounds, target);
   } else {
     for (const QRect& rect : region) {

@@ -38,6 +38,8 @@ class X11Flush final : public QObject {
   // rows.  Both the flushes of what was drawn and the exposures come here.
   // Nothing while the window is not exposed: its exposure puts it all.
   void Put(const QImage& surface, std::span<const QRect> region);
+  // Whether `rect` goes to the screen in one put.
+  static bool FitsOneRequest(const QRect& rect);
 
  private:
   X11Flush(QWidget& client, void* connection);

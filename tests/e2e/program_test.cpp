@@ -281,7 +281,8 @@ TEST_P(Program, LoadsACardFileThroughTheFileDialogTurnsTheCardAndExitsFromTheMen
 
   PressCard();
   Screen turned = Until([&](const Screen& screen) {
-    return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
+    return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom) &&
+           !SameRegion(loaded, screen, *origin, TextLeft, TextTop, TextRight, TextBottom);
   });
   EXPECT_FALSE(SameRegion(loaded, turned, *origin, TextLeft, TextTop, TextRight, TextBottom))
       << "the card was not turned over";
@@ -308,7 +309,8 @@ TEST_P(Program, InstantClicksTurnTheCardAndRunFlip) {
   // the keyboard back.
   session->InstantClick(origin->x + 200, origin->y + 200);
   Screen turned = Until([&](const Screen& screen) {
-    return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
+    return !SameRegion(loaded, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom) &&
+           !SameRegion(loaded, screen, *origin, TextLeft, TextTop, TextRight, TextBottom);
   });
   EXPECT_FALSE(SameRegion(loaded, turned, *origin, TextLeft, TextTop, TextRight, TextBottom))
       << "an instant click on the card did not turn it over";
@@ -340,7 +342,8 @@ TEST_P(Program, ClicksRightAfterAMessageBoxTurnTheCard) {
       PressCard();
     }
     Screen turned = Until([&](const Screen& screen) {
-      return !SameRegion(shown, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom);
+      return !SameRegion(shown, screen, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom) &&
+             !SameRegion(shown, screen, *origin, TextLeft, TextTop, TextRight, TextBottom);
     });
     EXPECT_FALSE(SameRegion(shown, turned, *origin, LabelLeft, LabelTop, LabelRight, LabelBottom))
         << "the click right after the message box did not turn the card";

@@ -27,17 +27,21 @@ void DrawFittedLine(QPainter& painter, QPaintDevice& device, const QFont& font, 
   const double scale = natural > width ? width / natural : 1.0;
   const double boxHeight = line.ascent() + line.descent();
   const QPointF start(anchor == Anchor::Centre ? -natural / 2 : 0.0, -boxHeight / 2);
-  if (scale == 1.0) {
-    // Most texts fit as they are: no change of the painter's state to
-    // write into the page.
-    line.draw(&painter, at + start);
-    return;
+  // The glyphs as the layout shaped them, drawn as they are: a line drawn
+  // through the layout would be shaped a second time.  A text that does
+  // not fit is drawn from its font at the smaller size, its glyphs'
+  // places scaled with it, so the painter's state never changes.
+  for (QGlyphRun run : line.glyphRuns()) {
+    if (scale != 1.0) {
+      QRawFont raw = run.rawFont();
+      raw.setPixelSize(raw.pixelSize() * scale);
+      run.setRawFont(raw);
+    }
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p = (start + p) * scale;
+    run.setPositions(positions);
+    painter.drawGlyphRun(at, run);
   }
-  painter.save();
-  painter.translate(at);
-  painter.scale(scale, scale);
-  line.draw(&painter, start);
-  painter.restore();
 }
 
 Numerals::Numerals(const QPaintDevice& device, const QFont& font) {

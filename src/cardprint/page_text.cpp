@@ -17,6 +17,9 @@ void DrawFittedLine(QPainter& painter, QPaintDevice& device, const QFont& font, 
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
+  // The glyphs shaped to measure the line are kept for drawing it; without
+  // the cache, the layout drops them at its end and shapes them again.
+  layout.setCacheEnabled(true);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   layout.endLayout();

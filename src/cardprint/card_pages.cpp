@@ -24,17 +24,20 @@ const QColor kCutLineColour(170, 170, 170);
 const QColor kNumberColour(110, 110, 110);
 
 // What every page uses, made once for the document: the text's font, the
-// digits' glyphs and the cut lines' pen.
+// digits' glyphs, the cut lines' pen, and the text gathered for a page
+// (with the smaller sizes of the font it made).
 struct PageTools {
   QFont text;
   Numerals numerals;
   QPen cut;
+  PageText page;
 };
 
 // A page's cards drawn in three passes, one painter pen each: the cut
-// lines as one set of rectangles, then the numbers, then the texts.
+// lines as one set of rectangles, then the numbers, then the texts, each
+// gathered to go to the page together.
 void DrawPage(QPainter& painter, QPagedPaintDevice& device, PaperSize paper, const PrintDeck& deck, int sheet,
-              Face face, const PageTools& tools) {
+              Face face, PageTools& tools) {
   const int first = sheet * CardsPerSheet;
   const int count = std::min(CardsPerSheet, deck.Cards() - first);
   auto units = [&](double mm) { return Units(device, mm); };
@@ -47,20 +50,22 @@ void DrawPage(QPainter& painter, QPagedPaintDevice& device, PaperSize paper, con
   painter.setPen(tools.cut);
   painter.drawRects(boxes, count);
 
-  painter.setPen(kNumberColour);
+  PageText& text = tools.page;
   const QPointF numberAt(units(kNumberInsetMm), units(kNumberRiseMm));
   for (int slot = 0; slot < count; ++slot) {
-    tools.numerals.Draw(painter, first + slot + 1, boxes[slot].topLeft() + numberAt);
+    tools.numerals.Add(text, first + slot + 1, boxes[slot].topLeft() + numberAt);
   }
+  painter.setPen(kNumberColour);
+  text.Draw(painter);
 
-  painter.setPen(Qt::black);
   const double textWidth = units(CardWidthMm) - 2 * units(kTextPaddingMm);
   for (int slot = 0; slot < count; ++slot) {
     const std::string side = deck.Side(first + slot, face == Face::Front ? 1 : 2);
-    DrawFittedLine(painter, device, tools.text,
-                   QString::fromUtf8(side.data(), static_cast<qsizetype>(side.size())), boxes[slot].center(),
-                   textWidth, Anchor::Centre);
+    text.AddFittedLine(device, tools.text, QString::fromUtf8(side.data(), static_cast<qsizetype>(side.size())),
+                       boxes[slot].center(), textWidth, Anchor::Centre);
   }
+  painter.setPen(Qt::black);
+  text.Draw(painter);
 }
 
 }  // namespace
@@ -68,7 +73,7 @@ void DrawPage(QPainter& painter, QPagedPaintDevice& device, PaperSize paper, con
 void DrawCardPages(QPainter& painter, QPagedPaintDevice& device, PaperSize paper, const PrintDeck& deck) {
   QPen cut(kCutLineColour);
   cut.setWidthF(Units(device, kCutLineMm));
-  const PageTools tools{PrintFont(kLargestTextPoints), Numerals(device, PrintFont(kNumberPoints)), cut};
+  PageTools tools{PrintFont(kLargestTextPoints), Numerals(device, PrintFont(kNumberPoints)), cut, {}};
   painter.setBrush(Qt::NoBrush);
   const int sheets = SheetsFor(deck.Cards());
   for (int sheet = 0; sheet < sheets; ++sheet) {

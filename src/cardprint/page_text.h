@@ -28,7 +28,7 @@ class PageText {
   // 1 at which it is at most `width` wide, with its line box centred
   // vertically on `at`: its middle at `at` (Centre) or its start there
   // (Left).  `device` is the painter's device, for the font's metrics.
-  // The text is shaped once.  Until Draw, `text` adds to the page's runs.
+  // The text is shaped once; its glyphs wait for Draw.
   void AddFittedLine(QPaintDevice& device, const QFont& font, const QString& text, QPointF at, double width,
                      Anchor anchor);
   // Adds `glyphs` of `raw`, each at its place on the page.

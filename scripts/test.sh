@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, and runs the whole test suite in both builds
 # (the Debian package's tests, labelled "package", in the plain build only:
 # they build the package themselves, with Debian's flags); then builds the
-# card file fuzzer with clang and runs it for a bounded time.
+# card file fuzzer and the card format fuzzers with clang and runs each
+# for a bounded time.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh" run test
@@ -14,7 +15,7 @@ cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANI
 cmake --build "$top/build-sanitize" -j"$jobs"
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA_FUZZ=ON \
   -DLEXMORA_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer
+cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer csv_fuzzer anki_fuzzer kvtml_fuzzer
 export QT_QPA_PLATFORM=offscreen
 status=0
 # The end-to-end tests get a second run when they fail.  They drive the

@@ -96,6 +96,8 @@ Table ReadAnki(std::string_view text) {
       if (*column < row.fields.size())
         row.fields.erase(row.fields.begin() + static_cast<std::ptrdiff_t>(*column));
     }
+    // A row of those columns alone holds no text: one empty field.
+    if (row.fields.empty()) row.fields.emplace_back();
     if (headers.html) {
       for (std::string& field : row.fields) field = HtmlToText(field);
     }

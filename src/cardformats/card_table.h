@@ -36,11 +36,14 @@ struct Table {
 };
 
 // The text encodings a text file may come in.
-enum class Encoding { Auto, Utf8, Windows1252 };
+enum class Encoding { Auto, Utf8, Windows1252, Utf16 };
 
 // A text file's bytes as UTF-8.  Auto takes UTF-8 when the bytes are, and
-// Windows-1252 otherwise; a byte-order mark is dropped.  `used` tells what
-// was taken.  Utf8 with bytes that are not UTF-8 gives nothing, and
+// Windows-1252 otherwise (every byte a character, the five bytes the set
+// leaves undefined as C1 controls); a byte-order mark is dropped.  Auto
+// also takes UTF-16 behind its byte-order mark, as spreadsheets save
+// "Unicode text" (`used` says Utf16).  `used` tells what was taken; Utf16
+// is never `wanted`.  Utf8 with bytes that are not UTF-8 gives nothing, and
 // `badLine` the line of the first such byte.
 std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
                                       std::size_t& badLine);
@@ -48,8 +51,9 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
 // What `auto` takes a file for, from its content (already UTF-8 for text
 // formats; the raw bytes are the same for XML) and its name, and for CSV
 // the separator: the one of ',', ';' and '\t' that gives every row the
-// same number of fields, at least two (preferring, among several, one
-// that gives two; a tie goes to the tab, then ',', then ';').  Rows whose
+// same number of fields, at least two (preferring, among several, the one
+// that cuts through no quoted text, then one that gives two; a tie goes to
+// the tab, then ',', then ';').  Rows whose
 // fields are all empty (a spreadsheet's empty rows, such as a lone ';')
 // are not weighed.  When no separator gives every row the same count, the
 // one on whose count of two or more the most rows agree is taken, so that
@@ -63,8 +67,8 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
 // kvtml; a first line '#separator:', '#html:' or '#columns:' (any case),
 // or for a name ending .txt any of Anki's headers among the '#' lines at
 // the top, is Anki's; a name ending .csv is CSV; text whose every line
-// holds a tab and no field starts with a quote is tab-separated; the rest
-// is CSV.  Only ASCII is looked at, so raw bytes do as well as UTF-8.
+// holds a tab and no field is quoted as CSV quotes ("a" or a quote
+// opened and not closed on its line) is tab-separated; the rest is CSV.  Only ASCII is looked at, so raw bytes do as well as UTF-8.
 struct Detected {
   Format format = Format::Tsv;
   char separator = '\t';
@@ -86,11 +90,10 @@ Table ReadTsv(std::string_view text);
 Table ReadCsv(std::string_view text, char separator);
 // Anki's text export: '#key:value' header lines at the top (separator,
 // html, columns; the guid, notetype, deck and tags columns they name are
-// dropped from each row), then '#' lines are comments, then rows as CSV
-// with the header's separator (or the guessed one).  With html:true each
-// field is the text a reader sees: tags dropped, <br> and the ends of
-// block elements a space, entities decoded (&nbsp; a plain space), runs
-// of white space one space, and no space at either end.
+// dropped from each row, and a row of nothing else is one empty field), then '#' lines are comments, then
+// rows as CSV with the header's separator (or the guessed one).  With html:true each field is the text a
+// reader sees: tags dropped, <br> and the ends of block elements a space, entities decoded (&nbsp; a plain
+// space), runs of white space one space, and no space at either end.
 Table ReadAnki(std::string_view text);
 // KWordQuiz's kvtml 2: a row for each entry in document order, its fields
 // the texts of its translations with ids "0" and "1", at the line of the

@@ -16,18 +16,45 @@ bool BlankLineAt(std::string_view text, std::size_t at) {
 
 // Moves `at` past the rest of its line and the line end.
 void SkipLine(std::string_view text, std::size_t& at, std::size_t& line) {
-  while (at < text.size() && LineEndAt(text, at) == 0) ++at;
+  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
   if (std::size_t end = LineEndAt(text, at)) {
     at += end;
     ++line;
   }
 }
 
-}  // namespace
+// The rows to make room for: one a line, up to a few more than a card
+// file holds (a file of blank lines must not reserve gigabytes).
+std::size_t RowsAtMost(std::string_view text) {
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                              std::count(text.begin(), text.end(), '\r'));
+  return std::min<std::size_t>(lines + 1, 1 << 16);
+}
 
-Table ReadDelimited(std::string_view text, const DelimitedOptions& options) {
-  Table table;
+// The bytes a scan stops at, as a table for speed.
+class Stops {
+ public:
+  explicit Stops(std::string_view bytes) {
+    for (char c : bytes) stop_[static_cast<unsigned char>(c)] = true;
+  }
+  std::size_t Next(std::string_view text, std::size_t at) const {
+    while (at < text.size() && !stop_[static_cast<unsigned char>(text[at])]) ++at;
+    return at;
+  }
+
+ private:
+  bool stop_[256] = {};
+};
+
+// The one scan under both reading and judging a separator: it tells
+// `sink` of each row's start, of each field's text in pieces and its end,
+// of each field quoted otherwise than RFC 4180 says, and of a quote never
+// closed (which ends the scan).
+template <class Sink>
+void Scan(std::string_view text, const DelimitedOptions& options, Sink& sink) {
   const char separator = options.separator;
+  const Stops fieldEnd(std::string{separator, '\r', '\n'});
+  const Stops quotedStop("\"\r\n");
   std::size_t at = 0;
   std::size_t line = options.firstLine;
   while (at < text.size()) {
@@ -35,52 +62,118 @@ Table ReadDelimited(std::string_view text, const DelimitedOptions& options) {
       SkipLine(text, at, line);
       continue;
     }
-    Row row;
-    row.line = line;
-    bool rowEnded = false;
-    while (!rowEnded) {
-      std::string field;
-      if (at < text.size() && text[at] == '"') {
+    sink.Row(line);
+    for (;;) {
+      const bool quoted = at < text.size() && text[at] == '"';
+      if (quoted) {
         const std::size_t opened = line;
         ++at;
-        bool closed = false;
-        while (at < text.size()) {
+        for (;;) {
+          const std::size_t stop = quotedStop.Next(text, at);
+          sink.Text(text.substr(at, stop - at));
+          at = stop;
+          if (at >= text.size()) return sink.Unclosed(opened);
           if (text[at] == '"') {
             if (at + 1 < text.size() && text[at + 1] == '"') {
-              field += '"';
+              sink.Text("\"");
               at += 2;
               continue;
             }
             ++at;
-            closed = true;
             break;
           }
-          if (std::size_t end = LineEndAt(text, at)) {
-            field.append(text.substr(at, end));
-            at += end;
-            ++line;
-            continue;
-          }
-          field += text[at++];
-        }
-        if (!closed) {
-          table.faults.push_back({opened, "a quote opened on this line is never closed"});
-          return table;
+          const std::size_t end = LineEndAt(text, at);
+          sink.Text(text.substr(at, end));
+          at += end;
+          ++line;
         }
       }
       // An unquoted field, or what follows a closing quote.
-      while (at < text.size() && text[at] != separator && LineEndAt(text, at) == 0) field += text[at++];
-      row.fields.push_back(std::move(field));
+      const std::size_t stop = fieldEnd.Next(text, at);
+      const std::string_view rest = text.substr(at, stop - at);
+      if ((quoted && !rest.empty()) || rest.find('"') != std::string_view::npos) sink.Stray();
+      sink.Text(rest);
+      sink.EndField();
+      at = stop;
       if (at < text.size() && text[at] == separator) {
         ++at;
-      } else {
-        SkipLine(text, at, line);
-        rowEnded = true;
+        continue;
       }
+      SkipLine(text, at, line);
+      break;
     }
-    table.rows.push_back(std::move(row));
   }
-  return table;
+}
+
+class TableSink {
+ public:
+  explicit TableSink(std::string_view text) { table_.rows.reserve(RowsAtMost(text)); }
+  void Row(std::size_t line) {
+    if (!table_.rows.empty()) fields_ = table_.rows.back().fields.size();
+    cardformats::Row& row = table_.rows.emplace_back();
+    row.line = line;
+    row.fields.reserve(fields_);
+    field_.clear();
+  }
+  void Text(std::string_view text) { field_.append(text); }
+  void EndField() {
+    table_.rows.back().fields.push_back(field_);
+    field_.clear();
+  }
+  void Stray() {}
+  void Unclosed(std::size_t line) {
+    table_.rows.pop_back();
+    table_.faults.push_back({line, "a quote opened on this line is never closed"});
+  }
+  Table Take() { return std::move(table_); }
+
+ private:
+  Table table_;
+  std::string field_;
+  std::size_t fields_ = 2;  // as many as the row before had
+};
+
+class ShapeSink {
+ public:
+  void Row(std::size_t) {
+    EndRow();
+    fields_ = 0;
+    empty_ = true;
+    open_ = true;
+  }
+  void Text(std::string_view text) { empty_ = empty_ && text.empty(); }
+  void EndField() { ++fields_; }
+  void Stray() { ++shape_.strayQuotes; }
+  // The row of a quote never closed counts with the field it ends in.
+  void Unclosed(std::size_t) { ++fields_; }
+  DelimitedShape Take() {
+    EndRow();
+    return std::move(shape_);
+  }
+
+ private:
+  void EndRow() {
+    if (open_ && !empty_) shape_.fieldCounts.push_back(fields_);
+    open_ = false;
+  }
+  DelimitedShape shape_;
+  std::size_t fields_ = 0;
+  bool empty_ = true;
+  bool open_ = false;
+};
+
+}  // namespace
+
+Table ReadDelimited(std::string_view text, const DelimitedOptions& options) {
+  TableSink sink(text);
+  Scan(text, options, sink);
+  return sink.Take();
+}
+
+DelimitedShape ShapeOf(std::string_view text, const DelimitedOptions& options) {
+  ShapeSink sink;
+  Scan(text, options, sink);
+  return sink.Take();
 }
 
 Table ReadCsv(std::string_view text, char separator) {
@@ -91,27 +184,27 @@ Table ReadCsv(std::string_view text, char separator) {
 
 Table ReadTsv(std::string_view text) {
   Table table;
-  table.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  table.rows.reserve(RowsAtMost(text));
+  const Stops fieldEnd("\t\r\n");
   std::size_t at = 0;
   std::size_t line = 1;
+  std::size_t fields = 2;
   while (at < text.size()) {
     if (BlankLineAt(text, at)) {
       SkipLine(text, at, line);
       continue;
     }
-    Row row;
+    Row& row = table.rows.emplace_back();
     row.line = line;
-    row.fields.reserve(2);
-    // A field is what lies up to the next tab or line end, taken whole.
+    row.fields.reserve(fields);
     for (;;) {
-      std::size_t end = text.find_first_of("\t\r\n", at);
-      if (end == std::string_view::npos) end = text.size();
-      row.fields.emplace_back(text.substr(at, end - at));
-      at = end;
+      const std::size_t stop = fieldEnd.Next(text, at);
+      row.fields.emplace_back(text.substr(at, stop - at));
+      at = stop;
       if (at >= text.size() || text[at] != '\t') break;
       ++at;
     }
-    table.rows.push_back(std::move(row));
+    fields = row.fields.size();
     SkipLine(text, at, line);
   }
   return table;

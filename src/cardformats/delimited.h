@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "cardformats/card_table.h"
 
@@ -25,6 +26,16 @@ struct DelimitedOptions {
 // give no row.  A quote never closed is a Fault at the line it opens on,
 // and its row is not given.
 Table ReadDelimited(std::string_view text, const DelimitedOptions& options);
+
+// What a separator makes of the text, without the text: the number of
+// fields of each row whose fields are not all empty, and the count of
+// fields quoted otherwise than RFC 4180 says (a quote inside an unquoted
+// field, or text behind a closing quote).
+struct DelimitedShape {
+  std::vector<std::size_t> fieldCounts;
+  std::size_t strayQuotes = 0;
+};
+DelimitedShape ShapeOf(std::string_view text, const DelimitedOptions& options);
 
 // The separator DetectFormat chooses (see card_table.h), for text in which
 // '#' lines may be comments.

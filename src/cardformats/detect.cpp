@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <optional>
 
 #include "cardformats/card_table.h"
 #include "cardformats/delimited.h"
@@ -84,14 +85,26 @@ bool IsKvtmlContent(std::string_view text) {
   return StartsWith(text, "<?xml") || StartsWith(text, "<kvtml");
 }
 
+// Whether a field is written the way CSV quotes: it starts with a quote
+// and ends with one, or has no other and so goes on to a later line.  A
+// quote that only begins a text ("Hund" (m.)) is not quoting.
+bool LooksQuoted(std::string_view field) {
+  if (field.empty() || field.front() != '"') return false;
+  return (field.size() >= 2 && field.back() == '"') || field.find('"', 1) == std::string_view::npos;
+}
+
 // Tab-separated text with no quoting: every line that is not blank holds a
-// tab, and no field starts with a quote.
+// tab, and no field is quoted as CSV quotes.
 bool IsTabSeparated(const std::vector<std::string_view>& lines) {
   bool any = false;
   for (std::string_view line : lines) {
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     if (line.find('\t') == std::string_view::npos) return false;
-    if (line.front() == '"' || line.find("\t\"") != std::string_view::npos) return false;
+    for (std::size_t begin = 0; begin <= line.size();) {
+      std::size_t end = std::min(line.find('\t', begin), line.size());
+      if (LooksQuoted(line.substr(begin, end - begin))) return false;
+      begin = end + 1;
+    }
     any = true;
   }
   return any;
@@ -106,23 +119,24 @@ struct Judged {
   std::size_t rows = 0;      // rows that are not all empty
   std::size_t agreeing = 0;  // of those, the rows with the most common count of two or more fields
   std::size_t count = 0;     // that count
+  std::size_t strayQuotes = 0;
+  bool All() const { return agreeing > 0 && agreeing == rows; }
 };
 
 Judged Judge(std::string_view text, char separator, bool comments) {
   DelimitedOptions options;
   options.separator = separator;
   options.comments = comments;
+  const DelimitedShape shape = ShapeOf(text, options);
   Judged judged;
+  judged.rows = shape.fieldCounts.size();
+  judged.strayQuotes = shape.strayQuotes;
   std::map<std::size_t, std::size_t> rowsWithCount;
-  for (const Row& row : ReadDelimited(text, options).rows) {
-    bool empty =
-        std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); });
-    if (empty) continue;
-    ++judged.rows;
-    if (row.fields.size() >= 2) ++rowsWithCount[row.fields.size()];
+  for (std::size_t count : shape.fieldCounts) {
+    if (count >= 2) ++rowsWithCount[count];
   }
   for (auto [count, rows] : rowsWithCount) {
-    // A tie between counts goes to two fields, the first in the map.
+    // A tie between counts goes to the smaller, two fields first.
     if (rows > judged.agreeing) {
       judged.agreeing = rows;
       judged.count = count;
@@ -131,23 +145,29 @@ Judged Judge(std::string_view text, char separator, bool comments) {
   return judged;
 }
 
+// Whether `a` fits the text better than `b`.  Every row the same count
+// comes first; then fields quoted as RFC 4180 says (a separator that cuts
+// through quoted text leaves quotes astray); then two fields.  When no
+// separator gives every row the same count, the most rows agreeing.
+bool Better(const Judged& a, const Judged& b) {
+  if (a.All() != b.All()) return a.All();
+  if (!a.All() && a.agreeing != b.agreeing) return a.agreeing > b.agreeing;
+  if (a.strayQuotes != b.strayQuotes) return a.strayQuotes < b.strayQuotes;
+  if (a.All() && (a.count == 2) != (b.count == 2)) return a.count == 2;
+  return false;
+}
+
 }  // namespace
 
 char GuessSeparator(std::string_view text, bool comments) {
   char best = ',';
-  int bestRank = -1;
-  std::size_t bestAgreeing = 0;
+  std::optional<Judged> bestJudged;
   for (char separator : kSeparators) {
     Judged judged = Judge(text, separator, comments);
     if (judged.agreeing == 0) continue;
-    // Every row the same: first with two fields, then with more; otherwise
-    // the separator on which the most rows agree.
-    bool all = judged.agreeing == judged.rows;
-    int rank = all ? (judged.count == 2 ? 2 : 1) : 0;
-    if (rank > bestRank || (rank == bestRank && rank == 0 && judged.agreeing > bestAgreeing)) {
+    if (!bestJudged || Better(judged, *bestJudged)) {
       best = separator;
-      bestRank = rank;
-      bestAgreeing = judged.agreeing;
+      bestJudged = judged;
     }
   }
   return best;

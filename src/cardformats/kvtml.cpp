@@ -2,9 +2,13 @@
 #include <pugixml.hpp>
 
 #include <iterator>
+#include <optional>
+
+#include "cardcore/windows1252.h"
 
 #include "cardformats/card_table.h"
 #include "cardformats/lines.h"
+#include "cardformats/utf16.h"
 
 namespace cardformats {
 namespace {
@@ -17,6 +21,21 @@ std::string TextOf(pugi::xml_node translation) {
     if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) text += part.value();
   }
   return text;
+}
+
+// A file in Latin-1 or UTF-16 as UTF-8 (as pugixml reads it, a
+// byte-order mark dropped); nothing for a file in UTF-8 or another.
+std::optional<std::string> InUtf8(std::string_view bytes, pugi::xml_encoding encoding) {
+  if (encoding == pugi::encoding_latin1) {
+    std::string text;
+    for (char c : bytes) windows1252::AppendUtf8(text, static_cast<unsigned char>(c));
+    return text;
+  }
+  if (encoding != pugi::encoding_utf16_le && encoding != pugi::encoding_utf16_be) return std::nullopt;
+  const bool little = encoding == pugi::encoding_utf16_le;
+  const std::string_view mark = little ? std::string_view("\xFF\xFE") : std::string_view("\xFE\xFF");
+  if (bytes.substr(0, 2) == mark) bytes.remove_prefix(2);
+  return Utf16ToUtf8(bytes, little);
 }
 
 pugi::xml_node Translation(pugi::xml_node entry, std::string_view id) {
@@ -34,8 +53,15 @@ Table ReadKvtml(std::string_view bytes) {
   // Character data of white space alone is kept where it is an element's
   // only content: a side may be spaces.
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+  pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+  // pugixml's offsets are in the UTF-8 it made of a file in another
+  // encoding: the file is made UTF-8 here and read again, so that lines
+  // are counted in the text the offsets are in.
+  std::optional<std::string> utf8 = InUtf8(bytes, parsed.encoding);
+  if (utf8) {
+    bytes = *utf8;
+    parsed = document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+  }
   if (!parsed) {
     table.faults.push_back({LineOf(bytes, static_cast<std::size_t>(parsed.offset)),
                             std::string("the XML is not well formed: ") + parsed.description()});

@@ -19,35 +19,37 @@ using cardformats::Format;
 // the input cannot be read at all.
 bool ReadRows(const ImportOptions& options, const std::string& name, const std::string& bytes,
               cardformats::Table& table) {
-  // What the file is: told by its name and its ASCII, which UTF-8 and
-  // Windows-1252 write alike, so the bytes tell it before they are decoded.
-  const bool automatic = options.format == "auto";
-  cardformats::Detected detected;
-  if (automatic) {
-    detected = cardformats::DetectFormat(bytes, options.input == "-" ? "" : options.input);
-    Say("", "reading " + name + " as " + detected.description);
-  } else if (options.format == "kvtml") {
-    detected.format = Format::Kvtml;
-  } else if (options.format == "csv") {
-    detected = {Format::Csv, cardformats::GuessSeparator(bytes), ""};
-  } else {
-    detected.format = options.format == "anki" ? Format::Anki : Format::Tsv;
-  }
-  // XML names its own encoding.
-  if (detected.format == Format::Kvtml) {
-    table = cardformats::ReadKvtml(bytes);
-    return true;
-  }
   cardformats::Encoding wanted = options.encoding == "utf-8"          ? cardformats::Encoding::Utf8
                                  : options.encoding == "windows-1252" ? cardformats::Encoding::Windows1252
                                                                       : cardformats::Encoding::Auto;
   cardformats::Encoding used = wanted;
   std::size_t badLine = 0;
-  std::optional<std::string> text = cardformats::DecodeText(bytes, wanted, used, badLine);
+  // XML names its own encoding: a vocabulary file is read from its bytes.
+  std::optional<std::string> text;
+  if (options.format != "kvtml") text = cardformats::DecodeText(bytes, wanted, used, badLine);
+  // What the file is, told by its name and its text.
+  const bool automatic = options.format == "auto";
+  const std::string_view fileName = options.input == "-" ? std::string_view() : std::string_view(options.input);
+  cardformats::Detected detected;
+  if (automatic) {
+    detected = cardformats::DetectFormat(text ? *text : bytes, fileName);
+    Say("", "reading " + name + " as " + detected.description);
+  } else if (options.format == "kvtml") {
+    detected.format = Format::Kvtml;
+  } else if (options.format == "csv") {
+    detected = {Format::Csv, text ? cardformats::GuessSeparator(*text) : ',', ""};
+  } else {
+    detected.format = options.format == "anki" ? Format::Anki : Format::Tsv;
+  }
+  if (detected.format == Format::Kvtml) {
+    table = cardformats::ReadKvtml(bytes);
+    return true;
+  }
   if (!text) {
     Say(name, badLine, "not UTF-8 (--encoding=windows-1252 reads it as Windows-1252)");
     return false;
   }
+  if (used == cardformats::Encoding::Utf16) Say(name, "UTF-16, as its byte-order mark says");
   if (wanted == cardformats::Encoding::Auto && used == cardformats::Encoding::Windows1252) {
     Say(name, "not UTF-8; reading it as Windows-1252");
   }

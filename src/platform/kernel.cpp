@@ -565,6 +565,23 @@ bool Sync(Handle& handle) {
   return true;
 }
 
+// Makes the freshly opened `handle` the empty replacement of `target`
+// (which names no file yet when `ofNothing`); false, with the handle closed
+// and the reason kept, when it cannot be emptied.
+bool EmptiedAsReplacement(Handle& handle, const std::string& target, bool ofNothing) {
+  handle.replaces = target;
+  handle.replacesNothing = ofNothing;
+  if (::ftruncate(handle.fd, 0) != 0) {
+    int reason = errno;
+    _lclose(handle.fd);
+    lastError = reason;
+    return false;
+  }
+  handle.length = 0;
+  Tell(Change::Create, handle.path, FileId(handle));
+  return true;
+}
+
 }  // namespace
 
 platform_file_events::Watcher* platform_file_events::SetWatcher(Watcher* installed) {
@@ -804,15 +821,7 @@ HFILE _lcreatreplacement(const char* path) {
   if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
   Handle* handle = Register(fd, true, true, replacement, true);
   if (handle == nullptr) return HFILE_ERROR;
-  handle->replaces = target;
-  if (::ftruncate(fd, 0) != 0) {
-    int reason = errno;
-    _lclose(fd);
-    lastError = reason;
-    return HFILE_ERROR;
-  }
-  handle->length = 0;
-  Tell(Change::Create, handle->path, FileId(*handle));
+  if (!EmptiedAsReplacement(*handle, target, false)) return HFILE_ERROR;
   // The card file's owner and permissions: the owner only where the
   // process may give it (as root), or the file stays the user's own; the
   // permissions always.
@@ -869,17 +878,7 @@ HFILE _lcreatnew(const char* path, UINT waitMilliseconds) {
       _lclose(fd);
       continue;
     }
-    handle->replaces = target.string();
-    handle->replacesNothing = true;
-    if (::ftruncate(fd, 0) != 0) {
-      int reason = errno;
-      _lclose(fd);
-      lastError = reason;
-      return HFILE_ERROR;
-    }
-    handle->length = 0;
-    Tell(Change::Create, handle->path, FileId(*handle));
-    return fd;
+    return EmptiedAsReplacement(*handle, target.string(), true) ? fd : HFILE_ERROR;
   }
 }
 

@@ -119,19 +119,4 @@ std::string Bytes(const fs::path& path) {
   return bytes.str();
 }
 
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
-}
-
-Folder::Folder() {
-  std::string pattern = (fs::temp_directory_path() / "lexmora-cards-XXXXXX").string();
-  path_ = ::mkdtemp(pattern.data());
-}
-
-Folder::~Folder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 }  // namespace cardtool_test

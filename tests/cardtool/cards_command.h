@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/card_fixtures.h"
+
 namespace cardtool_test {
 
 struct Run {
@@ -29,21 +31,11 @@ pid_t StartCards(const std::vector<std::string>& arguments, const std::filesyste
 std::string Record(const std::string& side1, const std::string& side2);
 // The bytes of `path`, or "<none>" when it cannot be read.
 std::string Bytes(const std::filesystem::path& path);
-void Write(const std::filesystem::path& path, const std::string& bytes);
+inline void Write(const std::filesystem::path& path, const std::string& bytes) {
+  support::WriteFileBytes(path, bytes);
+}
 
-// A folder of its own under the system's temporary folder, removed with
-// the object.
-class Folder {
- public:
-  Folder();
-  ~Folder();
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+// A folder of a test's own, removed with the object.
+using Folder = support::ScratchDirectory;
 
 }  // namespace cardtool_test

@@ -140,6 +140,14 @@ TEST(Import, EncodingsAreTakenAsSaidOrAsTheBytesShow) {
   EXPECT_NE(strict.err.find("latin.csv:1: not UTF-8"), std::string::npos) << strict.err;
   EXPECT_EQ(Bytes(folder / "strict.LXM"), "<none>");
 
+  // "Unicode text" as spreadsheets save it: UTF-16 behind its mark.
+  Write(folder / "unicode.txt", std::string("\xFF\xFEu\0n\0o\0\t\0\xE9\0\n\0", 14));
+  auto wide = Cards({"import", "unicode.txt", "wide.LXM"}, folder.Path());
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  EXPECT_NE(wide.err.find("lexmora-cards: unicode.txt: UTF-16, as its byte-order mark says\n"),
+            std::string::npos);
+  EXPECT_EQ(Bytes(folder / "wide.LXM"), Record("uno", "\xE9"));
+
   // A byte-order mark is no part of the first side.
   auto marked = Cards({"import", "--format=tsv", "-", "marked.LXM"}, folder.Path(), "\xEF\xBB\xBFone\tuno\n");
   ASSERT_EQ(marked.status, 0) << marked.err;

@@ -1,0 +1,53 @@
+// Any bytes as a kvtml file; and the input's bytes as the texts of a kvtml
+// file of cards.
+//
+// Besides crashes, sanitizer reports and hangs, this fails when
+// - a row is not at a later line than the one before, or past the end, or
+//   a fault is at no line of the file;
+// - the rows that are cards, written as kvtml, are read back as other
+//   cards (or with a fault);
+// - cards made of the input's UTF-8 lines, written as kvtml, are read
+//   back as others.
+#include <cstdint>
+
+#include "cardcore/windows1252.h"
+#include "cardformats/card_table.h"
+#include "fuzz/table_checks.h"
+
+namespace {
+
+constexpr char kFuzzer[] = "kvtml fuzzer";
+
+void CheckWritten(const std::vector<cardformats::CardText>& cards) {
+  fuzz_checks::CheckSameCards(kFuzzer, "kvtml", cardformats::ReadKvtml(cardformats::WriteKvtml(cards, "T")),
+                              cards);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  cardformats::Table table = cardformats::ReadKvtml(bytes);
+  fuzz_checks::CheckLines(kFuzzer, table, bytes);
+  // A side is a C string in the XML tree: it holds no NUL.
+  std::vector<cardformats::CardText> cards = fuzz_checks::Cards(table, std::string_view("\0", 1));
+  std::erase_if(cards, [](const cardformats::CardText& card) {
+    return !windows1252::IsUtf8(card.side1) || !windows1252::IsUtf8(card.side2);
+  });
+  CheckWritten(cards);
+
+  // The input as the Windows-1252 texts of cards, two lines a card.
+  std::vector<cardformats::CardText> made;
+  const std::string text = windows1252::ToUtf8(bytes);
+  std::vector<std::string> sides(1);
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      sides.emplace_back();
+    } else if (c != '\0') {
+      sides.back() += c;
+    }
+  }
+  for (std::size_t i = 0; i + 1 < sides.size(); i += 2) made.push_back({sides[i], sides[i + 1]});
+  CheckWritten(made);
+  return 0;
+}

@@ -30,5 +30,5 @@ export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrac
 ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -LE 'package|e2e' || status=1
 ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs" -L e2e --repeat until-pass:2 || status=1
 unset ASAN_OPTIONS UBSAN_OPTIONS
-ctest --test-dir "$top/build-fuzz" --output-on-failure || status=1
+ctest --test-dir "$top/build-fuzz" --output-on-failure -j"$jobs" || status=1
 exit $status

@@ -96,7 +96,9 @@ TEST(PrintSafety, KilledAtRandomMomentsLeavesTheEarlierPdfOrTheWholeNewOne) {
 
 TEST(PrintSafety, InterruptedLeavesNoFile) {
   ScratchFolder folder;
-  WriteFile(folder / "deck.LXM", LargeDeck(8000, "word"));
+  // The largest deck, so that printing is still under way when the signal
+  // comes (8000 short cards take less than the wait below).
+  WriteFile(folder / "deck.LXM", LargeDeck(32767, "word"));
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const pid_t child = StartPrint(folder / "deck.LXM", folder / "out.pdf");

@@ -126,7 +126,9 @@ class TopicText final : public QAccessibleWidget, public QAccessibleTextInterfac
     return QAccessibleWidget::indexOfChild(child);
   }
 
-  // The text: offsets are the document's cursor positions.
+  // The text: offsets are the document's cursor positions.  The widget's
+  // own texts (name, description) stay as QAccessibleWidget gives them.
+  using QAccessibleWidget::text;
   void selection(int index, int* startOffset, int* endOffset) const override {
     const QTextCursor cursor = Browser()->textCursor();
     const bool selected = index == 0 && cursor.hasSelection();

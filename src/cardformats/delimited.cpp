@@ -2,6 +2,7 @@
 #include "cardformats/delimited.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cardformats/lines.h"
 
@@ -26,9 +27,17 @@ void SkipLine(std::string_view text, std::size_t& at, std::size_t& line) {
 // The rows to make room for: one a line, up to a few more than a card
 // file holds (a file of blank lines must not reserve gigabytes).
 std::size_t RowsAtMost(std::string_view text) {
-  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
-                                              std::count(text.begin(), text.end(), '\r'));
-  return std::min<std::size_t>(lines + 1, 1 << 16);
+  if (text.empty()) return 1;
+  // Counted with the C library's search, which looks at many bytes a step.
+  const auto count = [&](char end) {
+    std::size_t found = 0;
+    for (const char* at = text.data(); const void* hit = std::memchr(at, end, text.data() + text.size() - at);
+         ++found) {
+      at = static_cast<const char*>(hit) + 1;
+    }
+    return found;
+  };
+  return std::min<std::size_t>(count('\n') + count('\r') + 1, 1 << 16);
 }
 
 // The bytes a scan stops at, as a table for speed.

@@ -9,9 +9,16 @@ std::size_t SideTextLength(const char* field) { return ::strnlen(field, SideFiel
 
 bool HasTerminator(const SideField& field) { return SideTextLength(field.data()) < SideFieldSize; }
 
-std::string_view ShownText(const SideField& field) {
-  return std::string_view(field.data(), std::min(SideTextLength(field.data()), ShownSideText));
+std::string_view SideBytes(std::string_view record, int side) {
+  const std::size_t from = side == 1 ? 0 : SideFieldSize;
+  return record.size() <= from ? std::string_view() : record.substr(from, SideFieldSize);
 }
+
+std::string_view SideText(std::string_view field) {
+  return field.substr(0, std::min(field.find('\0'), field.size()));
+}
+
+std::string_view ShownText(std::string_view field) { return SideText(field).substr(0, ShownSideText); }
 
 SideField MakeSideField(std::string_view text) {
   SideField field{};

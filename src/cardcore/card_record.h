@@ -43,9 +43,19 @@ constexpr std::int64_t CardsInLength(std::int64_t length) {
 std::size_t SideTextLength(const char* field);
 // Whether a side field holds its terminating NUL.
 bool HasTerminator(const SideField& field);
+// The bytes a card file holds of side `side` (1 or 2) of the card at
+// `record`, which may be short: a card the file ends inside.  The bytes it
+// lacks read as empty, as the window reads them.
+std::string_view SideBytes(std::string_view record, int side);
+// The text of a side field, or of what a file holds of one: the bytes
+// before its first NUL, all of them when it has none.
+std::string_view SideText(std::string_view field);
 // The text the window shows of a side field: its text, cut to the
 // ShownSideText characters the card shows.
-std::string_view ShownText(const SideField& field);
+std::string_view ShownText(std::string_view field);
+inline std::string_view ShownText(const SideField& field) {
+  return ShownText(std::string_view(field.data(), field.size()));
+}
 
 // A side field for a new card: `text`, its NUL, and zeros behind it.
 // `text` holds fewer than SideFieldSize bytes and no NUL.

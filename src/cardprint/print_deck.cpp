@@ -1,7 +1,6 @@
 #include "cardprint/print_deck.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "cardcore/card_record.h"
 #include "cardcore/windows1252.h"
@@ -16,11 +15,9 @@ PrintDeck::PrintDeck(std::string bytes) : bytes_(std::move(bytes)) {
 }
 
 std::string PrintDeck::Side(int card, int side) const {
-  const std::size_t start = static_cast<std::size_t>(card) * CardRecordSize;
-  const std::size_t have = std::min<std::size_t>(CardRecordSize, bytes_.size() - start);
-  cardcore::CardRecord record;
-  std::memcpy(&record, bytes_.data() + start, have);
-  return windows1252::ToUtf8(cardcore::ShownText(side == 1 ? record.side1 : record.side2));
+  const std::string_view record =
+      std::string_view(bytes_).substr(static_cast<std::size_t>(card) * CardRecordSize, CardRecordSize);
+  return windows1252::ToUtf8(cardcore::ShownText(cardcore::SideBytes(record, side)));
 }
 
 std::string PrintDeck::Problem() const {

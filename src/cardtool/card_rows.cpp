@@ -30,21 +30,34 @@ bool PlainAscii(const std::string& text) {
 
 std::string SideProblem(const std::string& utf8, int side, std::string& bytes) {
   bytes.clear();
+  char32_t missing = 0;  // the first character Windows-1252 has no byte for
+  std::size_t at = 0;
+  cardcore::SideFault fault = cardcore::SideFault::None;
   if (PlainAscii(utf8)) {
+    // Printable ASCII is shown as it is: only its length can be wrong.
     bytes = utf8;
+    if (bytes.size() > cardcore::MaxSideText) fault = cardcore::SideFault::TooLong;
   } else {
     for (windows1252::Utf8Reader reader(utf8); !reader.AtEnd();) {
       const char32_t c = reader.Next();
-      if (c == '\n' || c == '\r') return "a side holds one line";
       const int byte = windows1252::ByteOf(c);
-      if (byte < 0) return NameOf(c) + " cannot be stored in a card file";
-      if (!cardcore::IsShowable(static_cast<unsigned char>(byte))) {
-        return NameOf(c) + " cannot be shown on a card";
+      if (byte < 0) {
+        missing = c;
+        break;
       }
       bytes += static_cast<char>(byte);
     }
+    // The card's own checks, on the bytes up to that character: whatever
+    // they find comes before it.
+    fault = cardcore::CheckSideBytes(bytes, &at);
   }
-  if (bytes.size() > cardcore::MaxSideText) {
+  if (fault == cardcore::SideFault::LineBreak) return "a side holds one line";
+  if (fault == cardcore::SideFault::Unshowable) {
+    return NameOf(windows1252::CharacterOf(static_cast<unsigned char>(bytes[at]))) +
+           " cannot be shown on a card";
+  }
+  if (missing != 0) return NameOf(missing) + " cannot be stored in a card file";
+  if (fault == cardcore::SideFault::TooLong) {
     return "side " + std::to_string(side) + " has " + std::to_string(bytes.size()) +
            " characters; a side holds at most " + std::to_string(cardcore::MaxSideText);
   }

@@ -11,23 +11,22 @@ namespace {
 using cardcore::CardRecordSize;
 using cardcore::SideFieldSize;
 
-std::string Format(const char* pattern, long long a, long long b = 0) {
+std::string Format(const char* pattern, long long a, long long b = 0, long long c = 0) {
   char text[160];
-  std::snprintf(text, sizeof text, pattern, a, b);
+  std::snprintf(text, sizeof text, pattern, a, b, c);
   return text;
 }
 
 // The problems of one side field, `present` of whose bytes the file holds.
 void SideProblems(std::string_view field, std::int64_t card, std::int64_t at, int side,
                   std::vector<DeckProblem>& out) {
-  const std::size_t length = std::min(field.find('\0'), field.size());
-  const bool ended = length < field.size();
+  const std::string_view text = cardcore::SideText(field);
+  const bool ended = text.size() < field.size();
   if (!ended && field.size() == static_cast<std::size_t>(SideFieldSize)) {
     out.push_back({DeckProblem::NoTerminator, card, at, side,
                    Format("side %lld has no terminating NUL; the window shows its first %lld bytes", side,
                           static_cast<long long>(cardcore::ShownSideText))});
   }
-  const std::string_view text = field.substr(0, length);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (!cardcore::IsShowable(byte)) {
@@ -38,8 +37,8 @@ void SideProblems(std::string_view field, std::int64_t card, std::int64_t at, in
   }
   if (ended && text.size() > cardcore::MaxSideText) {
     out.push_back({DeckProblem::TooLong, card, at, side,
-                   Format("side %lld has %lld characters; a side holds at most 36", side,
-                          static_cast<long long>(text.size()))});
+                   Format("side %lld has %lld characters; a side holds at most %lld", side,
+                          static_cast<long long>(text.size()), static_cast<long long>(cardcore::MaxSideText))});
   }
 }
 
@@ -61,10 +60,8 @@ std::vector<DeckProblem> FindProblems(std::string_view bytes) {
           {DeckProblem::PartialCard, card, start, 0,
            Format("the file ends inside this card: %lld of its %lld bytes", record.size(), CardRecordSize)});
     }
-    const std::string_view side1 = record.substr(0, SideFieldSize);
-    const std::string_view side2 = record.size() > static_cast<std::size_t>(SideFieldSize)
-                                       ? record.substr(SideFieldSize)
-                                       : std::string_view();
+    const std::string_view side1 = cardcore::SideBytes(record, 1);
+    const std::string_view side2 = cardcore::SideBytes(record, 2);
     SideProblems(side1, card, start, 1, out);
     SideProblems(side2, card, start + SideFieldSize, 2, out);
     const auto empty = [](std::string_view field) { return field.empty() || field[0] == '\0'; };

@@ -14,17 +14,6 @@
 namespace cardtool {
 namespace {
 
-// The Windows-1252 text of side `side` of the card at `record` (fewer than
-// 190 bytes for a card the file ends inside), as the window shows it: what
-// the file holds of the side field, the rest of it read as empty.
-std::string_view ShownSide(std::string_view record, int side) {
-  const std::size_t from = side == 1 ? 0 : cardcore::SideFieldSize;
-  if (record.size() <= from) return {};
-  const std::string_view present = record.substr(from, cardcore::SideFieldSize);
-  const std::size_t length = std::min({present.find('\0'), present.size(), cardcore::ShownSideText});
-  return present.substr(0, length);
-}
-
 // What `format` cannot carry in a side, or empty.
 std::string Uncarried(std::string_view text, const std::string& format) {
   if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; })) {
@@ -51,7 +40,8 @@ Status Export(const ExportOptions& options) {
   Status status = kDone;
   for (std::size_t at = 0, card = 1; at < bytes.size(); at += cardcore::CardRecordSize, ++card) {
     const std::string_view record = std::string_view(bytes).substr(at, cardcore::CardRecordSize);
-    const std::string_view side1 = ShownSide(record, 1), side2 = ShownSide(record, 2);
+    const std::string_view side1 = cardcore::ShownText(cardcore::SideBytes(record, 1));
+    const std::string_view side2 = cardcore::ShownText(cardcore::SideBytes(record, 2));
     for (int side = 1; side <= 2; ++side) {
       std::string why = Uncarried(side == 1 ? side1 : side2, options.format);
       if (why.empty()) continue;

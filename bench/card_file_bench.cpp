@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/tarnwick_window.h"
-#include "cardfile/card_access.h"
-#include "cardfile/card_file.h"
-#include "cardfile/card_search.h"
-#include "cardfile/deck_rewrite.h"
 #include "platform/file_events.h"
 #include "platform/kernel.h"
 #include "support/card_fixtures.h"
+#include "window/app/globals.h"
+#include "window/app/tarnwick_window.h"
+#include "window/cardfile/card_access.h"
+#include "window/cardfile/card_file.h"
+#include "window/cardfile/card_search.h"
+#include "window/cardfile/deck_rewrite.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "cardcore/card_record.h"
-#include "cardcore/windows1252.h"
+#include "core/card_record.h"
+#include "core/windows1252.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/tarnwick_window.h"
-#include "buttonbar/button_bar.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "qt/window_handle.h"
 #include "support/window_driver.h"
+#include "window/app/globals.h"
+#include "window/app/tarnwick_window.h"
+#include "window/buttonbar/button_bar.h"
 
 namespace {
 

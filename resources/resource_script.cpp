@@ -2,11 +2,11 @@
 // menus and dialogs from.  Positions and sizes are in dialog units.
 #include <array>
 
-#include "app/command_ids.h"
 #include "platform/dialog_ids.h"
 #include "platform/entry.h"
 #include "platform/resource.h"
 #include "resources/resource_script.h"
+#include "window/app/command_ids.h"
 
 namespace {
 

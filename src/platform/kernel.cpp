@@ -68,7 +68,7 @@
 #include <utility>
 #include <vector>
 
-#include "cardcore/windows1252.h"
+#include "core/windows1252.h"
 #include "platform/file_events.h"
 #include "platform/testing.h"
 

@@ -11,8 +11,8 @@
 //   other cards, or that file is not told as Anki's.
 #include <cstdint>
 
-#include "cardformats/card_table.h"
-#include "cardformats/html_text.h"
+#include "command/formats/card_table.h"
+#include "command/formats/html_text.h"
 #include "fuzz/table_checks.h"
 
 namespace {

@@ -28,12 +28,6 @@
 #include <string>
 #include <system_error>
 
-#include "app/command_ids.h"
-#include "app/globals.h"
-#include "app/tarnwick_window.h"
-#include "cardfile/card_file.h"
-#include "cards/card_click.h"
-#include "cards/deck_model.h"
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
@@ -41,6 +35,12 @@
 #include "support/program_state.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
+#include "window/app/command_ids.h"
+#include "window/app/globals.h"
+#include "window/app/tarnwick_window.h"
+#include "window/cardfile/card_file.h"
+#include "window/cards/card_click.h"
+#include "window/cards/deck_model.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // - Windows-1252 decoding gives anything but UTF-8.
 #include <cstdint>
 
-#include "cardcore/windows1252.h"
-#include "cardformats/card_table.h"
+#include "command/formats/card_table.h"
+#include "core/windows1252.h"
 #include "fuzz/table_checks.h"
 
 namespace {

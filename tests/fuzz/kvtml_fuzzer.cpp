@@ -10,8 +10,8 @@
 //   back as others.
 #include <cstdint>
 
-#include "cardcore/windows1252.h"
-#include "cardformats/card_table.h"
+#include "command/formats/card_table.h"
+#include "core/windows1252.h"
 #include "fuzz/table_checks.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cardformats/card_table.h"
-#include "cardformats/lines.h"
+#include "command/formats/card_table.h"
+#include "command/formats/lines.h"
 
 namespace fuzz_checks {
 

@@ -1,22 +1,21 @@
 # Fails when the code the companion command is built from reaches Qt or the
-# window: the card-file core (src/cardcore/), the file layer
+# window: what both programs share (src/core/), the file layer
 # (src/platform/kernel.cpp, file_names.cpp), the card formats
-# (src/cardformats/) and the command (src/cardtool/), with every project
-# header they include, directly or through another.  None of them may
-# include a Qt header (<Q...>) or the layer's adapter (src/platform/qt/),
-# nor the window's folders (app/, cardfile/, cards/, buttonbar/, paint/).
-# The printing part, src/cardprint/, may use Qt: it is not followed.
+# (src/command/formats/) and the command line (src/command/cli/), with every
+# project header they include, directly or through another.  None of them
+# may include a Qt header (<Q...>) or the layer's adapter
+# (src/platform/qt/), nor the window (src/window/).  The printing program,
+# src/command/print/, may use Qt: it is not followed.
 # Run as: cmake -DSOURCE_DIR=<top> -P plain_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 set(src ${SOURCE_DIR}/src)
 # Where "NAME.h" is looked for, as the build's include paths give it.
 set(bases ${src} ${src}/platform/include)
-set(window_folders "app|cardfile|cards|buttonbar|paint")
 
 file(GLOB_RECURSE pending LIST_DIRECTORIES false
-  ${src}/cardcore/*.h ${src}/cardcore/*.cpp
-  ${src}/cardformats/*.h ${src}/cardformats/*.cpp
-  ${src}/cardtool/*.h ${src}/cardtool/*.cpp)
+  ${src}/core/*.h ${src}/core/*.cpp
+  ${src}/command/formats/*.h ${src}/command/formats/*.cpp
+  ${src}/command/cli/*.h ${src}/command/cli/*.cpp)
 list(APPEND pending ${src}/platform/kernel.cpp ${src}/platform/file_names.cpp)
 
 set(seen "")
@@ -39,14 +38,14 @@ while(pending)
       continue()
     endif()
     set(included ${CMAKE_MATCH_1})
-    if(included MATCHES "^(${window_folders})/")
+    if(included MATCHES "^window/")
       string(APPEND offenders "  ${name}: ${line} (the window)\n")
       continue()
     endif()
     foreach(base ${bases} ${folder})
       if(EXISTS ${base}/${included})
         get_filename_component(target ${base}/${included} ABSOLUTE)
-        if(NOT target MATCHES "^${src}/cardprint/")
+        if(NOT target MATCHES "^${src}/command/print/")
           list(APPEND pending ${target})
         endif()
         break()

@@ -226,7 +226,7 @@ TEST(TemplateLookup, FindsByNameWithoutRegardToCaseOrByNumber) {
   EXPECT_EQ(FindMenuTemplate(&module, "About"), nullptr);
 }
 
-// About with OK and by cancelling: tests/app/start_up_test.cpp.
+// About with OK and by cancelling: tests/window/app/start_up_test.cpp.
 TEST(Dialog, AMissingTemplateIsReportedAndCancels) {
   TModule module("test", ProgramInstance(), "");
   support::ScriptedUser user;

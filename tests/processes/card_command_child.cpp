@@ -49,9 +49,6 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/tarnwick_window.h"
-#include "cardfile/card_access.h"
 #include "platform/entry.h"
 #include "platform/file_events.h"
 #include "platform/kernel.h"
@@ -61,6 +58,9 @@
 #include "qt/template_dialog.h"
 #include "support/scripted_user.h"
 #include "support/unanswered_modal.h"
+#include "window/app/globals.h"
+#include "window/app/tarnwick_window.h"
+#include "window/cardfile/card_access.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "cardtool/cards_command.h"
+#include "command/cli/cards_command.h"
 #include "processes/child_process.h"
 #include "processes/deck_files.h"
 #include "processes/small_disk.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
 #include "platform/resource.h"
 #include "resources/resource_script.h"
+#include "window/app/command_ids.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const DialogTemplate* DialogNamed(const char* name, int number) {
 std::string Str(const char* text) { return text == nullptr ? "(null)" : text; }
 
 // The menu "Main", item by item, and the command each item runs:
-// tests/app/routing_test.cpp.
+// tests/window/app/routing_test.cpp.
 
 // What a control looks like to the user: its kind and the style bits that
 // matter for it.

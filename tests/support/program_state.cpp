@@ -3,8 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "app/globals.h"
-#include "buttonbar/button_bar.h"
+#include "window/app/globals.h"
+#include "window/buttonbar/button_bar.h"
 
 namespace support {
 

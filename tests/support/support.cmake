@@ -5,5 +5,5 @@ list(FILTER support_sources EXCLUDE REGEX "test_main\\.cpp$")
 add_library(lexmora_test_support STATIC ${support_sources})
 target_include_directories(lexmora_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
 # The tests look inside the layer: its adapter's headers and Qt.
-target_link_libraries(lexmora_test_support PUBLIC lexmora_core lexmora_platform_internals GTest::gtest GTest::gmock
+target_link_libraries(lexmora_test_support PUBLIC lexmora_window lexmora_platform_internals GTest::gtest GTest::gmock
   PRIVATE lexmora_warnings)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bitmap_members.h"
+#include "window/app/bitmap_members.h"
 
 namespace artwork {
 

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <cstring>
 
-#include "cardcore/windows1252.h"
+#include "core/windows1252.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "qt/dialog.h"

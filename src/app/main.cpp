@@ -1,8 +1,0 @@
-#include "app/tarnwick_app.h"
-#include "platform/entry.h"
-
-int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow) {
-  TTarnwickApp TarnwickApp("Lexmora", hInstance, hPrevInstance, lpCmdLine, nCmdShow);
-  TarnwickApp.Run();
-  return TarnwickApp.Status;
-}

@@ -1,7 +1,0 @@
-#include "paint/compatible_dc.h"
-
-#include "platform/gdi.h"
-
-CompatibleDC::CompatibleDC(HDC hDC) : hDCMem(CreateCompatibleDC(hDC)) { SetMapMode(hDCMem, GetMapMode(hDC)); }
-
-CompatibleDC::~CompatibleDC() { DeleteDC(hDCMem); }

@@ -1,0 +1,220 @@
+// Import as a person runs it: every bad row named with its line and
+// nothing written, the deck never overwritten unasked, the cards stored
+// exactly, and the summary told.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/cli/cards_command.h"
+
+namespace {
+
+using cardtool_test::Bytes;
+using cardtool_test::Cards;
+using cardtool_test::Folder;
+using cardtool_test::Record;
+using cardtool_test::Write;
+
+const std::string kDeck = Record("old", "deck");
+
+TEST(Import, BadRowsAreEachNamedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> messages;  // each on its own line of standard error
+  };
+  const std::string side41(41, 'x');
+  const Case cases[] = {
+      {"words.tsv",
+       "one\tuno\n" + side41 + "\tlong\n",
+       {"words.tsv:2: side 1 has 41 characters; a side holds at most 36"}},
+      {"words.tsv", "cat\tgato\tchat\n", {"words.tsv:1: 3 fields; a card has two sides"}},
+      {"words.tsv", "lonely\n", {"words.tsv:1: 1 field; a card has two sides"}},
+      {"words.tsv", "\xC4\x87wierk\tquarter\n", {"words.tsv:1: '\xC4\x87' (U+0107) cannot be stored in a card file"}},
+      {"words.csv", "a,b\nc,d\n\"two\nlines\",e\n", {"words.csv:3: a side holds one line"}},
+      {"words.tsv", "bell\x07\tring\n", {"words.tsv:1: U+0007 cannot be shown on a card"}},
+      // Every bad row is listed, not only the first, with the line it is on.
+      {"words.tsv",
+       "good\trow\n\nbad\n" + side41 + "\tx\nok\tfine\nx\t" + side41 + "\n",
+       {"words.tsv:3: 1 field; a card has two sides",
+        "words.tsv:4: side 1 has 41 characters; a side holds at most 36",
+        "words.tsv:6: side 2 has 41 characters; a side holds at most 36"}},
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    Write(folder / c.name, c.input);
+    Write(folder / "deck.LXM", kDeck);
+    for (const char* how : {"new", "--append", "--replace"}) {
+      std::vector<std::string> arguments{"import"};
+      if (std::string(how) != "new") arguments.push_back(how);
+      arguments.push_back(c.name);
+      arguments.push_back(std::string(how) == "new" ? "new.LXM" : "deck.LXM");
+      auto run = Cards(arguments, folder.Path());
+      SCOPED_TRACE(std::string(c.name) + " " + how + ": " + run.err);
+      EXPECT_EQ(run.status, 1);
+      for (const std::string& message : c.messages) {
+        EXPECT_NE(run.err.find("lexmora-cards: " + message + "\n"), std::string::npos) << message;
+      }
+      EXPECT_NE(run.err.find("nothing written"), std::string::npos);
+      EXPECT_EQ(Bytes(folder / "deck.LXM"), kDeck);
+      EXPECT_EQ(Bytes(folder / "new.LXM"), "<none>");
+      EXPECT_EQ(Bytes(folder / ".deck.LXM.lxmnew"), "<none>");
+    }
+  }
+}
+
+TEST(Import, SkipBadWritesTheGoodRowsAndStillSaysSo) {
+  Folder folder;
+  Write(folder / "words.tsv", "one\tuno\nbroken\ntwo\tdos\n\n\t\n");
+  auto run = Cards({"import", "--skip-bad", "words.tsv", "deck.LXM"}, folder.Path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("one", "uno") + Record("two", "dos"));
+  EXPECT_NE(run.err.find("lexmora-cards: words.tsv:2: 1 field; a card has two sides\n"), std::string::npos);
+  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 2 cards written; 2 rows skipped (1 with problems)\n"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(Import, StoresEachSideExactlyWithZerosBehindAndSkipsEmptyRows) {
+  Folder folder;
+  const std::string side36(36, 'W');
+  // Spreadsheets write empty rows as lone separators; a row with one empty
+  // side is a card with an empty side, as the window allows.
+  Write(folder / "words.csv", "\"caf\xC3\xA9\",\"\xE2\x82\xAC \xC5\x93 \xC3\x9F \xC3\x85\"\n,\n\n" + side36 +
+                                  ",\n\" spaced \",\"a \"\"quote\"\"\"\n");
+  auto run = Cards({"import", "words.csv", "deck.LXM"}, folder.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Bytes(folder / "deck.LXM"),
+            Record("caf\xE9", "\x80 \x9C \xDF \xC5") + Record(side36, "") + Record(" spaced ", "a \"quote\""));
+  EXPECT_NE(run.err.find("lexmora-cards: reading words.csv as CSV separated by ','\n"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 3 cards written; 1 rows skipped\n"), std::string::npos)
+      << run.err;
+}
+
+TEST(Import, AnExistingDeckIsNeverOverwrittenUnasked) {
+  Folder folder;
+  Write(folder / "deck.LXM", kDeck);
+  Write(folder / "words.tsv", "new\tcard\n");
+  auto refused = Cards({"import", "words.tsv", "deck.LXM"}, folder.Path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("deck.LXM: exists; --append"), std::string::npos) << refused.err;
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), kDeck);
+
+  ASSERT_EQ(Cards({"import", "--append", "words.tsv", "deck.LXM"}, folder.Path()).status, 0);
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), kDeck + Record("new", "card"));
+  ASSERT_EQ(Cards({"import", "--replace", "words.tsv", "deck.LXM"}, folder.Path()).status, 0);
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("new", "card"));
+  EXPECT_EQ(Cards({"import", "--append", "--replace", "words.tsv", "deck.LXM"}, folder.Path()).status, 2);
+}
+
+TEST(Import, NoMoreThan32767CardsInAll) {
+  Folder folder;
+  std::string deck;
+  for (int i = 0; i < 32766; ++i) deck += Record("w" + std::to_string(i), "m");
+  Write(folder / "deck.LXM", deck);
+  Write(folder / "one.tsv", "last\tone\n");
+  Write(folder / "two.tsv", "last\tone\nand\ttoo many\n");
+  auto refused = Cards({"import", "--append", "two.tsv", "deck.LXM"}, folder.Path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("would hold 32768 cards; a card file holds at most 32767"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), deck);
+  EXPECT_EQ(Cards({"import", "--append", "one.tsv", "deck.LXM"}, folder.Path()).status, 0);
+  EXPECT_EQ(Bytes(folder / "deck.LXM").size(), 32767u * 190);
+}
+
+TEST(Import, EncodingsAreTakenAsSaidOrAsTheBytesShow) {
+  Folder folder;
+  // A spreadsheet's CSV saved in Windows-1252 with semicolons.
+  Write(folder / "latin.csv", "\"caf\xE9\";\"\x80 sign\"\n\"na\xEFve\";\"\x9C\"\n");
+  auto run = Cards({"import", "latin.csv", "latin.LXM"}, folder.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("lexmora-cards: latin.csv: not UTF-8; reading it as Windows-1252\n"), std::string::npos);
+  EXPECT_NE(run.err.find("reading latin.csv as CSV separated by ';'"), std::string::npos) << run.err;
+  EXPECT_EQ(Bytes(folder / "latin.LXM"), Record("caf\xE9", "\x80 sign") + Record("na\xEFve", "\x9C"));
+
+  auto strict = Cards({"import", "--encoding=utf-8", "latin.csv", "strict.LXM"}, folder.Path());
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("latin.csv:1: not UTF-8"), std::string::npos) << strict.err;
+  EXPECT_EQ(Bytes(folder / "strict.LXM"), "<none>");
+
+  // "Unicode text" as spreadsheets save it: UTF-16 behind its mark.
+  Write(folder / "unicode.txt", std::string("\xFF\xFEu\0n\0o\0\t\0\xE9\0\n\0", 14));
+  auto wide = Cards({"import", "unicode.txt", "wide.LXM"}, folder.Path());
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  EXPECT_NE(wide.err.find("lexmora-cards: unicode.txt: UTF-16, as its byte-order mark says\n"),
+            std::string::npos);
+  EXPECT_EQ(Bytes(folder / "wide.LXM"), Record("uno", "\xE9"));
+
+  // A byte-order mark is no part of the first side.
+  auto marked = Cards({"import", "--format=tsv", "-", "marked.LXM"}, folder.Path(), "\xEF\xBB\xBFone\tuno\n");
+  ASSERT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(Bytes(folder / "marked.LXM"), Record("one", "uno"));
+}
+
+TEST(Import, FilesAsThePeersAndSpreadsheetsWriteThem) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* said;  // what auto says it read the file as
+    std::string deck;
+  };
+  const Case cases[] = {
+      {"anki.txt",
+       "#separator:tab\n#html:true\n#tags column:3\n"
+       "<b>caf&eacute;</b>\t<div>coffee</div><div>shop&nbsp;&amp; bar</div>\tfood\n"
+       "\"say \"\"hi\"\"\"\thello<br>there\t\n",
+       "an Anki text export", Record("caf\xE9", "coffee shop & bar") + Record("say \"hi\"", "hello there")},
+      {"quizlet.txt", "perro\tdog\ngato\tcat\n", "tab-separated text",
+       Record("perro", "dog") + Record("gato", "cat")},
+      {"words.kvtml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" "
+       "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\">\n "
+       "<information><generator>kwordquiz "
+       "22.12</generator><title>Words</title></information>\n <identifiers>\n  <identifier "
+       "id=\"0\"><name>German</name><locale>de</locale></identifier>\n  <identifier "
+       "id=\"1\"><name>English</name><locale>en</locale></identifier>\n </identifiers>\n <entries>\n  <entry "
+       "id=\"0\"><translation id=\"0\"><text>Stra&#223;e</text></translation><translation "
+       "id=\"1\"><text>street &amp; road</text></translation></entry>\n </entries>\n <lessons><container>"
+       "<name>Lesson 1</name><entry id=\"0\"/></container></lessons>\n</kvtml>\n",
+       "KWordQuiz vocabulary (kvtml 2)",
+       Record("Stra\xDF"
+              "e",
+              "street & road")},
+      {"calc.csv", "\"uno\",\"one, 1\"\n,\n\"dos\",\"two\"\n", "CSV separated by ','",
+       Record("uno", "one, 1") + Record("dos", "two")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    Write(folder / c.name, c.bytes);
+    auto run = Cards({"import", c.name, "deck.LXM"}, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(std::string("reading ") + c.name + " as " + c.said + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Bytes(folder / "deck.LXM"), c.deck);
+  }
+}
+
+TEST(Import, UsageAndUnreadableFilesAreStatusTwo) {
+  Folder folder;
+  Write(folder / "words.tsv", "a\tb\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"import", "--format=xls", "words.tsv", "deck.LXM"},
+      {"import", "words.tsv"},
+      {"import", "missing.tsv", "deck.LXM"},
+      {"import", "words.tsv", "no-such-folder/deck.LXM"},
+      {"import", "words.tsv", "\xE4\xB8\xAD.LXM"},
+      {"frobnicate"},
+  };
+  for (const auto& arguments : cases) {
+    auto run = Cards(arguments, folder.Path());
+    EXPECT_EQ(run.status, 2) << arguments.back() << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("lexmora-cards: ", 0), 0u) << run.err;
+  }
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), "<none>");
+}
+
+}  // namespace

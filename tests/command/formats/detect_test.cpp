@@ -1,0 +1,138 @@
+// What `auto` takes a file for, and the text it reads it as.
+#include <gtest/gtest.h>
+
+#include "command/formats/card_table.h"
+
+namespace {
+
+using cardformats::Encoding;
+using cardformats::Format;
+
+TEST(Separator, TheOneThatGivesEveryRowTheSameCount) {
+  struct Case {
+    const char* what;
+    const char* text;
+    char separator;
+  };
+  const Case cases[] = {
+      {"commas", "a,b\nc,d\n", ','},
+      {"semicolons", "a;b\nc;d", ';'},
+      {"tabs", "a\tb\nc\td\n", '\t'},
+      {"a comma inside quotes in a ';' file", "\"x, y\";z\n\"p\";\"q, r\"\n", ';'},
+      {"a ';' inside quotes in a ',' file", "\"x; y\",z\np,\"q;\"\n", ','},
+      {"commas give uneven counts", "one, two;deux\nthree;trois\nfour, five, six;quatre\n", ';'},
+      {"two fields preferred over three", "a,b;c;d\ne,f;g;h\n", ','},
+      {"';' cuts no quoted text, ',' does", "\"a,b\";\"c,d\"\n\"e,f\";\"g,h\"\n", ';'},
+      {"',' cuts no quoted text, ';' does", "\"a;b\",\"c;d\"\n", ','},
+      {"three fields everywhere", "a;b;c\nd;e;f\n", ';'},
+      {"empty rows written as a lone separator", "\"a\";\"b\"\n;\n\"c\";\"d\"\n;\n", ';'},
+      {"empty rows of two separators", "a;b;c\n;;\nd;e;f\n", ';'},
+      {"blank lines", "\na;b\n\n\nc;d\n\n", ';'},
+      {"a quoted line break", "\"a\nb\";c\nd;e\n", ';'},
+      {"one row differs: the most rows agree", "a;b\nc;d\ne;f;g\nh;i\n", ';'},
+      {"a tie goes to the tab", "a, b\tc\nd, e\tf\n", '\t'},
+      {"no separator at all", "word\nanother\n", ','},
+      {"empty", "", ','},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cardformats::GuessSeparator(c.text), c.separator) << c.what;
+}
+
+TEST(Detection, FromTheNameWhereItSaysAndTheContentOtherwise) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+    Format format;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"kvtml by name", "anything", "Words.KVTML", Format::Kvtml, "KWordQuiz vocabulary (kvtml 2)"},
+      {"xml by name", "", "words.xml", Format::Kvtml, "KWordQuiz vocabulary (kvtml 2)"},
+      {"kvtml by content", "\xEF\xBB\xBF \r\n <?xml version=\"1.0\"?><kvtml/>", "-", Format::Kvtml,
+       "KWordQuiz vocabulary (kvtml 2)"},
+      {"kvtml with no declaration", "<kvtml version=\"2.0\"></kvtml>", "list.txt", Format::Kvtml,
+       "KWordQuiz vocabulary (kvtml 2)"},
+      {"Anki by its first line", "#separator:tab\na\tb\n", "deck.csv", Format::Anki, "an Anki text export"},
+      {"Anki header in any case", "#HTML:true\na;b\n", "-", Format::Anki, "an Anki text export"},
+      {"Anki columns first", "#Columns:Front\tBack\na\tb\n", "x", Format::Anki, "an Anki text export"},
+      {"Anki .txt with headers below a comment", "# exported\n#notetype:Basic\na\tb\n", "deck.txt",
+       Format::Anki, "an Anki text export"},
+      {"a '#' line in a .txt is no header", "#1\tfirst\n#2\tsecond\n", "ranks.txt", Format::Tsv,
+       "tab-separated text"},
+      {"tsv by name", "a,b\n", "list.tsv", Format::Tsv, "tab-separated text"},
+      {"tab by name", "\"a\"\tb\n", "list.TAB", Format::Tsv, "tab-separated text"},
+      {"csv by name with tabs", "a\tb\n", "list.csv", Format::Csv, "CSV separated by tabs"},
+      {"csv by name with semicolons", "a;b\n", "list.csv", Format::Csv, "CSV separated by ';'"},
+      {"tabs and no quoting", "der \"Hund\"\tdog\n\ncat\t\"Katze\" f.\n", "-", Format::Tsv,
+       "tab-separated text"},
+      {"tabs and quoted fields", "\"a\tb\"\tc\n\"d\"\te\n", "-", Format::Csv, "CSV separated by tabs"},
+      {"tabs and a field going on to the next line", "\"a\nb\"\tc\n", "-", Format::Csv,
+       "CSV separated by tabs"},
+      {"a line without a tab", "a\tb\nc,d\ne,f\n", "-", Format::Csv, "CSV separated by ','"},
+      {"commas", "a,b\n", "words", Format::Csv, "CSV separated by ','"},
+      {"raw Windows-1252 bytes", "\"caf\xE9\";\"\x80 5\"\n\"\x9C\";\"x, y\"\n", "-", Format::Csv,
+       "CSV separated by ';'"},
+  };
+  for (const Case& c : cases) {
+    cardformats::Detected detected = cardformats::DetectFormat(c.text, c.name);
+    EXPECT_EQ(detected.format, c.format) << c.what;
+    EXPECT_EQ(detected.description, c.description) << c.what;
+    EXPECT_EQ("reading " + std::string(c.name) + " as " + detected.description,
+              "reading " + std::string(c.name) + " as " + c.description);
+  }
+}
+
+TEST(Decoding, Utf8WhenTheBytesAreUtf8AndWindows1252Otherwise) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Encoding wanted;
+    std::optional<std::string> text;
+    Encoding used;
+    std::size_t badLine;
+  };
+  const Case cases[] = {
+      {"UTF-8", "caf\u00E9\n", Encoding::Auto, "caf\u00E9\n", Encoding::Utf8, 0},
+      {"byte-order mark dropped",
+       "\xEF\xBB\xBF"
+       "a,b",
+       Encoding::Auto, "a,b", Encoding::Utf8, 0},
+      {"Windows-1252", "caf\xE9 \x80 \x9C", Encoding::Auto, "caf\u00E9 \u20AC \u0153", Encoding::Windows1252, 0},
+      {"undefined bytes as C1 controls", "\x81\x8D\x8F\x90\x9D", Encoding::Auto,
+       "\u0081\u008D\u008F\u0090\u009D", Encoding::Windows1252, 0},
+      {"UTF-8 asked for, cut short", "ok\nok\r\nbad \xC3", Encoding::Utf8, std::nullopt, Encoding::Utf8, 3},
+      {"UTF-8 asked for, Windows-1252 given", "a\r\xE9t\xE9", Encoding::Utf8, std::nullopt, Encoding::Utf8, 2},
+      {"Windows-1252 asked for, UTF-8 given", "\xC3\xA9", Encoding::Windows1252, "\u00C3\u00A9",
+       Encoding::Windows1252, 0},
+      {"UTF-16 little-endian, as spreadsheets save Unicode text",
+       std::string("\xFF\xFE"
+                   "a\0\t\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0",
+                   18),
+       Encoding::Auto, "a\t\u00E9\u20AC\U0001F600\r\n", Encoding::Utf16, 0},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0a\0\t\0b", 8), Encoding::Auto, "a\tb", Encoding::Utf16, 0},
+      {"UTF-16's mark with an odd count is Windows-1252",
+       "\xFF\xFE"
+       "a",
+       Encoding::Auto,
+       "\u00FF\u00FE"
+       "a",
+       Encoding::Windows1252, 0},
+      {"UTF-16 with a lone surrogate is Windows-1252", std::string("\xFF\xFE\x00\xDC", 4), Encoding::Auto,
+       std::string("\u00FF\u00FE\0\u00DC", 7), Encoding::Windows1252, 0},
+      {"UTF-16 is not UTF-8 asked for",
+       std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       Encoding::Utf8, std::nullopt, Encoding::Utf8, 1},
+      {"empty", "", Encoding::Auto, "", Encoding::Utf8, 0},
+  };
+  for (const Case& c : cases) {
+    Encoding used = Encoding::Auto;
+    std::size_t badLine = 99;
+    EXPECT_EQ(cardformats::DecodeText(c.bytes, c.wanted, used, badLine), c.text) << c.what;
+    EXPECT_EQ(used, c.used) << c.what;
+    EXPECT_EQ(badLine, c.badLine) << c.what;
+  }
+}
+
+}  // namespace

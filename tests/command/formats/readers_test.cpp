@@ -1,0 +1,298 @@
+// The readers on files shaped as other programs write them (each written
+// here in that program's shape), on line numbering, and on broken files.
+#include <gtest/gtest.h>
+
+#include "command/formats/card_table.h"
+
+namespace {
+
+using cardformats::Encoding;
+using cardformats::Format;
+using cardformats::Table;
+using Fields = std::vector<std::string>;
+
+struct Expected {
+  std::size_t line;
+  Fields fields;
+};
+
+void ExpectRows(const Table& table, const std::vector<Expected>& expected, const std::string& what) {
+  EXPECT_TRUE(table.faults.empty()) << what << ": " << (table.faults.empty() ? "" : table.faults[0].message);
+  ASSERT_EQ(table.rows.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.rows[i].line, expected[i].line) << what << ", row " << i;
+    EXPECT_EQ(table.rows[i].fields, expected[i].fields) << what << ", row " << i;
+  }
+}
+
+// The file decoded and read as `auto` takes it, which must be `format`.
+Table ReadAsAuto(std::string_view bytes, std::string_view name, Format format, const std::string& description) {
+  Encoding used;
+  std::size_t badLine;
+  std::optional<std::string> text = cardformats::DecodeText(bytes, Encoding::Auto, used, badLine);
+  EXPECT_TRUE(text.has_value());
+  cardformats::Detected detected = cardformats::DetectFormat(*text, name);
+  EXPECT_EQ(detected.format, format) << name;
+  EXPECT_EQ(detected.description, description) << name;
+  switch (detected.format) {
+    case Format::Tsv: return cardformats::ReadTsv(*text);
+    case Format::Csv: return cardformats::ReadCsv(*text, detected.separator);
+    case Format::Anki: return cardformats::ReadAnki(*text);
+    case Format::Kvtml: return cardformats::ReadKvtml(bytes);
+  }
+  return {};
+}
+
+TEST(PeerFiles, AnkiNotesInPlainTextWithHtmlAndItsGuidNotetypeDeckAndTagsColumns) {
+  const std::string file =
+      "\xEF\xBB\xBF#separator:tab\n"
+      "#html:true\n"
+      "#notetype column:2\n"
+      "#Deck Column:3\n"
+      "#guid column:1\n"
+      "#tags column:6\n"
+      "fG7;k<x&Q\tBasic\tGerman\t<b>der Hund</b>\tthe dog<br>(animal)\tnouns animals\n"
+      "# a comment the user added\n"
+      "aB1/2\tBasic\tGerman\t\"<div>die&nbsp;Katze</div><div>pl. Katzen</div>\"\t\"the \"\"cat\"\"\tx\"\t\n"
+      "Zz9\tBasic\tGerman\tcaf&eacute; &amp; Stra&szlig;e\t&#8364;&#x20;5 &lt;b&gt;\tfood\n"
+      "Qq\tBasic\tGerman\t\"two\n  lines\"\t  spaced   out  \t\n";
+  ExpectRows(ReadAsAuto(file, "German.txt", Format::Anki, "an Anki text export"),
+             {{7, {"der Hund", "the dog (animal)"}},
+              {9, {"die Katze pl. Katzen", "the \"cat\" x"}},
+              {10, {"caf\u00E9 & Stra\u00DFe", "\u20AC 5 <b>"}},
+              {11, {"two lines", "spaced out"}}},
+             "Anki export");
+}
+
+TEST(PeerFiles, AnkiWithoutHtmlKeepsTagsAndEntitiesAndNamedSeparators) {
+  struct Case {
+    const char* file;
+    Fields fields;
+  };
+  const Case cases[] = {
+      {"#separator:Semicolon\n#html:false\n<b>a</b>;\"&amp; b \"\n", {"<b>a</b>", "&amp; b "}},
+      {"#SEPARATOR:pipe\na|b|c\n", {"a", "b", "c"}},
+      {"#separator:Comma\n#columns:Front,Back\n\"x,y\",z\n", {"x,y", "z"}},
+      {"#separator:|\na|b\n", {"a", "b"}},
+      {"#separator:Space\na b\n", {"a", "b"}},
+      {"#separator:colon\na:b\n", {"a", "b"}},
+      {"#html:false\n#deck:Default\na;b\nc;d\n", {"a", "b"}},  // no separator header: guessed
+  };
+  for (const Case& c : cases) {
+    Table table = cardformats::ReadAnki(c.file);
+    ASSERT_FALSE(table.rows.empty()) << c.file;
+    EXPECT_EQ(table.rows[0].fields, c.fields) << c.file;
+  }
+}
+
+TEST(PeerFiles, QuizletTabSeparatedExportWithNoQuoting) {
+  const std::string file =
+      "der Hund, -e\tthe dog\n"
+      "\"Hund\" (m.)\tdog; hound\n"
+      "sagen\tto say \"hello\"\n"
+      "l'\u00E9t\u00E9\tsummer\n";
+  ExpectRows(ReadAsAuto(file, "quizlet-export.txt", Format::Tsv, "tab-separated text"),
+             {{1, {"der Hund, -e", "the dog"}},
+              {2, {"\"Hund\" (m.)", "dog; hound"}},
+              {3, {"sagen", "to say \"hello\""}},
+              {4, {"l'\u00E9t\u00E9", "summer"}}},
+             "Quizlet export");
+}
+
+TEST(PeerFiles, KWordQuizKvtmlWithIdentifiersEntriesAndLessons) {
+  const std::string file =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
+      "<kvtml version=\"2.0\">\n"
+      "  <information>\n"
+      "    <generator>kwordquiz 22.12.3</generator>\n"
+      "    <title>Animals</title>\n"
+      "  </information>\n"
+      "  <identifiers>\n"
+      "    <identifier id=\"0\">\n"
+      "      <name>German</name>\n"
+      "      <locale>de</locale>\n"
+      "    </identifier>\n"
+      "    <identifier id=\"1\">\n"
+      "      <name>English</name>\n"
+      "      <locale>en</locale>\n"
+      "    </identifier>\n"
+      "  </identifiers>\n"
+      "  <entries>\n"
+      "    <entry id=\"0\">\n"
+      "      <translation id=\"0\">\n"
+      "        <text>der Hund</text>\n"
+      "      </translation>\n"
+      "      <translation id=\"1\">\n"
+      "        <text>the dog &amp; co</text>\n"
+      "      </translation>\n"
+      "    </entry>\n"
+      "    <entry id=\"1\"><translation id=\"1\"><text>caf&#233; &#x20AC;</text></translation>"
+      "<translation id=\"0\"><text>&lt;b&gt;</text></translation></entry>\n"
+      "    <entry id=\"2\">\n"
+      "      <translation id=\"0\">\n"
+      "        <text>allein</text>\n"
+      "      </translation>\n"
+      "    </entry>\n"
+      "    <entry id=\"3\">\n"
+      "      <translation id=\"0\"><text/></translation>\n"
+      "      <translation id=\"1\"><text> </text></translation>\n"
+      "      <translation id=\"2\"><text>third</text></translation>\n"
+      "    </entry>\n"
+      "  </entries>\n"
+      "  <lessons>\n"
+      "    <container>\n"
+      "      <name>Lesson 1</name>\n"
+      "      <entry id=\"0\"/>\n"
+      "      <entry id=\"1\"/>\n"
+      "    </container>\n"
+      "  </lessons>\n"
+      "</kvtml>\n";
+  ExpectRows(ReadAsAuto(file, "animals.kvtml", Format::Kvtml, "KWordQuiz vocabulary (kvtml 2)"),
+             {{19, {"der Hund", "the dog & co"}},
+              {27, {"<b>", "caf\u00E9 \u20AC"}},
+              {28, {"allein"}},
+              {33, {"", " "}}},
+             "KWordQuiz file");
+}
+
+// Latin-1 text (every byte a character below U+0100) as UTF-16.
+std::string Utf16(std::string_view latin1, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : latin1) {
+    bytes += littleEndian ? c : '\0';
+    bytes += littleEndian ? '\0' : c;
+  }
+  return bytes;
+}
+
+TEST(PeerFiles, KvtmlInLatin1OrUtf16HasItsEntriesAtTheirLines) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"ENCODING\"?>\n<kvtml version=\"2.0\">\n<entries>\n";
+  const std::string body =
+      "<entry id=\"0\"><translation id=\"0\"><text>caf\xE9 \xE9t\xE9</text></translation>"
+      "<translation id=\"1\"><text>x</text></translation></entry>\n\n"
+      "<entry id=\"1\"><translation id=\"0\"><text>\xC5</text></translation></entry>\n</entries></kvtml>\n";
+  const auto with = [&](const char* encoding) {
+    std::string text = head;
+    text.replace(text.find("ENCODING"), 8, encoding);
+    return text + body;
+  };
+  const std::string files[] = {with("ISO-8859-1"), Utf16(with("UTF-16"), true), Utf16(with("UTF-16"), false)};
+  for (const std::string& file : files) {
+    ExpectRows(cardformats::ReadKvtml(file), {{4, {"caf\u00E9 \u00E9t\u00E9", "x"}}, {6, {"\u00C5"}}},
+               "kvtml of " + std::to_string(file.size()) + " bytes");
+  }
+  Table broken = cardformats::ReadKvtml(Utf16(with("UTF-16") + "\n<extra>", true));
+  ASSERT_EQ(broken.faults.size(), 1u);
+  EXPECT_EQ(broken.faults[0].line, 9u);
+}
+
+TEST(PeerFiles, LibreOfficeCsvInUtf8WithEveryCellQuotedAndEmptyRows) {
+  const std::string file =
+      "\"Hund\",\"dog\"\n"
+      ",\n"
+      "\"Katze, die\",\"cat; feline\"\n"
+      "\"say \"\"hi\"\"\",\"\u00E9t\u00E9\"\n"
+      ",\n";
+  ExpectRows(ReadAsAuto(file, "words.csv", Format::Csv, "CSV separated by ','"),
+             {{1, {"Hund", "dog"}},
+              {2, {"", ""}},
+              {3, {"Katze, die", "cat; feline"}},
+              {4, {"say \"hi\"", "\u00E9t\u00E9"}},
+              {5, {"", ""}}},
+             "LibreOffice UTF-8 CSV");
+}
+
+TEST(PeerFiles, SpreadsheetCsvInWindows1252WithSemicolons) {
+  const std::string file =
+      "\"caf\xE9\";\"coffee, black\"\r\n"
+      ";\r\n"
+      "\"\x80 10\";\"ten euros\"\r\n"
+      "\"\x9C"
+      "uvre\";\"Stra\xDF"
+      "e\"\r\n";
+  Encoding used;
+  std::size_t badLine;
+  ASSERT_TRUE(cardformats::DecodeText(file, Encoding::Auto, used, badLine));
+  EXPECT_EQ(used, Encoding::Windows1252);
+  ExpectRows(ReadAsAuto(file, "W\u00F6rter.CSV", Format::Csv, "CSV separated by ';'"),
+             {{1, {"caf\u00E9", "coffee, black"}},
+              {2, {"", ""}},
+              {3, {"\u20AC 10", "ten euros"}},
+              {4, {"\u0153uvre", "Stra\u00DFe"}}},
+             "Windows-1252 CSV");
+}
+
+TEST(LineNumbers, EachRowIsAtTheLineItStartsOn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    char separator;  // 0: tab-separated text
+    std::vector<std::size_t> lines;
+  };
+  const Case cases[] = {
+      {"multi-line quoted field", "a,b\n\"multi\nline\",c\nd,e\n", ',', {1, 2, 4}},
+      {"multi-line field, CRLF", "a,b\r\n\"multi\r\nline\",c\r\nd,e\r\n", ',', {1, 2, 4}},
+      {"multi-line field, CR", "a,b\r\"multi\rline\",c\rd,e", ',', {1, 2, 4}},
+      {"two line breaks in one field", "\"1\n2\n3\",x\ny,z\n", ',', {1, 4}},
+      {"blank lines", "\n\na;b\n\n   \n\nc;d\n\n", ';', {3, 7}},
+      {"blank lines, CRLF", "\r\n\r\na;b\r\n\r\nc;d", ';', {3, 5}},
+      {"tab-separated, mixed line ends", "a\tb\r\n\rc\td\n\ne\tf\r", 0, {1, 3, 5}},
+  };
+  for (const Case& c : cases) {
+    Table table = c.separator == 0 ? cardformats::ReadTsv(c.text) : cardformats::ReadCsv(c.text, c.separator);
+    std::vector<std::size_t> lines;
+    for (const cardformats::Row& row : table.rows) lines.push_back(row.line);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_TRUE(table.faults.empty()) << c.what;
+  }
+  // A field's line breaks are kept, for the command to refuse.
+  EXPECT_EQ(cardformats::ReadCsv("\"a\r\nb\",c", ',').rows.at(0).fields.at(0), "a\r\nb");
+  // Anki's rows count the header and comment lines.
+  Table anki = cardformats::ReadAnki("#separator:tab\n#html:false\n\n# note\na\tb\n");
+  ASSERT_EQ(anki.rows.size(), 1u);
+  EXPECT_EQ(anki.rows[0].line, 5u);
+}
+
+TEST(LineNumbers, FieldsAreNeverTrimmedOrCut) {
+  EXPECT_EQ(cardformats::ReadCsv(" a , b ,\"c\" x", ',').rows.at(0).fields, (Fields{" a ", " b ", "c x"}));
+  EXPECT_EQ(cardformats::ReadTsv(" a \t\t b\t").rows.at(0).fields, (Fields{" a ", "", " b", ""}));
+  EXPECT_EQ(cardformats::ReadCsv("ab\"c\"d,e", ',').rows.at(0).fields, (Fields{"ab\"c\"d", "e"}));
+  const std::string long_side(5000, 'x');
+  EXPECT_EQ(cardformats::ReadCsv(long_side + "," + long_side, ',').rows.at(0).fields,
+            (Fields{long_side, long_side}));
+}
+
+TEST(Faults, BrokenFilesNameTheLineTheFaultStartsOn) {
+  struct Case {
+    const char* what;
+    Format format;
+    std::string text;
+    std::size_t rows;  // rows before the fault
+    std::size_t line;
+    const char* message;  // a part of it
+  };
+  const Case cases[] = {
+      {"quote never closed", Format::Csv, "a,b\nc,\"d\ne,f\ng,h\n", 1, 2, "never closed"},
+      {"quote never closed at the end", Format::Csv, "a,b\r\n\r\n\"", 1, 3, "never closed"},
+      {"Anki quote never closed", Format::Anki, "#separator:tab\na\tb\n\"c\td\n", 1, 3, "never closed"},
+      {"XML cut short", Format::Kvtml, "<?xml version=\"1.0\"?>\n<kvtml>\n<entries>\n<entry>", 0, 4, "XML"},
+      {"XML mismatched", Format::Kvtml, "<kvtml>\n<entries>\n</kvtml>\n", 0, 3, "XML"},
+      {"XML bad attribute", Format::Kvtml, "<kvtml>\n\n<a b=></a></kvtml>", 0, 3, "XML"},
+      {"not kvtml", Format::Kvtml, "<?xml version=\"1.0\"?>\n\n<html><body/></html>\n", 0, 3, "not a kvtml"},
+      {"empty document", Format::Kvtml, "", 0, 1, "XML"},
+  };
+  for (const Case& c : cases) {
+    Table table = c.format == Format::Csv    ? cardformats::ReadCsv(c.text, ',')
+                  : c.format == Format::Anki ? cardformats::ReadAnki(c.text)
+                                             : cardformats::ReadKvtml(c.text);
+    EXPECT_EQ(table.rows.size(), c.rows) << c.what;
+    ASSERT_EQ(table.faults.size(), 1u) << c.what;
+    EXPECT_EQ(table.faults[0].line, c.line) << c.what << ": " << table.faults[0].message;
+    EXPECT_NE(table.faults[0].message.find(c.message), std::string::npos)
+        << c.what << ": " << table.faults[0].message;
+  }
+}
+
+}  // namespace

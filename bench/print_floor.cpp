@@ -18,7 +18,7 @@
 #include <string>
 
 #include "core/card_record.h"
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -1,66 +1,44 @@
 #include "core/deck_file.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "core/windows1252.h"
-#include "platform/kernel.h"
+#include <cerrno>
+
+#include "core/files/windows1252.h"
 
 namespace cardcore {
 namespace {
 
-// What the file layer's last failure means for a deck.
-DeckResult LastFailure(DeckResult otherwise) {
-  switch (_llasterror()) {
-    case FILE_ERROR_DISK_FULL: return DeckResult::DiskFull;
-    case FILE_ERROR_DENIED: return otherwise == DeckResult::Unreadable ? otherwise : DeckResult::NotWritable;
-    case FILE_ERROR_EXISTS: return DeckResult::Exists;
-    case FILE_ERROR_LINKED: return DeckResult::Linked;
-    case FILE_ERROR_MISSING: return DeckResult::Missing;
-    case FILE_ERROR_NOT_PLAIN: return DeckResult::Unreadable;
+using files::Failure;
+using files::FileFailure;
+
+// What a failure of the base means for a deck; `why` gets the failure.
+DeckResult Result(const FileFailure& failure, FileFailure* why, DeckResult otherwise) {
+  if (why != nullptr) *why = failure;
+  switch (failure.kind) {
+    case Failure::None: return DeckResult::Done;
+    case Failure::Missing:
+    case Failure::NoFolder: return DeckResult::Missing;
+    case Failure::Exists: return DeckResult::Exists;
+    case Failure::Busy: return DeckResult::Busy;
+    case Failure::Linked: return DeckResult::Linked;
+    case Failure::DiskFull: return DeckResult::DiskFull;
+    case Failure::Denied:
+    case Failure::FolderDenied:
+    case Failure::ReadOnlyDisk:
+      return otherwise == DeckResult::Unreadable ? otherwise : DeckResult::NotWritable;
+    case Failure::Folder:
+    case Failure::Pipe:
+    case Failure::Device:
+    case Failure::Socket:
+    case Failure::DanglingLink:
+    case Failure::TooLarge: return DeckResult::Unreadable;
     default: return otherwise;
   }
 }
 
-// Reads the whole file open in `file` into `bytes`, a block at a time into
-// room reserved for it: memory is touched once, by the copy, not first
-// cleared.
-DeckResult ReadOpen(HFILE file, std::string& bytes) {
-  LONG length = _llseek(file, 0, 2);
-  if (length < 0 || _llseek(file, 0, 0) != 0) return DeckResult::Unreadable;
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(length));
-  static char block[256 * 1024];
-  for (;;) {
-    int got = _lread(file, block, sizeof block);
-    if (got < 0) return DeckResult::Unreadable;
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  return DeckResult::Done;
-}
-
-// Writes `bytes` into the replacement `file` and puts it in place; the
-// replacement is gone unless that succeeded.  Once it is in place the
-// change is done, whatever the close says.
-DeckResult PutInPlace(HFILE file, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const UINT count = static_cast<UINT>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-    if (_lwrite(file, bytes.data() + done, count) != static_cast<int>(count)) {
-      DeckResult why = LastFailure(DeckResult::Failed);
-      _lclose(file);
-      return why;
-    }
-    done += count;
-  }
-  if (_lreplace(file) != 0) {
-    DeckResult why = LastFailure(DeckResult::Failed);
-    _lclose(file);
-    return why;
-  }
-  _lclose(file);
-  return DeckResult::Done;
-}
+std::string SystemPath(const char* path) { return windows1252::ToUtf8(path); }
 
 }  // namespace
 
@@ -87,42 +65,39 @@ bool DeckPathFromSystem(std::string_view systemPath, std::string& path) {
   return windows1252::ToUtf8(path) == systemPath && path.find('\0') == std::string::npos;
 }
 
-DeckResult ReadDeck(const char* path, std::string& bytes) {
-  HFILE file = _lopen(path, 0);
-  if (file == HFILE_ERROR) {
-    return _llasterror() == FILE_ERROR_MISSING ? DeckResult::Missing : LastFailure(DeckResult::Unreadable);
-  }
-  DeckResult result = ReadOpen(file, bytes);
-  _lclose(file);
-  return result;
+DeckResult ReadDeck(const char* path, std::string& bytes, FileFailure* why, unsigned wait) {
+  return Result(files::ReadLockedFile(SystemPath(path), bytes, MaxDeckBytes, wait), why, DeckResult::Unreadable);
 }
 
-DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& bytes)>& change, UINT wait) {
-  FileLock lock;
-  switch (lock.Lock(path, wait)) {
-    case FileLock::Result::Locked: break;
-    case FileLock::Result::Busy: return DeckResult::Busy;
-    case FileLock::Result::Missing:
-      return _llasterror() == FILE_ERROR_MISSING ? DeckResult::Missing : LastFailure(DeckResult::Unreadable);
+DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& bytes)>& change, unsigned wait,
+                      FileFailure* why) {
+  const std::string name = SystemPath(path);
+  files::PathLock lock;
+  if (FileFailure failure = lock.Take(name, files::PathLock::Mode::Exclusive, wait)) {
+    return Result(failure, why, DeckResult::Unreadable);
   }
   // A deck its owner made read-only stays as it is, as in the window,
   // although its folder would let a replacement take its place.
-  HFILE deck = _lopen(path, 2);
-  if (deck == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
+  if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
+    return Result(files::FailureOf(errno), why, DeckResult::NotWritable);
+  }
   std::string bytes;
-  DeckResult read = ReadOpen(deck, bytes);
-  _lclose(deck);
-  if (read != DeckResult::Done) return read;
+  if (FileFailure failure = files::ReadOpenFile(lock.Descriptor(), bytes, MaxDeckBytes)) {
+    return Result(failure, why, DeckResult::Unreadable);
+  }
   if (!change(bytes)) return DeckResult::Refused;
-  HFILE file = _lcreatreplacement(path);
-  if (file == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
-  return PutInPlace(file, bytes);
+  return Result(files::ReplaceFile(name, bytes, {.refuseLinked = true}), why, DeckResult::Failed);
 }
 
-DeckResult CreateDeck(const char* path, std::string_view bytes) {
-  HFILE file = _lcreatnew(path, LockWait);
-  if (file == HFILE_ERROR) return LastFailure(DeckResult::NotWritable);
-  return PutInPlace(file, bytes);
+DeckResult CreateDeck(const char* path, std::string_view bytes, FileFailure* why) {
+  const FileFailure failure = files::CreateNewFile(SystemPath(path), bytes);
+  // Whatever holds the name, the name is taken; `why` says by what.
+  if (failure.kind == Failure::Folder || failure.kind == Failure::Pipe || failure.kind == Failure::Device ||
+      failure.kind == Failure::Socket || failure.kind == Failure::DanglingLink) {
+    if (why != nullptr) *why = failure;
+    return DeckResult::Exists;
+  }
+  return Result(failure, why, DeckResult::Failed);
 }
 
 }  // namespace cardcore

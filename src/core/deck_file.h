@@ -2,15 +2,18 @@
 // every change is a complete new file written beside the deck and put in
 // its place in one step, under the lock the windows take turns with, so a
 // kill, a crash or a full disk leaves the old deck or the new one, never
-// part of either.  Paths are Windows-1252 text, as the file layer takes
-// them.
+// part of either.  Paths are Windows-1252 text, as the window names card
+// files.  Every step is the base's (core/files/whole_file.h); each call can
+// also give the base's account of a failure, `why`, for the sentence a
+// user reads.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "core/file_lock.h"
+#include "core/files/failure.h"
+#include "core/files/whole_file.h"
 
 namespace cardcore {
 
@@ -37,8 +40,17 @@ const char* Describe(DeckResult result);
 // could name that file either.
 bool DeckPathFromSystem(std::string_view systemPath, std::string& path);
 
-// Reads the whole file at `path` into `bytes`.
-DeckResult ReadDeck(const char* path, std::string& bytes);
+// The most bytes a deck is read in: far more than the 32767 cards a card
+// file holds (6.2 MB), so that a deck with cards past them is still read
+// and reported, and little enough to hold in memory.
+constexpr std::size_t MaxDeckBytes = 64u << 20;
+
+// Reads the whole card file at `path` into `bytes`, under its shared lock:
+// a window's or a command's change under way is waited for at most `wait`
+// ms, then Busy.  A name that holds no plain file is Unreadable (`why`
+// says what it holds); more than MaxDeckBytes is Unreadable (TooLarge).
+DeckResult ReadDeck(const char* path, std::string& bytes, files::FileFailure* why = nullptr,
+                    unsigned wait = files::LockWait);
 
 // Changes the card file at `path`: under its lock (waiting at most `wait`
 // ms for a window's command), reads it, calls `change` with its bytes to
@@ -48,14 +60,14 @@ DeckResult ReadDeck(const char* path, std::string& bytes);
 // replacement would part from it) Linked.  Unless the result is Done the card
 // file is as it was, and no replacement is left beside it.
 DeckResult ChangeDeck(const char* path, const std::function<bool(std::string& bytes)>& change,
-                      UINT wait = LockWait);
+                      unsigned wait = files::LockWait, files::FileFailure* why = nullptr);
 
 // Makes a new card file at `path`, which names no file, holding `bytes`:
-// written beside it and put at `path` in one step, and only while no file
-// has that name; otherwise Exists, and nothing is changed.  Another
-// creation of the same name under way is waited for as long as a lock is
-// (LockWait); once it has made the file, this one is Exists.  A folder
-// that does not exist is Missing.
-DeckResult CreateDeck(const char* path, std::string_view bytes);
+// written nameless beside it and linked at `path` in one step, only while
+// no file has that name; otherwise Exists (`why` names what the name holds:
+// a file, a folder, a link to nothing...), and nothing is changed.  Of two
+// creations of one name at once, one makes it and the other is Exists at
+// once.  A folder that does not exist is Missing.
+DeckResult CreateDeck(const char* path, std::string_view bytes, files::FileFailure* why = nullptr);
 
 }  // namespace cardcore

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace {
 

@@ -68,7 +68,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/windows1252.h"
+#include "core/files/failure.h"
+#include "core/files/whole_file.h"
+#include "core/files/windows1252.h"
 #include "platform/file_events.h"
 #include "platform/testing.h"
 
@@ -78,7 +80,6 @@ using platform_file_events::Call;
 using platform_file_events::Change;
 using platform_file_events::Fault;
 
-platform_file_events::Watcher* watcher = nullptr;
 int lastError = 0;
 std::optional<DWORD> freeSpaceFigure;  // what GetFreeSpace reports instead, for tests
 
@@ -89,14 +90,14 @@ int ErrorOf(const Fault& fault) { return fault.error != 0 ? fault.error : EIO; }
 // asks for is reported by _llasterror like a real one; _llasterror tells of
 // the latest primitive only.
 Fault AskWatcher(Call call) {
-  Fault fault = watcher->Before(call);
+  Fault fault = file_events::Installed()->Before(call);
   if (fault.fail) lastError = ErrorOf(fault);
   return fault;
 }
 // Without a watcher, as the program runs, a primitive pays for no call.
 inline Fault Before(Call call) {
   lastError = 0;
-  if (watcher == nullptr) [[likely]]
+  if (file_events::Installed() == nullptr) [[likely]]
     return {};
   return AskWatcher(call);
 }
@@ -141,8 +142,8 @@ bool PlainOrMissing(const std::string& path) {
 // Tells the watcher of a change that reached the file system.
 void Tell(Change::Kind kind, const std::string& path, std::uint64_t file = 0, std::int64_t offset = 0,
           std::int64_t length = 0, std::string bytes = {}, std::string target = {}) {
-  if (watcher == nullptr) return;
-  watcher->Changed({kind, path, std::move(target), file, offset, length, std::move(bytes)});
+  if (file_events::Installed() == nullptr) return;
+  file_events::Installed()->Changed({kind, path, std::move(target), file, offset, length, std::move(bytes)});
 }
 
 std::string FileSystemPath(const char* path) { return windows1252::ToUtf8(path); }
@@ -156,17 +157,7 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 // Makes the names in the directory of `path` durable.
-bool SyncDirectory(const std::string& path) {
-  std::string directory = std::filesystem::path(path).parent_path().string();
-  if (directory.empty()) directory = ".";
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Failed(), false;
-  bool synced = ::fsync(fd) == 0;
-  if (!synced) Failed();
-  ::close(fd);
-  if (synced) Tell(Change::SyncDirectory, directory);
-  return synced;
-}
+bool SyncDirectory(const std::string& path) { return files::SyncFolderOf(path) || (Failed(), false); }
 
 // The most a stretch of the read buffer holds, and the most a run of
 // pending writes does, from its start.
@@ -360,7 +351,7 @@ std::size_t PutBytes(Handle& handle, const char* bytes, std::size_t count, std::
     done += static_cast<std::size_t>(put);
   }
   // The bytes are copied for a watcher only.
-  if (done > 0 && watcher != nullptr) {
+  if (done > 0 && file_events::Installed() != nullptr) {
     Tell(Change::Write, handle.path, FileId(handle), offset, 0, std::string(bytes, done));
   }
   return done;
@@ -369,7 +360,7 @@ std::size_t PutBytes(Handle& handle, const char* bytes, std::size_t count, std::
 // One system-level write, which the watcher may fail or cut short; true
 // when all of it arrived.
 bool WriteThrough(Handle& handle, const char* bytes, std::size_t count, std::int64_t offset) {
-  Fault fault = watcher != nullptr ? watcher->Before(Call::WriteOut) : Fault{};
+  Fault fault = file_events::Installed() != nullptr ? file_events::Installed()->Before(Call::WriteOut) : Fault{};
   std::size_t wanted = fault.fail ? std::min(count, fault.keep) : count;
   std::size_t done = PutBytes(handle, bytes, wanted, offset);
   if (fault.fail) lastError = ErrorOf(fault);
@@ -543,17 +534,6 @@ bool ReplacementFor(const char* path, std::string& target, std::string& replacem
   return true;
 }
 
-// Renames `from` to `to` only while `to` names nothing; false with errno
-// EEXIST otherwise.  Where the file system has no such rename, a second
-// name is made (which fails the same way) and the first removed.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 // Makes everything written to the handle's file, through any handle,
 // durable.
 bool Sync(Handle& handle) {
@@ -583,10 +563,6 @@ bool EmptiedAsReplacement(Handle& handle, const std::string& target, bool ofNoth
 }
 
 }  // namespace
-
-platform_file_events::Watcher* platform_file_events::SetWatcher(Watcher* installed) {
-  return std::exchange(watcher, installed);
-}
 
 void platform_testing::SetFreeSpace(DWORD figure) { freeSpaceFigure = figure; }
 
@@ -897,7 +873,7 @@ int _lreplace(HFILE file) {
   if (handle == nullptr || handle->replaces.empty()) return BadHandle();
   if (!Sync(*handle)) return -1;
   if (handle->replacesNothing) {
-    if (!RenameWithoutReplacing(handle->path, handle->replaces)) return Failed();
+    if (!files::RenameWithoutReplacing(handle->path, handle->replaces)) return Failed();
   } else if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) {
     return Failed();
   }
@@ -931,18 +907,15 @@ int _lsetmode(HFILE file, int mode) {
 }
 
 FileError _llasterror() {
-  switch (lastError) {
-    case 0: return FILE_ERROR_NONE;
-    case ENOSPC:
-    case EDQUOT: return FILE_ERROR_DISK_FULL;
-    case EACCES:
-    case EPERM:
-    case EROFS: return FILE_ERROR_DENIED;
-    case kNotPlain: return FILE_ERROR_NOT_PLAIN;
-    case ENOENT:
-    case ENOTDIR: return FILE_ERROR_MISSING;
-    case EEXIST: return FILE_ERROR_EXISTS;
-    case EMLINK: return FILE_ERROR_LINKED;
+  if (lastError == kNotPlain) return FILE_ERROR_NOT_PLAIN;
+  switch (files::FailureOf(lastError).kind) {
+    case files::Failure::None: return FILE_ERROR_NONE;
+    case files::Failure::DiskFull: return FILE_ERROR_DISK_FULL;
+    case files::Failure::Denied:
+    case files::Failure::ReadOnlyDisk: return FILE_ERROR_DENIED;
+    case files::Failure::Missing: return FILE_ERROR_MISSING;
+    case files::Failure::Exists: return FILE_ERROR_EXISTS;
+    case files::Failure::Linked: return FILE_ERROR_LINKED;
     default: return FILE_ERROR_OTHER;
   }
 }

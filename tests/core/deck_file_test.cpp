@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_lock.h"
 #include "platform/file_events.h"
+#include "platform/file_lock.h"
 #include "platform/kernel.h"
 #include "support/card_fixtures.h"
 #include "support/file_faults.h"

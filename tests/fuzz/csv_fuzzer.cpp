@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "command/formats/card_table.h"
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 #include "fuzz/table_checks.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 #include "platform/file_names.h"
 #include "support/card_fixtures.h"
 

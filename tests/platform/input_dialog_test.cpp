@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/entry.h"

@@ -169,6 +169,7 @@ const char* ChangeName(platform_file_events::Change::Kind kind) {
     case Change::Rename: return "rename";
     case Change::Remove: return "remove";
     case Change::SetMode: return "set-mode";
+    case Change::Link: return "link";
   }
   return "change";
 }

@@ -55,6 +55,7 @@ void FileSystemState::Apply(const Change& change) {
       names[change.target] = change.file;
       break;
     case Change::Remove: names.erase(change.path); break;
+    case Change::Link: names[change.path] = change.file; break;
     case Change::Sync:
     case Change::SyncDirectory: break;
   }
@@ -85,7 +86,8 @@ void FileSystemState::Write(const std::filesystem::path& into) const {
 namespace {
 
 bool IsNameChange(const Change& change) {
-  return change.kind == Change::Create || change.kind == Change::Rename || change.kind == Change::Remove;
+  return change.kind == Change::Create || change.kind == Change::Rename || change.kind == Change::Remove ||
+         change.kind == Change::Link;
 }
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }

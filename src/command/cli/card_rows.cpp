@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace cardtool {
 namespace {

@@ -9,7 +9,7 @@
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
 #include "core/deck_file.h"
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace cardtool {
 namespace {

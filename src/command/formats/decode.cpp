@@ -3,7 +3,7 @@
 #include "command/formats/card_table.h"
 #include "command/formats/lines.h"
 #include "command/formats/utf16.h"
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace cardformats {
 namespace {

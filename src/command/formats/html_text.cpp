@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace cardformats {
 namespace {

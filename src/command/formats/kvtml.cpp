@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 #include "command/formats/card_table.h"
 #include "command/formats/lines.h"

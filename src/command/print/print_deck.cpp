@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/card_record.h"
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace cardprint {
 

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <cstring>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 #include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "qt/dialog.h"

@@ -1,5 +1,5 @@
 // Inside the layer: the program's Windows-1252 texts as Qt strings and back
-// (see cardcore/windows1252.h).
+// (see core/files/windows1252.h).
 #pragma once
 
 #include <QString>

@@ -2,7 +2,7 @@
 // file's own table.
 #include "qt/qt_text.h"
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace platform_text {
 

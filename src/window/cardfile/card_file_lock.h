@@ -2,7 +2,7 @@
 // Lexmora process on the machine.
 #pragma once
 
-#include "core/file_lock.h"
+#include "platform/file_lock.h"
 #include "platform/types.h"
 
 // The message a command shows when another window keeps a card file busy.

@@ -30,7 +30,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "window/app/globals.h"

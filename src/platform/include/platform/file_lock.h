@@ -1,12 +1,15 @@
 // One change at a time on a card file, across every Lexmora window and
-// command on the machine.  Plain C++ over the file layer's lock.
+// command on the machine: the window's lock, taken through the file
+// layer's primitives (_lopen, _llock), the same lock the command takes
+// through the base (core/files/whole_file.h).
 #pragma once
 
+#include "core/files/whole_file.h"
 #include "platform/types.h"
 
 // How long a change waits for another's on the same file before it gives
 // up and says so.
-constexpr UINT LockWait = 2000;
+constexpr UINT LockWait = files::LockWait;
 
 // Holds the lock of one file for the life of the object.
 class FileLock {

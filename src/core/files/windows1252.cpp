@@ -1,4 +1,4 @@
-#include "core/windows1252.h"
+#include "core/files/windows1252.h"
 
 #include <array>
 

@@ -220,9 +220,6 @@ struct Handle {
   // A replacement not yet put in place: the real path of the file it
   // replaces; closing it unput removes it.
   std::string replaces;
-  // The replacement is for a name that had no file: it is put there only
-  // while none has.
-  bool replacesNothing = false;
   // Written and not yet in the file.
   std::array<Span, 2> runs;
   // Reads and writes through the handle so far, which date each span's
@@ -545,12 +542,11 @@ bool Sync(Handle& handle) {
   return true;
 }
 
-// Makes the freshly opened `handle` the empty replacement of `target`
-// (which names no file yet when `ofNothing`); false, with the handle closed
-// and the reason kept, when it cannot be emptied.
-bool EmptiedAsReplacement(Handle& handle, const std::string& target, bool ofNothing) {
+// Makes the freshly opened `handle` the empty replacement of `target`;
+// false, with the handle closed and the reason kept, when it cannot be
+// emptied.
+bool EmptiedAsReplacement(Handle& handle, const std::string& target) {
   handle.replaces = target;
-  handle.replacesNothing = ofNothing;
   if (::ftruncate(handle.fd, 0) != 0) {
     int reason = errno;
     _lclose(handle.fd);
@@ -797,7 +793,7 @@ HFILE _lcreatreplacement(const char* path) {
   if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
   Handle* handle = Register(fd, true, true, replacement, true);
   if (handle == nullptr) return HFILE_ERROR;
-  if (!EmptiedAsReplacement(*handle, target, false)) return HFILE_ERROR;
+  if (!EmptiedAsReplacement(*handle, target)) return HFILE_ERROR;
   // The card file's owner and permissions: the owner only where the
   // process may give it (as root), or the file stays the user's own; the
   // permissions always.
@@ -810,52 +806,6 @@ HFILE _lcreatreplacement(const char* path) {
   }
   Tell(Change::SetMode, handle->path, FileId(*handle), 0, mode);
   return fd;
-}
-
-HFILE _lcreatnew(const char* path, UINT waitMilliseconds) {
-  if (Before(Call::Create).fail) return HFILE_ERROR;
-  // The folder is followed to where it really is; the name itself must
-  // hold nothing, not even a dangling link.
-  const std::filesystem::path wanted = FileSystemPath(path);
-  std::string folder = wanted.parent_path().string();
-  if (folder.empty()) folder = ".";
-  char real[PATH_MAX];
-  if (::realpath(folder.c_str(), real) == nullptr) return Failed();
-  const std::filesystem::path target = std::filesystem::path(real) / wanted.filename();
-  const std::string replacement = target.parent_path() / ("." + target.filename().string() + ".lxmnew");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-  for (;;) {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0) {
-      lastError = EEXIST;
-      return HFILE_ERROR;
-    }
-    if (!PlainOrMissing(replacement)) return NotPlain();
-    int fd =
-        ::open(replacement.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return RefusedAsNotPlain(errno) ? NotPlain() : Failed();
-    Handle* handle = Register(fd, true, true, replacement, true);
-    if (handle == nullptr) return HFILE_ERROR;
-    // Another creation of the same name may be writing this very file:
-    // it is emptied only under its lock, and only while it is still the
-    // one the name holds (the other may have put it in place meanwhile).
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-        int reason = errno;
-        _lclose(fd);
-        lastError = reason;
-        return HFILE_ERROR;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    struct stat named {};
-    if (::lstat(replacement.c_str(), &named) != 0 || named.st_dev != handle->device ||
-        named.st_ino != handle->inode) {
-      _lclose(fd);
-      continue;
-    }
-    return EmptiedAsReplacement(*handle, target.string(), true) ? fd : HFILE_ERROR;
-  }
 }
 
 BOOL _lreplacementname(const char* path, char* name, UINT size) {
@@ -872,12 +822,7 @@ int _lreplace(HFILE file) {
   Handle* handle = Find(file);
   if (handle == nullptr || handle->replaces.empty()) return BadHandle();
   if (!Sync(*handle)) return -1;
-  if (handle->replacesNothing) {
-    if (!files::RenameWithoutReplacing(handle->path, handle->replaces)) return Failed();
-  } else if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) {
-    return Failed();
-  }
-  handle->replacesNothing = false;
+  if (::rename(handle->path.c_str(), handle->replaces.c_str()) != 0) return Failed();
   Tell(Change::Rename, handle->path, FileId(*handle), 0, 0, {}, handle->replaces);
   handle->path = handle->replaces;
   handle->replaces.clear();

@@ -103,9 +103,4 @@ FileFailure WriteAll(int fd, std::string_view bytes);
 // watcher.  False with errno set when it cannot.
 bool SyncFolderOf(const std::string& path);
 
-// Renames `from` to `to` only while `to` names nothing; false with errno
-// EEXIST otherwise.  Where the file system has no such rename, a second
-// name is made (which fails the same way) and the first removed.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
-
 }  // namespace files

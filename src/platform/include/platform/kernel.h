@@ -44,17 +44,6 @@
 //   A replacement left behind earlier is emptied and used again; where its
 //   name holds anything but a plain file with no other name, that thing is
 //   left as it is and the result is -1 with FILE_ERROR_NOT_PLAIN.
-// _lcreatnew(path, wait): creates an empty file, open for reading and
-//   writing, beside `path`, which names nothing (not even a link), to be
-//   put at `path` by _lreplace only while `path` still names nothing.  The
-//   new file is locked (as _llock) before it is emptied, so that two
-//   creations of one name take turns, waiting at most `wait` milliseconds
-//   for the other: the second is emptied only once the first has put its
-//   file in place or given it up.  -1 with FILE_ERROR_EXISTS when `path`
-//   names something, FILE_ERROR_MISSING when its folder does not exist,
-//   FILE_ERROR_NOT_PLAIN as _lcreatreplacement, and on failure (another
-//   creation still under way past the wait among them).  Closing it before
-//   it was put in place removes it.
 // _lreplacementname(path, name, size): the full name of the replacement
 //   _lcreatreplacement makes for `path`, as Windows-1252 text in `name` (a
 //   buffer of `size` bytes); FALSE when it cannot be told or does not fit.
@@ -94,7 +83,6 @@ HFILE _lopenplain(const char* path, int mode);
 int _llock(HFILE file, UINT waitMilliseconds);
 BOOL _lsamefile(HFILE file, const char* path);
 HFILE _lcreatreplacement(const char* path);
-HFILE _lcreatnew(const char* path, UINT waitMilliseconds);
 BOOL _lreplacementname(const char* path, char* name, UINT size);
 int _lreplace(HFILE file);
 int _lgetmode(HFILE file);

@@ -1,13 +1,14 @@
-// The PDF file being written: made beside its final name, nameless while
-// the system allows (Linux's O_TMPFILE), otherwise hidden under a name of
-// its own that is removed on failure and on an interrupt, a hang-up or a
-// termination signal.  Only a whole, flushed file is put at the final
-// name, in one step, so a failure, a kill, a crash or a full disk leaves
-// the name as it was: absent, or the file it held before.
+// The PDF being made: Qt's PDF writer writes it into memory, and only the
+// whole document is put at its name, by the base's replacement
+// (core/files/whole_file.h): written beside the name, flushed, renamed
+// into place, the folder flushed.  A failure, a kill, a crash or a full
+// disk leaves the name as it was: absent, or the file it held before.
 #pragma once
 
 #include <QIODevice>
 #include <string>
+
+#include "core/files/failure.h"
 
 namespace cardprint {
 
@@ -18,16 +19,16 @@ class PdfOutput : public QIODevice {
   PdfOutput(const PdfOutput&) = delete;
   PdfOutput& operator=(const PdfOutput&) = delete;
 
-  // Starts the file for `path` (a name as the system takes it) in the
-  // folder that holds it.  False, with Error() set, when that cannot be.
+  // Starts the document for `path` (a name as the system takes it).  False,
+  // with Failure() set, when the name holds no plain file or its folder does
+  // not exist: nothing is written then.
   bool Begin(const std::string& path);
-  // Writes what is buffered, makes the file durable, puts it at the path
-  // given to Begin and makes the folder's entry durable.  False, with
-  // Error() set, when any of that failed; the path is then as it was and
-  // the file being written is gone.
+  // Puts the whole document at the path given to Begin.  False, with
+  // Failure() set, when that failed; the path is then as it was and nothing
+  // is left beside it.
   bool PutInPlace();
-  // The errno of the first failure, 0 when none.
-  int Error() const { return error_; }
+  // The first failure, none when there was none.
+  const files::FileFailure& Failure() const { return failure_; }
 
   bool isSequential() const override { return true; }
 
@@ -36,16 +37,9 @@ class PdfOutput : public QIODevice {
   qint64 writeData(const char* data, qint64 length) override;
 
  private:
-  bool Flush();
-  bool Fail(int error);
-  void Discard();
-
   std::string path_;
-  std::string folder_;
-  std::string hiddenName_;  // the file's name while written; empty while nameless
-  int fd_ = -1;
-  int error_ = 0;
-  std::string buffer_;
+  std::string document_;
+  files::FileFailure failure_;
 };
 
 }  // namespace cardprint

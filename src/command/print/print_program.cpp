@@ -1,30 +1,31 @@
 #include "command/print/print_program.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "command/cli/say.h"
 #include "command/print/card_pages.h"
 #include "command/print/list_pages.h"
 #include "command/print/paper.h"
 #include "command/print/pdf_output.h"
 #include "command/print/print_deck.h"
 #include "core/deck_file.h"
+#include "core/files/whole_file.h"
 
 namespace cardprint {
 namespace {
 
-enum Status { kDone = 0, kDeckProblems = 1, kTrouble = 2 };
+using cardtool::kDone;
+using cardtool::kProblems;
+using cardtool::kTrouble;
+using cardtool::Say;
 
 constexpr char kUsage[] =
     "Usage: lexmora-cards print [--layout=cards|list] [--paper=a4|letter] DECK.LXM OUTPUT.pdf\n"
@@ -46,36 +47,9 @@ constexpr char kUsage[] =
     "deck has problems (told on standard error), 2 a usage error or a file\n"
     "that cannot be read or written.\n";
 
-void Tell(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "lexmora-cards: %s: %s\n", file.c_str(), message.c_str());
-}
-
-std::string WriteFailure(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return "cannot be written: no such folder";
-    case EACCES:
-    case EPERM: return "cannot be written (permission denied)";
-    case EROFS: return "cannot be written: the disk is read-only";
-    case ENOSPC:
-    case EDQUOT: return "cannot be written: the disk is full";
-    case EISDIR: return "cannot be written: it is a folder";
-    default: return std::string("cannot be written: ") + std::strerror(error);
-  }
-}
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Whether the two names are one file, so that the output would replace
-// the deck.
-bool SameFile(const std::string& one, const std::string& other) {
-  struct stat a {
-  }, b{};
-  return ::stat(one.c_str(), &a) == 0 && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 struct Request {
@@ -90,7 +64,7 @@ struct Request {
 // standard error.
 void OnlyQtFailures(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "lexmora-cards: Qt: %s\n", message.toLocal8Bit().constData());
+    Say("Qt", message.toLocal8Bit().constData());
   }
 }
 
@@ -137,9 +111,9 @@ int RunPrintCommand(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::fputs(kUsage, stdout);
-    return kDone;
+    return cardtool::StandardOutputFailed() ? kTrouble : kDone;
   } catch (const CLI::ParseError& error) {
-    Tell("print", error.what());
+    Say("print", error.what());
     std::fputs("Try 'lexmora-cards print --help'.\n", stderr);
     return kTrouble;
   }
@@ -148,38 +122,40 @@ int RunPrintCommand(int argc, char** argv) {
 
   std::string deckPath;
   if (!cardcore::DeckPathFromSystem(request.deck, deckPath)) {
-    Tell(request.deck, "cannot be read: no card file has such a name (it is not in Windows-1252)");
+    Say(request.deck, "cannot be read: no card file has such a name (it is not in Windows-1252)");
     return kTrouble;
   }
-  std::string bytes;
-  if (const cardcore::DeckResult read = cardcore::ReadDeck(deckPath.c_str(), bytes);
-      read != cardcore::DeckResult::Done) {
-    Tell(request.deck, cardcore::Describe(read));
-    return kTrouble;
-  }
-  const PrintDeck deck(std::move(bytes));
-  if (deck.Cards() == 0) {
-    Tell(request.deck, "the deck has no cards; nothing was printed");
-    return kDeckProblems;
-  }
-  if (SameFile(request.deck, request.output)) {
-    Tell(request.output, "is the deck itself; name a new file for the PDF");
+  // The output is looked at before the deck is read: a pipe, a device or
+  // the deck itself is never written.
+  if (files::SameFile(request.deck, request.output)) {
+    Say(request.output, "is the deck itself; name a new file for the PDF");
     return kTrouble;
   }
 
   PdfOutput output;
   if (!output.Begin(request.output)) {
-    Tell(request.output, WriteFailure(output.Error()));
+    Say(request.output, cardtool::WriteFailure(output.Failure()));
     return kTrouble;
   }
+  std::string bytes;
+  files::FileFailure why;
+  if (cardcore::ReadDeck(deckPath.c_str(), bytes, &why) != cardcore::DeckResult::Done) {
+    Say(request.deck, cardtool::ReadFailure(why));
+    return kTrouble;
+  }
+  const PrintDeck deck(std::move(bytes));
+  if (deck.Cards() == 0) {
+    Say(request.deck, "the deck has no cards; nothing was printed");
+    return kProblems;
+  }
   if (!WritePdf(request, paper, deck, output) || !output.PutInPlace()) {
-    Tell(request.output,
-         output.Error() != 0 ? WriteFailure(output.Error()) : "cannot be written: the PDF writer failed");
+    Say(request.output, output.Failure() ? cardtool::WriteFailure(output.Failure())
+                                         : "cannot be written: the PDF writer failed");
     return kTrouble;
   }
   if (const std::string problem = deck.Problem(); !problem.empty()) {
-    Tell(request.deck, problem);
-    return kDeckProblems;
+    Say(request.deck, problem);
+    return kProblems;
   }
   return kDone;
 }

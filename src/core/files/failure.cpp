@@ -50,7 +50,8 @@ std::string Sentence(const FileFailure& failure) {
   switch (failure.kind) {
     case Failure::None: return "done";
     case Failure::Missing: return "no such file";
-    case Failure::NoFolder: return folder + " does not exist";
+    case Failure::NoFolder:
+      return failure.folder.empty() ? "no such folder" : "no such folder: " + failure.folder;
     case Failure::Exists: return "a file of that name exists";
     case Failure::Folder: return "it is a folder, not a file";
     case Failure::Pipe: return "it is a pipe (FIFO), not a file";
@@ -66,7 +67,7 @@ std::string Sentence(const FileFailure& failure) {
     case Failure::FolderDenied: return folder + " cannot be written (permission denied)";
     case Failure::ReadOnlyDisk:
       return failure.folder.empty() ? "the disk is read-only"
-                                    : "the disk that holds " + failure.folder + " is read-only";
+                                    : "the disk is read-only (" + failure.folder + ")";
     case Failure::DiskFull: return "the disk is full";
     case Failure::TooLarge:
       return "it is larger than the " + std::to_string(failure.limit / (1024 * 1024)) +

@@ -17,9 +17,9 @@ Status Check(const std::vector<std::string>& decks) {
       status = Worse(status, kTrouble);
       continue;
     }
-    cardcore::DeckResult read = cardcore::ReadDeck(path.c_str(), bytes);
-    if (read != cardcore::DeckResult::Done) {
-      Say(deck, cardcore::Describe(read));
+    files::FileFailure why;
+    if (cardcore::ReadDeck(path.c_str(), bytes, &why) != cardcore::DeckResult::Done) {
+      Say(deck, ReadFailure(why));
       status = Worse(status, kTrouble);
       continue;
     }
@@ -37,7 +37,6 @@ Status Check(const std::vector<std::string>& decks) {
       status = Worse(status, kProblems);
     }
   }
-  std::fflush(stdout);
   return status;
 }
 

@@ -35,8 +35,13 @@ Status Repair(const std::string& deck, const std::string& repaired);
 // its status.
 Status Print(const std::vector<std::string>& arguments);
 
-// The file layer's name for a deck named on the command line, or false
+// The card-file core's name for a deck named on the command line, or false
 // after saying why it cannot be one.
 bool DeckPath(const std::string& given, std::string& path);
+
+// Whether `given` may name a deck the command writes, or false after
+// saying why not: "lxmtemp.bac" in any case is the scratch file Lexmora
+// windows rewrite decks through.
+bool DeckOutputAllowed(const std::string& given);
 
 }  // namespace cardtool

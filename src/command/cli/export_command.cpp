@@ -1,6 +1,7 @@
 // Export: a card file's cards as text another program reads, each side as
 // the window shows it.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
 #include "core/deck_file.h"
+#include "core/files/whole_file.h"
 #include "core/files/windows1252.h"
 
 namespace cardtool {
@@ -30,9 +32,22 @@ std::string Uncarried(std::string_view text, const std::string& format) {
 Status Export(const ExportOptions& options) {
   std::string path, bytes;
   if (!DeckPath(options.deck, path)) return kTrouble;
-  cardcore::DeckResult read = cardcore::ReadDeck(path.c_str(), bytes);
-  if (read != cardcore::DeckResult::Done) {
-    Say(options.deck, cardcore::Describe(read));
+  const std::string shownOutput = ShownName(options.output, true);
+  // What the output names is looked at before the deck is read: a pipe, a
+  // device or the deck itself is never written.
+  if (options.output != "-") {
+    if (const files::FileFailure failure = files::CheckOutput(options.output)) {
+      Say(shownOutput, WriteFailure(failure));
+      return kTrouble;
+    }
+    if (files::SameFile(options.deck, options.output)) {
+      Say(shownOutput, "is the deck itself; name another file for the text; nothing written");
+      return kTrouble;
+    }
+  }
+  files::FileFailure why;
+  if (cardcore::ReadDeck(path.c_str(), bytes, &why) != cardcore::DeckResult::Done) {
+    Say(options.deck, ReadFailure(why));
     return kTrouble;
   }
   std::vector<cardformats::CardText> cards;
@@ -65,9 +80,8 @@ Status Export(const ExportOptions& options) {
   } else {
     out = cardformats::WriteTsv(cards);
   }
-  std::string why;
-  if (!WriteWhole(options.output, out, why)) {
-    Say(ShownName(options.output, true), "cannot be written: " + why);
+  if (const files::FileFailure failure = WriteWhole(options.output, out)) {
+    if (options.output != "-" || failure.error != EPIPE) Say(shownOutput, WriteFailure(failure));
     return kTrouble;
   }
   return kDone;

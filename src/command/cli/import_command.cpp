@@ -9,6 +9,7 @@
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
 #include "core/deck_file.h"
+#include "core/files/whole_file.h"
 
 namespace cardtool {
 namespace {
@@ -62,6 +63,21 @@ bool ReadRows(const ImportOptions& options, const std::string& name, const std::
   return true;
 }
 
+// The most lines a text input is read in: many times the lines of 32767
+// cards, so that blank lines and comments are no matter, and few enough
+// that the rows made of them fit in memory.
+constexpr std::size_t MaxInputLines = 1u << 20;
+
+std::size_t LinesIn(std::string_view bytes) {
+  std::size_t lines = 0;
+  for (const char *at = bytes.data(), *end = at + bytes.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+       ++at) {
+    ++lines;
+  }
+  return lines;
+}
+
 std::string Cards(std::size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
 
 // Why the new deck cannot be written, or empty.
@@ -82,11 +98,20 @@ std::string Refusal(const std::string& old, std::size_t added, bool keepOld) {
 
 Status Import(const ImportOptions& options) {
   std::string path;
-  if (!DeckPath(options.deck, path)) return kTrouble;
+  if (!DeckPath(options.deck, path) || !DeckOutputAllowed(options.deck)) return kTrouble;
   const std::string name = ShownName(options.input);
-  std::string bytes, why;
-  if (!ReadWhole(options.input, bytes, why)) {
-    Say(name, "cannot be read: " + why);
+  if (options.input != "-" && files::SameFile(options.input, options.deck)) {
+    Say(options.deck, "is the input itself; name another card file; nothing written");
+    return kTrouble;
+  }
+  std::string bytes;
+  if (const files::FileFailure failure = ReadWhole(options.input, bytes)) {
+    Say(name, ReadFailure(failure));
+    return kTrouble;
+  }
+  if (const std::size_t lines = LinesIn(bytes); lines > MaxInputLines) {
+    Say(name, "holds " + std::to_string(lines) + " lines, more than any file of " +
+                  std::to_string(cardcore::MaxCards) + " cards could need; nothing written");
     return kTrouble;
   }
   cardformats::Table table;
@@ -123,21 +148,33 @@ Status Import(const ImportOptions& options) {
     total = deck.size() / cardcore::CardRecordSize;
     return true;
   };
+  // A deck that another import makes meanwhile is the deck there is: once
+  // its name is taken, --append adds to it and --replace replaces it.
+  const bool changes = options.append || options.replace;
   cardcore::DeckResult result = cardcore::DeckResult::Missing;
-  if (options.append || options.replace) result = cardcore::ChangeDeck(path.c_str(), change);
-  if (result == cardcore::DeckResult::Missing) {
+  files::FileFailure why;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (changes) result = cardcore::ChangeDeck(path.c_str(), change, files::LockWait, &why);
+    if (result != cardcore::DeckResult::Missing) break;
+    if (why.kind == files::Failure::NoFolder) break;
     refusal = Refusal({}, rows.cards, false);
-    result = refusal.empty() ? cardcore::CreateDeck(path.c_str(), rows.records) : cardcore::DeckResult::Refused;
+    result = refusal.empty() ? cardcore::CreateDeck(path.c_str(), rows.records, &why)
+                             : cardcore::DeckResult::Refused;
+    if (result != cardcore::DeckResult::Exists || !changes || why.kind != files::Failure::Exists) break;
   }
   switch (result) {
     case cardcore::DeckResult::Done: break;
     case cardcore::DeckResult::Refused: Say(options.deck, refusal); return kProblems;
     case cardcore::DeckResult::Exists:
-      Say(options.deck,
-          "exists; --append adds the new cards behind its cards, --replace puts the new deck in its place");
+      if (why.kind != files::Failure::Exists) {
+        Say(options.deck, "nothing written: " + files::Sentence(why));
+      } else {
+        Say(options.deck,
+            "exists; --append adds the new cards behind its cards, --replace puts the new deck in its place");
+      }
       return kTrouble;
     default:
-      Say(options.deck, std::string("nothing written: ") + cardcore::Describe(result));
+      Say(options.deck, "nothing written: " + (why ? files::Sentence(why) : cardcore::Describe(result)));
       return kTrouble;
   }
 

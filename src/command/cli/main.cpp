@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command/cli/commands.h"
+#include "command/cli/text_files.h"
 
 namespace {
 
@@ -66,18 +67,28 @@ int main(int argc, char** argv) {
     return kTrouble;
   }
 
-  if (*import) return Import(in);
-  if (*exporting) return Export(out);
-  if (*check) return Check(decks);
-  if (*repair) return Repair(broken, repaired);
-  if (*print) return Print(print->remaining());
-  if (topic == "print") return Print({"--help"});
-  for (CLI::App* command : {import, exporting, check, repair}) {
-    if (command->get_name() == topic) {
-      std::cout << command->help("lexmora-cards");
-      return kDone;
+  Status status = kTrouble;
+  if (*import) {
+    status = Import(in);
+  } else if (*exporting) {
+    status = Export(out);
+  } else if (*check) {
+    status = Check(decks);
+  } else if (*repair) {
+    status = Repair(broken, repaired);
+  } else if (*print) {
+    return Print(print->remaining());
+  } else if (topic == "print") {
+    return Print({"--help"});
+  } else {
+    for (CLI::App* command : {import, exporting, check, repair}) {
+      if (command->get_name() == topic) {
+        std::cout << command->help("lexmora-cards");
+        status = kDone;
+      }
     }
+    if (status != kDone) Say("", "no command '" + topic + "': import, export, check, repair or print");
   }
-  Say("", "no command '" + topic + "': import, export, check, repair or print");
-  return kTrouble;
+  // Whatever the command did, output that did not arrive is a failure.
+  return StandardOutputFailed() ? kTrouble : status;
 }

@@ -8,6 +8,7 @@
 #include "command/cli/commands.h"
 #include "core/card_record.h"
 #include "core/deck_file.h"
+#include "core/files/whole_file.h"
 
 namespace cardtool {
 namespace {
@@ -31,10 +32,14 @@ bool EndSide(char* field) {
 
 Status Repair(const std::string& deck, const std::string& repaired) {
   std::string path, newPath, bytes;
-  if (!DeckPath(deck, path) || !DeckPath(repaired, newPath)) return kTrouble;
-  cardcore::DeckResult read = cardcore::ReadDeck(path.c_str(), bytes);
-  if (read != cardcore::DeckResult::Done) {
-    Say(deck, cardcore::Describe(read));
+  if (!DeckPath(deck, path) || !DeckPath(repaired, newPath) || !DeckOutputAllowed(repaired)) return kTrouble;
+  if (files::SameFile(deck, repaired)) {
+    Say(repaired, "is the deck itself; name a new file for the sound copy; nothing written");
+    return kTrouble;
+  }
+  files::FileFailure why;
+  if (cardcore::ReadDeck(path.c_str(), bytes, &why) != cardcore::DeckResult::Done) {
+    Say(deck, ReadFailure(why));
     return kTrouble;
   }
   const std::int64_t size = static_cast<std::int64_t>(bytes.size());
@@ -78,9 +83,8 @@ Status Repair(const std::string& deck, const std::string& repaired) {
   }
   std::fflush(stdout);
 
-  cardcore::DeckResult written = cardcore::CreateDeck(newPath.c_str(), out);
-  if (written != cardcore::DeckResult::Done) {
-    Say(repaired, std::string("nothing written: ") + cardcore::Describe(written));
+  if (cardcore::CreateDeck(newPath.c_str(), out, &why) != cardcore::DeckResult::Done) {
+    Say(repaired, "nothing written: " + files::Sentence(why));
     return kTrouble;
   }
   const std::size_t kept = out.size() / CardRecordSize;

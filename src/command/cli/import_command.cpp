@@ -16,10 +16,25 @@ namespace {
 
 using cardformats::Format;
 
-// The rows of the input, read as `options` say; false after saying why
-// the input cannot be read at all.
-bool ReadRows(const ImportOptions& options, const std::string& name, const std::string& bytes,
-              cardformats::Table& table) {
+// The most lines a text input is read in: eight times the lines of 32767
+// cards, so that blank lines and comments are no matter, and few enough
+// that the rows made of them fit in memory (80 MiB at most).
+constexpr std::size_t MaxInputLines = 256u << 10;
+
+std::size_t LinesIn(std::string_view bytes) {
+  std::size_t lines = 0;
+  for (const char *at = bytes.data(), *end = at + bytes.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+       ++at) {
+    ++lines;
+  }
+  return lines;
+}
+
+// The rows of the input, read as `options` say; otherwise the status after
+// saying why the input cannot be read at all.
+Status ReadRows(const ImportOptions& options, const std::string& name, const std::string& bytes,
+                cardformats::Table& table) {
   cardformats::Encoding wanted = options.encoding == "utf-8"          ? cardformats::Encoding::Utf8
                                  : options.encoding == "windows-1252" ? cardformats::Encoding::Windows1252
                                                                       : cardformats::Encoding::Auto;
@@ -44,11 +59,16 @@ bool ReadRows(const ImportOptions& options, const std::string& name, const std::
   }
   if (detected.format == Format::Kvtml) {
     table = cardformats::ReadKvtml(bytes);
-    return true;
+    return kDone;
   }
   if (!text) {
     Say(name, badLine, "not UTF-8 (--encoding=windows-1252 reads it as Windows-1252)");
-    return false;
+    return kProblems;
+  }
+  if (const std::size_t lines = LinesIn(*text); lines > MaxInputLines) {
+    Say(name, "holds " + std::to_string(lines) + " lines, more than any file of " +
+                  std::to_string(cardcore::MaxCards) + " cards could need; nothing written");
+    return kTrouble;
   }
   if (used == cardformats::Encoding::Utf16) Say(name, "UTF-16, as its byte-order mark says");
   if (wanted == cardformats::Encoding::Auto && used == cardformats::Encoding::Windows1252) {
@@ -60,22 +80,7 @@ bool ReadRows(const ImportOptions& options, const std::string& name, const std::
     case Format::Anki: table = cardformats::ReadAnki(*text); break;
     case Format::Kvtml: table = cardformats::ReadKvtml(*text); break;
   }
-  return true;
-}
-
-// The most lines a text input is read in: many times the lines of 32767
-// cards, so that blank lines and comments are no matter, and few enough
-// that the rows made of them fit in memory.
-constexpr std::size_t MaxInputLines = 1u << 20;
-
-std::size_t LinesIn(std::string_view bytes) {
-  std::size_t lines = 0;
-  for (const char *at = bytes.data(), *end = at + bytes.size();
-       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
-       ++at) {
-    ++lines;
-  }
-  return lines;
+  return kDone;
 }
 
 std::string Cards(std::size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
@@ -109,13 +114,8 @@ Status Import(const ImportOptions& options) {
     Say(name, ReadFailure(failure));
     return kTrouble;
   }
-  if (const std::size_t lines = LinesIn(bytes); lines > MaxInputLines) {
-    Say(name, "holds " + std::to_string(lines) + " lines, more than any file of " +
-                  std::to_string(cardcore::MaxCards) + " cards could need; nothing written");
-    return kTrouble;
-  }
   cardformats::Table table;
-  if (!ReadRows(options, name, bytes, table)) return kProblems;
+  if (const Status read = ReadRows(options, name, bytes, table); read != kDone) return read;
   for (const cardformats::Fault& fault : table.faults) Say(name, fault.line, fault.message);
   if (!table.faults.empty()) {
     Say(name, "nothing written: the file itself is broken where it says");

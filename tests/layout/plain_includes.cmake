@@ -4,8 +4,10 @@
 # (src/command/formats/) and the command line (src/command/cli/), with every
 # project header they include, directly or through another.  None of them
 # may include a Qt header (<Q...>) or the layer's adapter
-# (src/platform/qt/), nor the window (src/window/).  The printing program,
-# src/command/print/, may use Qt: it is not followed.
+# (src/platform/qt/), nor the window (src/window/); and what both share
+# (src/core/, with the base in src/core/files/) includes nothing of the
+# file layer.  The printing program, src/command/print/, may use Qt: it is
+# not followed.
 # Run as: cmake -DSOURCE_DIR=<top> -P plain_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 set(src ${SOURCE_DIR}/src)
@@ -16,7 +18,7 @@ file(GLOB_RECURSE pending LIST_DIRECTORIES false
   ${src}/core/*.h ${src}/core/*.cpp
   ${src}/command/formats/*.h ${src}/command/formats/*.cpp
   ${src}/command/cli/*.h ${src}/command/cli/*.cpp)
-list(APPEND pending ${src}/platform/kernel.cpp ${src}/platform/file_names.cpp)
+list(APPEND pending ${src}/platform/kernel.cpp ${src}/platform/file_lock.cpp ${src}/platform/file_names.cpp)
 
 set(seen "")
 set(offenders "")
@@ -40,6 +42,12 @@ while(pending)
     set(included ${CMAKE_MATCH_1})
     if(included MATCHES "^window/")
       string(APPEND offenders "  ${name}: ${line} (the window)\n")
+      continue()
+    endif()
+    # What both programs share stands below the file layer: it reaches none
+    # of the layer's headers, and so none of the window system's types.
+    if(name MATCHES "^src/core/" AND included MATCHES "^platform/")
+      string(APPEND offenders "  ${name}: ${line} (the file layer, above the core)\n")
       continue()
     endif()
     foreach(base ${bases} ${folder})

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -128,6 +129,45 @@ TEST(CardsCommand, AFullDiskLeavesTheOldDeckAndSaysSo) {
   EXPECT_EQ(fresh.status, 2);
   EXPECT_FALSE(fs::exists(disk.Path() / "fresh.LXM"));
   EXPECT_FALSE(fs::exists(disk.Path() / ".fresh.LXM.lxmnew"));
+}
+
+// A window that rewrites a hard-linked deck in place (its cards go back
+// into the very file) while exports and checks read it: each either waits
+// for the rewrite and reads a whole deck, or says the deck is busy; none
+// reads a deck part-way rewritten and exits 0.
+TEST(CardsCommand, ReadsWaitForAWindowRewritingAHardLinkedDeckInPlace) {
+  constexpr int kCards = 4000;
+  const std::string deck = Deck("w", kCards);
+  int whole = 0, busy = 0;
+  for (int round = 0; round < 4; ++round) {
+    Folder folder;
+    Write(folder / "deck.LXM", deck);
+    fs::create_hard_link(folder / "deck.LXM", folder / "same-deck.LXM");
+    processes::Child window(folder.Path(), "deck.LXM", {"flip", "shuffle", "flip", "shuffle"},
+                            {.waitForGo = true});
+    ASSERT_TRUE(window.WaitReady(processes::kChildDeadline));
+    window.Go();
+    for (int read = 0; read < 6; ++read) {
+      const bool exporting = read % 2 == 0;
+      auto run = exporting ? Cards({"export", "same-deck.LXM"}, folder.Path())
+                           : Cards({"check", "same-deck.LXM"}, folder.Path());
+      SCOPED_TRACE("round " + std::to_string(round) + ", read " + std::to_string(read) + ": " + run.err);
+      if (run.status == 2) {
+        EXPECT_NE(run.err.find("a Lexmora window is changing it"), std::string::npos);
+        ++busy;
+        continue;
+      }
+      ++whole;
+      if (exporting) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), kCards);
+      } else {
+        EXPECT_NE(run.out.find(std::to_string(kCards) + " cards"), std::string::npos) << run.out;
+      }
+    }
+    EXPECT_TRUE(window.Wait(processes::kChildDeadline).finished);
+  }
+  std::printf("reads beside a rewrite in place: %d whole, %d told the deck was busy\n", whole, busy);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //       deck beside its name, makes it durable, renames it into place and
 //       makes the rename durable (a power cut may otherwise undo it);
 //   cards_command_floor export DECK.LXM OUT.tsv   reads the deck, writes its
-//       texts a card a line;
+//       texts a card a line, and puts them in place as import does: the
+//       command's outputs are all made durable before they are renamed;
 //   cards_command_floor check DECK.LXM            reads the deck.
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +32,19 @@ bool WriteAll(int fd, const std::string& bytes) {
   return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
+// Writes `bytes` beside `path`, makes them durable, renames them into place
+// and makes the rename durable.
+int PutInPlace(const char* path, const std::string& bytes) {
+  const std::string beside = std::string(path) + ".new";
+  int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || ::close(fd) != 0) return 2;
+  if (::rename(beside.c_str(), path) != 0) return 2;
+  std::string folder = path;
+  folder = folder.find('/') == std::string::npos ? "." : folder.substr(0, folder.rfind('/') + 1);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  return dir >= 0 && ::fsync(dir) == 0 && ::close(dir) == 0 ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,14 +67,7 @@ int main(int argc, char** argv) {
       out.append(record, sizeof record);
       start = end + 1;
     }
-    const std::string beside = std::string(argv[3]) + ".new";
-    int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || !WriteAll(fd, out) || ::fsync(fd) != 0 || ::close(fd) != 0) return 2;
-    if (::rename(beside.c_str(), argv[3]) != 0) return 2;
-    std::string folder = argv[3];
-    folder = folder.find('/') == std::string::npos ? "." : folder.substr(0, folder.rfind('/') + 1);
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    return dir >= 0 && ::fsync(dir) == 0 && ::close(dir) == 0 ? 0 : 2;
+    return PutInPlace(argv[3], out);
   }
   for (std::size_t at = 0; at + 190 <= in.size(); at += 190) {
     out += in.c_str() + at;
@@ -68,6 +75,5 @@ int main(int argc, char** argv) {
     out += in.c_str() + at + 95;
     out += '\n';
   }
-  int fd = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  return fd >= 0 && WriteAll(fd, out) && ::close(fd) == 0 ? 0 : 2;
+  return PutInPlace(argv[3], out);
 }

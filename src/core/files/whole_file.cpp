@@ -1,6 +1,8 @@
 #include "core/files/whole_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,9 +79,14 @@ std::string HiddenNameBeside(const std::string& folder, const std::string& base)
   return name;
 }
 
+// Whether a nameless file can later be given a name (through /proc).
+bool CanNameNamelessFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
+
 // A file being written beside its final name: nameless while the system
 // allows, otherwise under a hidden name of its own.  Closing it before it
-// was put in place leaves nothing.
+// was put in place leaves nothing.  While it has a hidden name, an
+// interrupt, a hang-up or a termination waits until the name is gone (put
+// in place or removed), so that none of them leaves it behind.
 class Beside {
  public:
   ~Beside() { Discard(); }
@@ -88,12 +95,18 @@ class Beside {
   FileFailure Open(const std::string& folder, const std::string& base, mode_t mode) {
     folder_ = folder;
     base_ = base;
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return FailureOf(errno, true, folder);
+    fd_ = -1;
+    int refused = EOPNOTSUPP;  // why there is no nameless file
+    if (CanNameNamelessFiles()) {
+      fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+      refused = errno;
+    }
+    if (fd_ < 0 && refused != EOPNOTSUPP && refused != EISDIR && refused != EINVAL) {
+      return FailureOf(refused, true, folder);
     }
     if (fd_ < 0) {
       // Folders whose file system makes no nameless files: a hidden name.
+      HoldEndingSignals();
       for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         name_ = HiddenNameBeside(folder, base);
         fd_ = ::open(name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -102,6 +115,7 @@ class Beside {
       if (fd_ < 0) {
         const int error = errno;
         name_.clear();
+        ReleaseEndingSignals();
         return FailureOf(error, true, folder);
       }
       Tell(Change::Create, name_, InodeOf(fd_));
@@ -159,10 +173,6 @@ class Beside {
     if (name_.empty()) {
       const std::string self = "/proc/self/fd/" + std::to_string(fd_);
       linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-      // Without /proc, the system's own way, which needs a privilege.
-      if (!linked && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
-        linked = ::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
-      }
     } else {
       linked = ::link(name_.c_str(), path.c_str()) == 0;
     }
@@ -174,15 +184,18 @@ class Beside {
   // rename to put it in place.
   FileFailure Name() {
     if (!name_.empty()) return {};
+    HoldEndingSignals();
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = HiddenNameBeside(folder_, base_);
       if (LinkAt(name)) {
         name_ = std::move(name);
         return {};
       }
-      if (errno != EEXIST) return FailureOf(errno, true, folder_);
+      if (errno != EEXIST) break;
     }
-    return FailureOf(EEXIST, true, folder_);
+    const int error = errno;
+    ReleaseEndingSignals();
+    return FailureOf(error, true, folder_);
   }
 
   // The file is in place: its hidden name, if any, goes (after a link) or
@@ -190,19 +203,35 @@ class Beside {
   void Placed(bool renamed) {
     if (!renamed && !name_.empty() && ::unlink(name_.c_str()) == 0) Tell(Change::Remove, name_, inode_);
     name_.clear();
+    ReleaseEndingSignals();
   }
 
   void Discard() {
     if (!name_.empty() && ::unlink(name_.c_str()) == 0) Tell(Change::Remove, name_, inode_);
     name_.clear();
+    ReleaseEndingSignals();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
 
  private:
+  void HoldEndingSignals() {
+    if (held_) return;
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &saved_) == 0;
+  }
+  void ReleaseEndingSignals() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    held_ = false;
+  }
+
   std::string folder_, base_, name_;
   int fd_ = -1;
   std::uint64_t inode_ = 0;
+  sigset_t saved_{};
+  bool held_ = false;
 };
 
 // Reads from `fd` at most `limit` bytes and one more, to tell a source
@@ -272,8 +301,11 @@ FileFailure PathLock::Take(const std::string& path, Mode mode, unsigned wait) {
     if (fd < 0) return FailureOf(errno);
     struct stat held {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      // The name was given to something else between the look and the open.
       ::close(fd);
-      return Kind(Failure::Other);
+      return Kind(S_ISDIR(held.st_mode)    ? Failure::Folder
+                  : S_ISFIFO(held.st_mode) ? Failure::Pipe
+                                           : Failure::Device);
     }
     const int how = mode == Mode::Shared ? LOCK_SH : LOCK_EX;
     while (::flock(fd, how | LOCK_NB) != 0) {

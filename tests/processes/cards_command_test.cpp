@@ -165,7 +165,8 @@ TEST(CardsCommand, ReadsWaitForAWindowRewritingAHardLinkedDeckInPlace) {
         EXPECT_NE(run.out.find(std::to_string(kCards) + " cards"), std::string::npos) << run.out;
       }
     }
-    EXPECT_TRUE(window.Wait(processes::kChildDeadline).finished);
+    const processes::Outcome outcome = window.Wait(processes::kChildDeadline);
+    EXPECT_TRUE(outcome.finished) << outcome.output;
   }
   std::printf("reads beside a rewrite in place: %d whole, %d told the deck was busy\n", whole, busy);
 }

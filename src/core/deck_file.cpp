@@ -33,6 +33,7 @@ DeckResult Result(const FileFailure& failure, FileFailure* why, DeckResult other
     case Failure::Device:
     case Failure::Socket:
     case Failure::DanglingLink:
+    case Failure::ForeignLink:
     case Failure::TooLarge: return DeckResult::Unreadable;
     default: return otherwise;
   }

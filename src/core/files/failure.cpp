@@ -58,6 +58,8 @@ std::string Sentence(const FileFailure& failure) {
     case Failure::Device: return "it is a device, not a file";
     case Failure::Socket: return "it is a socket, not a file";
     case Failure::DanglingLink: return "it is a symbolic link to nothing";
+    case Failure::ForeignLink:
+      return "it is a symbolic link of another user's in a folder everyone may write, which is not followed";
     case Failure::Linked:
       return "it has other names (hard links), which a new file in its place would part from it; "
              "a copy of it can be changed";

@@ -18,6 +18,7 @@ enum class Failure {
   Device,        // the name holds a device
   Socket,        // the name holds a socket
   DanglingLink,  // the name holds a symbolic link to nothing
+  ForeignLink,   // a symbolic link of another user's in a folder everyone may write
   Linked,        // it has other names (hard links), which a new file in its place would part from it
   Busy,          // a window or another command kept its lock past the wait
   InUse,         // the system keeps it busy (a mount point, a running program)

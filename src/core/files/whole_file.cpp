@@ -363,6 +363,14 @@ FileFailure CheckOutput(const std::string& path) {
     failure.folder = folder;
     return failure;
   }
+  // A link that someone else put in a shared folder (/tmp) is not
+  // followed: it could lead a write, root's above all, to any file.
+  struct stat link {};
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  if (shared && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != ::geteuid() &&
+      link.st_uid != info.st_uid) {
+    return Kind(Failure::ForeignLink);
+  }
   return {};
 }
 

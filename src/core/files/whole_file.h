@@ -66,7 +66,9 @@ FileFailure ReadInput(const std::string& path, std::string& bytes, std::size_t l
 // The kind of failure that `path` as an output would meet before anything
 // is written: None when it names a plain file (a link to one followed) or
 // nothing in a folder that exists; otherwise Folder, Pipe, Device, Socket,
-// DanglingLink or NoFolder.
+// DanglingLink or NoFolder, and ForeignLink for a symbolic link of another
+// user's in a folder everyone may write (a sticky /tmp), which is never
+// followed.
 FileFailure CheckOutput(const std::string& path);
 
 // Whether the two names are one file (same device and inode: hard links and

@@ -318,6 +318,27 @@ TEST(HostilePaths, ADeviceAsOutputIsRefusedAndKept) {
   }
 }
 
+// In a folder everyone may write (a sticky /tmp), a link another user put
+// there is never followed: it could lead root's export onto any file.
+TEST(HostilePaths, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  Folder folder;
+  Write(folder / "deck.LXM", kDeck);
+  fs::create_directory(folder / "shared");
+  ::chmod((folder / "shared").c_str(), 01777);
+  Write(folder / "precious", "someone's");
+  fs::create_symlink(folder / "precious", folder / "shared/out.tsv");
+  if (::lchown((folder / "shared/out.tsv").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no other user to be";
+  for (const char* command : {"export", "print"}) {
+    SCOPED_TRACE(command);
+    const Ran ran = RunCards({command, "deck.LXM", "shared/out.tsv"}, folder.Path(), "/dev/null", false);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_NE(ran.err.find("shared/out.tsv: cannot be written: it is a symbolic link of another user's"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_EQ(Bytes(folder / "precious"), "someone's");
+  }
+}
+
 // Copies of import started at once onto a deck that none of them finds:
 // one makes it and the others add to it, so every card lands.
 TEST(HostilePaths, RacingAppendsOntoANewDeckKeepEveryCard) {

@@ -13,7 +13,7 @@ Status Check(const std::vector<std::string>& decks) {
   Status status = kDone;
   for (const std::string& deck : decks) {
     std::string path, bytes;
-    if (!DeckPath(deck, path)) {
+    if (!DeckPath(deck, path) || !OutputIsNotInput(deck)) {
       status = Worse(status, kTrouble);
       continue;
     }

@@ -44,4 +44,9 @@ bool DeckPath(const std::string& given, std::string& path);
 // windows rewrite decks through.
 bool DeckOutputAllowed(const std::string& given);
 
+// Whether standard output is some other file than the input `given`, or
+// false after saying so: a report or a text appended to its own deck
+// (`>> deck.LXM`) would break it.
+bool OutputIsNotInput(const std::string& given);
+
 }  // namespace cardtool

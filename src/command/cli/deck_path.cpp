@@ -1,8 +1,11 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
 #include "command/cli/commands.h"
 #include "core/deck_file.h"
+#include "core/files/whole_file.h"
 
 namespace cardtool {
 
@@ -20,6 +23,12 @@ bool DeckOutputAllowed(const std::string& given) {
   if (folded != "lxmtemp.bac") return true;
   Say(given,
       "is the name of the scratch file Lexmora windows rewrite card files through; name the deck otherwise");
+  return false;
+}
+
+bool OutputIsNotInput(const std::string& given) {
+  if (!files::SameFile(STDOUT_FILENO, given)) return true;
+  Say(given, "is standard output too; nothing written");
   return false;
 }
 

@@ -35,6 +35,7 @@ Status Export(const ExportOptions& options) {
   const std::string shownOutput = ShownName(options.output, true);
   // What the output names is looked at before the deck is read: a pipe, a
   // device or the deck itself is never written.
+  if (options.output == "-" && !OutputIsNotInput(options.deck)) return kTrouble;
   if (options.output != "-") {
     if (const files::FileFailure failure = files::CheckOutput(options.output)) {
       Say(shownOutput, WriteFailure(failure));

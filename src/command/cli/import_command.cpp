@@ -1,4 +1,6 @@
 // Import: another program's cards into a card file, all or nothing.
+#include <unistd.h>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -105,7 +107,8 @@ Status Import(const ImportOptions& options) {
   std::string path;
   if (!DeckPath(options.deck, path) || !DeckOutputAllowed(options.deck)) return kTrouble;
   const std::string name = ShownName(options.input);
-  if (options.input != "-" && files::SameFile(options.input, options.deck)) {
+  if (options.input == "-" ? files::SameFile(STDIN_FILENO, options.deck)
+                           : files::SameFile(options.input, options.deck)) {
     Say(options.deck, "is the input itself; name another card file; nothing written");
     return kTrouble;
   }

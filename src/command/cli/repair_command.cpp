@@ -32,7 +32,10 @@ bool EndSide(char* field) {
 
 Status Repair(const std::string& deck, const std::string& repaired) {
   std::string path, newPath, bytes;
-  if (!DeckPath(deck, path) || !DeckPath(repaired, newPath) || !DeckOutputAllowed(repaired)) return kTrouble;
+  if (!DeckPath(deck, path) || !DeckPath(repaired, newPath) || !DeckOutputAllowed(repaired) ||
+      !OutputIsNotInput(deck)) {
+    return kTrouble;
+  }
   if (files::SameFile(deck, repaired)) {
     Say(repaired, "is the deck itself; name a new file for the sound copy; nothing written");
     return kTrouble;

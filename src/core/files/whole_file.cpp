@@ -381,6 +381,12 @@ bool SameFile(const std::string& one, const std::string& other) {
          a.st_ino == b.st_ino;
 }
 
+bool SameFile(int fd, const std::string& path) {
+  struct stat a {
+  }, b{};
+  return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 FileFailure ReplaceFile(const std::string& path, std::string_view bytes, const ReplaceRules& rules) {
   if (FileFailure failure = CheckOutput(path)) return failure;
   if (const Fault fault = Ask(Call::Create); fault.fail)

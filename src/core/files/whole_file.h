@@ -74,6 +74,8 @@ FileFailure CheckOutput(const std::string& path);
 // Whether the two names are one file (same device and inode: hard links and
 // any spelling of one path count).  False when either names nothing.
 bool SameFile(const std::string& one, const std::string& other);
+// Whether the open `fd` (standard input or output) is the file `path` names.
+bool SameFile(int fd, const std::string& path);
 
 struct ReplaceRules {
   bool refuseLinked = false;  // a file with other names is Linked, and left as it is

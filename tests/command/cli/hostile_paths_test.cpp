@@ -53,9 +53,9 @@ struct Ran {
   std::string err;
 };
 
-// Runs lexmora-cards in `folder` with standard output into the device
-// `out` (/dev/null, /dev/full), as the user nobody when `asNobody`; ends
-// it after 30 s.
+// Runs lexmora-cards in `folder` with standard output into `out` (a
+// device, /dev/null or /dev/full, or a file of the folder's, written from
+// its start), as the user nobody when `asNobody`; ends it after 30 s.
 Ran RunCards(const std::vector<std::string>& arguments, const fs::path& folder, const std::string& out,
              bool asNobody) {
   std::FILE* err = std::tmpfile();
@@ -90,7 +90,7 @@ struct Case {
   int status;
   std::string message;                      // a line of standard error holds it
   std::map<std::string, std::string> left;  // every name under the folder afterwards, and what it holds
-  std::string out = "/dev/null";            // where standard output goes
+  std::string out = "/dev/null";            // where standard output goes (a device or a name in the folder)
   bool asNobody = false;
   bool holdLock = false;  // another program holds deck.LXM's lock meanwhile
 };
@@ -195,6 +195,20 @@ TEST(HostilePaths, NothingIsReplacedEmptiedOrLeftBeside) {
        2,
        "hard.LXM: is the deck itself",
        Plain({{"hard.LXM", kDeck}})},
+      {"export with standard output the deck",
+       none,
+       {"export", "deck.LXM"},
+       2,
+       "deck.LXM: is standard output too",
+       Plain(),
+       "deck.LXM"},
+      {"check with standard output the deck",
+       none,
+       {"check", "deck.LXM"},
+       2,
+       "deck.LXM: is standard output too",
+       Plain(),
+       "deck.LXM"},
       // The window's scratch file is no deck to write.
       {"import as lxmtemp.bac",
        none,

@@ -83,6 +83,15 @@ Ran RunCards(const std::vector<std::string>& arguments, const fs::path& folder, 
   return ran;
 }
 
+// How a row's command runs beside the folder.
+enum class How {
+  Plain,       // standard output thrown away
+  FullOutput,  // standard output /dev/full
+  IntoDeck,    // standard output deck.LXM itself, written from its start
+  AsNobody,    // as the user nobody (the folder may be written by all)
+  DeckLocked,  // another program holds deck.LXM's lock meanwhile
+};
+
 struct Case {
   const char* name;
   std::function<void(const fs::path& folder)> setUp;  // beside deck.LXM and words.tsv
@@ -90,9 +99,7 @@ struct Case {
   int status;
   std::string message;                      // a line of standard error holds it
   std::map<std::string, std::string> left;  // every name under the folder afterwards, and what it holds
-  std::string out = "/dev/null";            // where standard output goes (a device or a name in the folder)
-  bool asNobody = false;
-  bool holdLock = false;  // another program holds deck.LXM's lock meanwhile
+  How how = How::Plain;
 };
 
 void MakeFifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
@@ -116,174 +123,77 @@ TEST(HostilePaths, NothingIsReplacedEmptiedOrLeftBeside) {
   };
   const auto hardLink = [](const fs::path& f) { fs::create_hard_link(f / "deck.LXM", f / "hard.LXM"); };
   const auto none = [](const fs::path&) {};
-  const std::string notPlain = "cannot be written: it is a pipe (FIFO), not a file";
+  const std::string fifoOut = "cannot be written: it is a pipe (FIFO), not a file";
+  const std::string busy = "deck.LXM: a Lexmora window is changing it";
+  const std::string blank(10'000'000, '\n');
+  const auto blankLines = [&](const fs::path& f) { Write(f / "blank.tsv", blank); };
+  const auto readOnlyFolder = [](const fs::path& f) {
+    fs::create_directory(f / "ro");
+    Write(f / "ro/deck.LXM", kDeck);
+    ::chmod((f / "ro/deck.LXM").c_str(), 0666);
+    ::chmod((f / "ro").c_str(), 0555);
+  };
+  // clang-format off
   const Case cases[] = {
       // An output that is no plain file is refused before anything is written.
-      {"export to a FIFO", fifo("out"), {"export", "deck.LXM", "out"}, 2, "out: " + notPlain, Plain({{"out", kFifo}})},
-      {"print to a FIFO",
-       fifo("out.pdf"),
-       {"print", "deck.LXM", "out.pdf"},
-       2,
-       "out.pdf: " + notPlain,
-       Plain({{"out.pdf", kFifo}})},
-      {"export to a folder",
-       folder("out"),
-       {"export", "deck.LXM", "out"},
-       2,
-       "out: cannot be written: it is a folder",
-       Plain({{"out", kFolder}})},
-      {"export through a link to nothing",
-       dangling("out.tsv"),
-       {"export", "deck.LXM", "out.tsv"},
-       2,
-       "out.tsv: cannot be written: it is a symbolic link to nothing",
-       Plain({{"out.tsv", kDangling}})},
-      {"export into no folder",
-       none,
-       {"export", "deck.LXM", "gone/out.tsv"},
-       2,
-       "gone/out.tsv: cannot be written: no such folder",
-       Plain()},
+      {"export to a FIFO", fifo("out"), {"export", "deck.LXM", "out"}, 2, "out: " + fifoOut, Plain({{"out", kFifo}})},
+      {"print to a FIFO", fifo("o.pdf"), {"print", "deck.LXM", "o.pdf"}, 2, "o.pdf: " + fifoOut, Plain({{"o.pdf", kFifo}})},
+      {"export to a folder", folder("out"), {"export", "deck.LXM", "out"}, 2,
+       "out: cannot be written: it is a folder", Plain({{"out", kFolder}})},
+      {"export through a link to nothing", dangling("o.tsv"), {"export", "deck.LXM", "o.tsv"}, 2,
+       "o.tsv: cannot be written: it is a symbolic link to nothing", Plain({{"o.tsv", kDangling}})},
+      {"export into no folder", none, {"export", "deck.LXM", "gone/o.tsv"}, 2,
+       "gone/o.tsv: cannot be written: no such folder", Plain()},
       // A deck that is no plain file is named as what it is.
-      {"import onto a link to nothing",
-       dangling("new.LXM"),
-       {"import", "words.tsv", "new.LXM"},
-       2,
-       "new.LXM: nothing written: it is a symbolic link to nothing",
-       Plain({{"new.LXM", kDangling}})},
-      {"import onto a folder",
-       folder("new.LXM"),
-       {"import", "--append", "words.tsv", "new.LXM"},
-       2,
-       "new.LXM: nothing written: it is a folder, not a file",
-       Plain({{"new.LXM", kFolder}})},
-      {"check a FIFO",
-       fifo("f.LXM"),
-       {"check", "f.LXM"},
-       2,
-       "f.LXM: cannot be read: it is a pipe (FIFO), not a file",
-       Plain({{"f.LXM", kFifo}})},
-      {"repair a link to nothing",
-       dangling("d.LXM"),
-       {"repair", "d.LXM", "new.LXM"},
-       2,
-       "d.LXM: cannot be read: it is a symbolic link to nothing",
-       Plain({{"d.LXM", kDangling}})},
+      {"import onto a link to nothing", dangling("new.LXM"), {"import", "words.tsv", "new.LXM"}, 2,
+       "new.LXM: nothing written: it is a symbolic link to nothing", Plain({{"new.LXM", kDangling}})},
+      {"import onto a folder", folder("new.LXM"), {"import", "--append", "words.tsv", "new.LXM"}, 2,
+       "new.LXM: nothing written: it is a folder, not a file", Plain({{"new.LXM", kFolder}})},
+      {"check a FIFO", fifo("f.LXM"), {"check", "f.LXM"}, 2,
+       "f.LXM: cannot be read: it is a pipe (FIFO), not a file", Plain({{"f.LXM", kFifo}})},
+      {"repair a link to nothing", dangling("d.LXM"), {"repair", "d.LXM", "new.LXM"}, 2,
+       "d.LXM: cannot be read: it is a symbolic link to nothing", Plain({{"d.LXM", kDangling}})},
       // An output that is an input, by any name.
       {"export onto its deck", none, {"export", "deck.LXM", "deck.LXM"}, 2, "deck.LXM: is the deck itself", Plain()},
-      {"export onto a hard link of its deck",
-       hardLink,
-       {"export", "deck.LXM", "./hard.LXM"},
-       2,
-       "./hard.LXM: is the deck itself",
-       Plain({{"hard.LXM", kDeck}})},
-      {"import --replace onto its input",
-       none,
-       {"import", "--replace", "words.tsv", "./words.tsv"},
-       2,
-       "./words.tsv: is the input itself",
-       Plain()},
-      {"repair onto a hard link of its deck",
-       hardLink,
-       {"repair", "deck.LXM", "hard.LXM"},
-       2,
-       "hard.LXM: is the deck itself",
-       Plain({{"hard.LXM", kDeck}})},
-      {"print onto its deck",
-       hardLink,
-       {"print", "deck.LXM", "hard.LXM"},
-       2,
-       "hard.LXM: is the deck itself",
-       Plain({{"hard.LXM", kDeck}})},
-      {"export with standard output the deck",
-       none,
-       {"export", "deck.LXM"},
-       2,
-       "deck.LXM: is standard output too",
-       Plain(),
-       "deck.LXM"},
-      {"check with standard output the deck",
-       none,
-       {"check", "deck.LXM"},
-       2,
-       "deck.LXM: is standard output too",
-       Plain(),
-       "deck.LXM"},
+      {"export onto a hard link of its deck", hardLink, {"export", "deck.LXM", "./hard.LXM"}, 2,
+       "./hard.LXM: is the deck itself", Plain({{"hard.LXM", kDeck}})},
+      {"import --replace onto its input", none, {"import", "--replace", "words.tsv", "./words.tsv"}, 2,
+       "./words.tsv: is the input itself", Plain()},
+      {"repair onto a hard link of its deck", hardLink, {"repair", "deck.LXM", "hard.LXM"}, 2,
+       "hard.LXM: is the deck itself", Plain({{"hard.LXM", kDeck}})},
+      {"print onto its deck", hardLink, {"print", "deck.LXM", "hard.LXM"}, 2,
+       "hard.LXM: is the deck itself", Plain({{"hard.LXM", kDeck}})},
+      {"export with standard output the deck", none, {"export", "deck.LXM"}, 2,
+       "deck.LXM: is standard output too", Plain(), How::IntoDeck},
+      {"check with standard output the deck", none, {"check", "deck.LXM"}, 2,
+       "deck.LXM: is standard output too", Plain(), How::IntoDeck},
       // The window's scratch file is no deck to write.
-      {"import as lxmtemp.bac",
-       none,
-       {"import", "words.tsv", "LxmTemp.BAC"},
-       2,
-       "LxmTemp.BAC: is the name of the scratch file",
-       Plain()},
-      {"repair as lxmtemp.bac",
-       none,
-       {"repair", "deck.LXM", "lxmtemp.bac"},
-       2,
-       "lxmtemp.bac: is the name of the scratch file",
-       Plain()},
+      {"import as lxmtemp.bac", none, {"import", "words.tsv", "LxmTemp.BAC"}, 2,
+       "LxmTemp.BAC: is the name of the scratch file", Plain()},
+      {"repair as lxmtemp.bac", none, {"repair", "deck.LXM", "lxmtemp.bac"}, 2,
+       "lxmtemp.bac: is the name of the scratch file", Plain()},
       // A folder the user may not write is blamed, not the deck.
-      {"import into a read-only folder",
-       [](const fs::path& f) {
-         fs::create_directory(f / "ro");
-         Write(f / "ro/deck.LXM", kDeck);
-         ::chmod((f / "ro/deck.LXM").c_str(), 0666);
-         ::chmod((f / "ro").c_str(), 0555);
-       },
-       {"import", "--append", "words.tsv", "ro/deck.LXM"},
-       2,
-       "ro/deck.LXM: nothing written: the folder /",
-       Plain({{"ro", kFolder}, {"ro/deck.LXM", kDeck}}),
-       "/dev/null",
-       true},
+      {"import into a read-only folder", readOnlyFolder, {"import", "--append", "words.tsv", "ro/deck.LXM"}, 2,
+       "ro/deck.LXM: nothing written: the folder /", Plain({{"ro", kFolder}, {"ro/deck.LXM", kDeck}}), How::AsNobody},
       // Endless and oversized input ends soon, with nothing written.
-      {"import from an endless device",
-       none,
-       {"import", "/dev/zero", "z.LXM"},
-       2,
-       "/dev/zero: cannot be read: it is larger than the 32 MiB",
-       Plain()},
-      {"import of ten million blank lines",
-       [](const fs::path& f) { Write(f / "blank.tsv", std::string(10'000'000, '\n')); },
-       {"import", "blank.tsv", "z.LXM"},
-       2,
-       "blank.tsv: holds 10000000 lines",
-       Plain({{"blank.tsv", std::string(10'000'000, '\n')}})},
+      {"import from an endless device", none, {"import", "/dev/zero", "z.LXM"}, 2,
+       "/dev/zero: cannot be read: it is larger than the 32 MiB", Plain()},
+      {"import of ten million blank lines", blankLines, {"import", "blank.tsv", "z.LXM"}, 2,
+       "blank.tsv: holds 10000000 lines", Plain({{"blank.tsv", blank}})},
       // Output that does not arrive is a failure.
-      {"check into a full output",
-       none,
-       {"check", "deck.LXM"},
-       2,
-       "standard output: cannot be written",
-       Plain(),
-       "/dev/full"},
-      {"export into a full output",
-       none,
-       {"export", "deck.LXM"},
-       2,
-       "standard output: cannot be written",
-       Plain(),
-       "/dev/full"},
+      {"check into a full output", none, {"check", "deck.LXM"}, 2,
+       "standard output: cannot be written", Plain(), How::FullOutput},
+      {"export into a full output", none, {"export", "deck.LXM"}, 2,
+       "standard output: cannot be written", Plain(), How::FullOutput},
       // A deck another program holds locked is busy after the window's wait.
-      {"export of a busy deck",
-       none,
-       {"export", "deck.LXM", "out.tsv"},
-       2,
-       "deck.LXM: a Lexmora window is changing it",
-       Plain(),
-       "/dev/null",
-       false,
-       true},
-      {"check of a busy deck",
-       none,
-       {"check", "deck.LXM"},
-       2,
-       "deck.LXM: a Lexmora window is changing it",
-       Plain(),
-       "/dev/null",
-       false,
-       true},
+      {"export of a busy deck", none, {"export", "deck.LXM", "o.tsv"}, 2, busy, Plain(), How::DeckLocked},
+      {"check of a busy deck", none, {"check", "deck.LXM"}, 2, busy, Plain(), How::DeckLocked},
+      {"repair of a busy deck", none, {"repair", "deck.LXM", "new.LXM"}, 2, busy, Plain(), How::DeckLocked},
+      {"print of a busy deck", none, {"print", "deck.LXM", "o.pdf"}, 2, busy, Plain(), How::DeckLocked},
+      {"import --append onto a busy deck", none, {"import", "--append", "words.tsv", "deck.LXM"}, 2,
+       "deck.LXM: nothing written: a Lexmora window is changing it", Plain(), How::DeckLocked},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Folder folder;
@@ -292,15 +202,18 @@ TEST(HostilePaths, NothingIsReplacedEmptiedOrLeftBeside) {
     Write(folder / "words.tsv", kWords);
     c.setUp(folder.Path());
     int lock = -1;
-    if (c.holdLock) {
+    if (c.how == How::DeckLocked) {
       lock = ::open((folder / "deck.LXM").c_str(), O_RDONLY | O_CLOEXEC);
       ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     }
-    const Ran ran = RunCards(c.arguments, folder.Path(), c.out, c.asNobody);
+    const std::string out = c.how == How::FullOutput ? "/dev/full"
+                            : c.how == How::IntoDeck ? "deck.LXM"
+                                                     : "/dev/null";
+    const Ran ran = RunCards(c.arguments, folder.Path(), out, c.how == How::AsNobody);
     if (lock >= 0) ::close(lock);
     EXPECT_EQ(ran.status, c.status) << ran.err;
     EXPECT_NE(ran.err.find("lexmora-cards: " + c.message), std::string::npos) << ran.err;
-    if (c.asNobody) {
+    if (c.how == How::AsNobody) {
       EXPECT_NE(ran.err.find("cannot be written (permission denied)"), std::string::npos) << ran.err;
     }
     std::map<std::string, std::string> left;

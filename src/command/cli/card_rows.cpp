@@ -76,7 +76,9 @@ CardRows CardsFromRows(const std::vector<cardformats::Row>& rows) {
       continue;
     }
     const std::size_t before = out.problems.size();
-    if (row.fields.size() != 2) {
+    if (!row.problem.empty()) {
+      out.problems.push_back({row.line, row.problem});
+    } else if (row.fields.size() != 2) {
       const std::size_t n = row.fields.size();
       out.problems.push_back(
           {row.line, std::to_string(n) + (n == 1 ? " field" : " fields") + "; a card has two sides"});

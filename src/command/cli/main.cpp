@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "command/cli/commands.h"
@@ -11,9 +13,32 @@ namespace {
 
 constexpr char kAbout[] = "Bring Lexmora card files in and out, check, repair and print them.";
 
-}  // namespace
+// The first argument of the command run that is taken for an option its
+// command has not, and looks like a file's name: one dash and a name
+// ("-dash.LXM"), or two and a name with a dot; empty when there is none.
+// A file whose name starts with '-' is named after "--", as for every
+// command that reads options.
+std::string DashedName(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* command = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--") break;
+    if (!command) {
+      for (const CLI::App* sub : app.get_subcommands({})) {
+        if (sub->get_name() == argument) command = sub;
+      }
+      continue;
+    }
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    const bool single = argument[1] != '-';
+    if (!single && argument.find('.') == std::string::npos) continue;
+    if (command->get_option_no_throw(argument.substr(0, argument.find('='))) == nullptr) return argument;
+  }
+  return {};
+}
 
-int main(int argc, char** argv) {
+// The command line parsed and its command run.
+int Run(int argc, char** argv) {
   using namespace cardtool;
   CLI::App app{kAbout, "lexmora-cards"};
   app.set_version_flag("--version", "lexmora-cards 1.0");
@@ -61,7 +86,16 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    Say("", error.what());
+    if (const std::string name = DashedName(app, argc, argv); !name.empty()) {
+      std::string again = "lexmora-cards";
+      for (int i = 1; i < argc; ++i) again += std::string(" ") + (argv[i] == name ? "./" + name : argv[i]);
+      Say(name,
+          "taken for an option, which the command has not; a file whose name starts with '-' is "
+          "written ./" +
+              name + " (" + again + ") or named after '--'");
+    } else {
+      Say("", error.what());
+    }
     std::fputs("Try 'lexmora-cards --help'.\n", stderr);
     return kTrouble;
   }
@@ -80,4 +114,19 @@ int main(int argc, char** argv) {
   }
   Say("", "no command '" + topic + "': import, export, check, repair or print");
   return kTrouble;
+}
+
+}  // namespace
+
+// Running out of memory anywhere is a failure said as every other is, not
+// an abort: each card file and output is written whole in one last step,
+// so one that memory ran out before is as it was.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  cardtool::Say("", "out of memory: the command stopped before it finished");
+  return cardtool::kTrouble;
 }

@@ -21,6 +21,9 @@ enum class Format { Tsv, Csv, Anki, Kvtml };
 struct Row {
   std::size_t line = 0;
   std::vector<std::string> fields;
+  // Why the file's own shape makes this row no card, in that format's
+  // words ("the entry has one translation"), or empty.
+  std::string problem;
 };
 
 // A fault in the file's own structure that no row stands for (a quote
@@ -97,9 +100,13 @@ Table ReadCsv(std::string_view text, char separator);
 Table ReadAnki(std::string_view text);
 // KWordQuiz's kvtml 2: a row for each entry in document order, its fields
 // the texts of its translations with ids "0" and "1", at the line of the
-// <entry>.  A translation missing is an empty field, except that an entry
-// with a single translation gives a row of one field.  XML that is not
-// well formed, or a document that is not <kvtml>, is a Fault.
+// <entry>: the text a reader sees, that of <b>, <i> and the like inside a
+// <text> kept, a <br/> a line break.  A translation missing is an empty
+// field, except that an entry with a single translation gives a row of
+// one field and a problem.  XML that is not well formed, a document that
+// is not <kvtml>, a reference to a character XML forbids (&#0;) or an
+// entity XML does not define are a Fault, and so are more than 32767
+// entries, the most a card file holds (nothing past them is read).
 Table ReadKvtml(std::string_view bytes);
 
 // Writers, from cards given as pairs of UTF-8 sides.  No side holds a line
@@ -118,7 +125,9 @@ std::string WriteCsv(const std::vector<CardText>& cards, char separator = ',');
 // '#separator:tab', '#html:false', '#columns:Side 1<TAB>Side 2', then rows,
 // a field quoted where it holds a quote or a tab or starts with '#'.
 std::string WriteAnki(const std::vector<CardText>& cards);
-// kvtml 2, UTF-8, with two identifiers ("Side 1", "Side 2") and `title`.
+// kvtml 2, UTF-8, with two identifiers ("Side 1", "Side 2", each with the
+// <locale> KWordQuiz gives one, "en") and `title`.  Sides hold no control
+// character but tab and CR, which XML can carry only as references.
 std::string WriteKvtml(const std::vector<CardText>& cards, std::string_view title);
 
 }  // namespace cardformats

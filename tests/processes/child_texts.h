@@ -27,7 +27,8 @@ inline const char* AnswerTo(const std::string& prompt) {
 // "\n", each backslash "\\"; and back.
 inline std::string OnOneLine(const std::string& text) {
   std::string line;
-  for (char c : text) line += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  for (char c : text)
+    line += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
   return line;
 }
 inline std::string FromOneLine(const std::string& line) {

@@ -145,11 +145,11 @@ pugi::xml_node Translation(pugi::xml_node entry, std::string_view id) {
 Table ReadKvtml(std::string_view bytes) {
   Table table;
   pugi::xml_document document;
-  // Character data of white space alone is kept where it is an element's
-  // only content: a side may be spaces.  References are decoded here, so
+  // Character data of white space alone is kept: a side may be spaces,
+  // and a space may lie between two marked words.  References are decoded here, so
   // that one pugixml would end a text at (&#0;) or leave as it is (an
   // undefined entity) is named instead.
-  const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+  const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata;
   pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
   // pugixml's offsets are in the UTF-8 it made of a file in another
   // encoding: the file is made UTF-8 here and read again, so that lines

@@ -2,7 +2,9 @@
 // nothing written, the deck never overwritten unasked, the cards stored
 // exactly, and the summary told.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,63 @@ TEST(Import, UsageAndUnreadableFilesAreStatusTwo) {
     EXPECT_EQ(run.status, 2) << arguments.back() << ": " << run.err;
     EXPECT_EQ(run.err.rfind("lexmora-cards: ", 0), 0u) << run.err;
   }
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), "<none>");
+}
+
+TEST(Import, KvtmlSpeaksOfEntriesAndTranslations) {
+  Folder folder;
+  Write(folder / "words.kvtml",
+        "<kvtml version=\"2.0\"><entries>\n"
+        "<entry><translation id=\"0\"><text>der <b>Hund</b> bellt</text></translation>"
+        "<translation id=\"1\"><text>the dog barks</text></translation></entry>\n"
+        "<entry><translation id=\"0\"><text>allein</text></translation></entry>\n"
+        "</entries></kvtml>\n");
+  auto run = Cards({"import", "words.kvtml", "deck.LXM"}, folder.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("words.kvtml:3: the entry has one translation; a card has two sides\n"), std::string::npos)
+      << run.err;
+  auto skipping = Cards({"import", "--skip-bad", "words.kvtml", "deck.LXM"}, folder.Path());
+  EXPECT_EQ(skipping.status, 1);
+  EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("der Hund bellt", "the dog barks"));
+}
+
+// A deck's name that starts with '-' is taken for an option; the message
+// says so and how to name it, and either way of naming it works.
+TEST(Import, ADeckNamedWithALeadingDashIsToldHowToBeNamed) {
+  Folder folder;
+  Write(folder / "words.tsv", "a\tb\n");
+  auto run = Cards({"import", "words.tsv", "-dash.LXM"}, folder.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.find("is required"), std::string::npos) << run.err;
+  EXPECT_NE(
+      run.err.find("lexmora-cards: -dash.LXM: taken for an option, which the command has not; a file whose "
+                   "name starts with '-' is written ./-dash.LXM (lexmora-cards import words.tsv ./-dash.LXM) "
+                   "or named after '--'\n"),
+      std::string::npos)
+      << run.err;
+  EXPECT_EQ(Bytes(folder / "-dash.LXM"), "<none>");
+  for (const std::vector<std::string>& named :
+       {std::vector<std::string>{"import", "words.tsv", "./-dash.LXM"},
+        std::vector<std::string>{"import", "words.tsv", "--", "-dot.LXM"}}) {
+    EXPECT_EQ(Cards(named, folder.Path()).status, 0) << named.back();
+    EXPECT_EQ(Bytes(folder / named.back()), Record("a", "b"));
+  }
+}
+
+// Memory running out is said and is status 2, never an abort; the deck
+// named is not made.
+TEST(Import, RunningOutOfMemoryIsStatusTwoWithAMessage) {
+  Folder folder;
+  Write(folder / "long.tsv", std::string(16u << 20, 'x') + "\tb\n");
+  const std::string command =
+      std::string("ulimit -v 32768; exec ") + LEXMORA_CARDS_COMMAND + " import long.tsv deck.LXM 2>err.txt";
+  const int status = std::system(("cd '" + folder.Path().string() + "' && sh -c '" + command + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2) << Bytes(folder / "err.txt");
+  EXPECT_NE(
+      Bytes(folder / "err.txt").find("lexmora-cards: out of memory: the command stopped before it finished\n"),
+      std::string::npos)
+      << Bytes(folder / "err.txt");
   EXPECT_EQ(Bytes(folder / "deck.LXM"), "<none>");
 }
 

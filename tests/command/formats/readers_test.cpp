@@ -295,4 +295,61 @@ TEST(Faults, BrokenFilesNameTheLineTheFaultStartsOn) {
   }
 }
 
+// What a reader of a kvtml sees of each entry is what its row holds, or the
+// file names the entry whose text cannot be read as written.
+TEST(PeerFiles, KvtmlTextIsWhatAReaderSeesOrTheEntryIsNamed) {
+  struct Case {
+    const char* what;
+    std::string text;     // the content of side 1's <text>
+    const char* side1;    // the row's first field, or null for a fault
+    const char* message;  // a part of the fault's message
+  };
+  const Case cases[] = {
+      {"markup inside", "der <b>Hund</b> <i>bellt</i>", "der Hund bellt", ""},
+      {"markup nested", "<span><b>gro&#223;</b></span>", "gro\u00DF", ""},
+      {"references", "&lt;b&gt; &amp;amp; caf&#233; &#x20AC;", "<b> &amp; caf\u00E9 \u20AC", ""},
+      {"CDATA as written", "<![CDATA[a &nbsp; <b>]]>", "a &nbsp; <b>", ""},
+      {"a line break", "one<br/>two", "one\ntwo", ""},
+      {"a NUL reference", "a&#0;b", nullptr, "&#0;"},
+      {"a control XML forbids", "a&#x1;b", nullptr, "&#x1;"},
+      {"a reference past Unicode", "&#1114112;", nullptr, "&#1114112;"},
+      {"an undefined entity", "caf&eacute;", nullptr, "&eacute;"},
+      {"an undefined entity in markup", "<b>&nbsp;</b>", nullptr, "&nbsp;"},
+      {"a lone ampersand", "Tom & Jerry", nullptr, "'&'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file =
+        "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries>\n"
+        "<entry id=\"0\"><translation id=\"0\"><text>a</text></translation>"
+        "<translation id=\"1\"><text>b</text></translation></entry>\n"
+        "<entry id=\"1\">\n<translation id=\"0\"><text>" +
+        c.text +
+        "</text></translation><translation id=\"1\"><text>x</text></translation></entry>\n"
+        "</entries></kvtml>\n";
+    const Table table = cardformats::ReadKvtml(file);
+    if (c.side1) {
+      ExpectRows(table, {{3, {"a", "b"}}, {4, {c.side1, "x"}}}, c.what);
+      continue;
+    }
+    ASSERT_EQ(table.faults.size(), 1u);
+    EXPECT_EQ(table.faults[0].line, 4u);
+    EXPECT_NE(table.faults[0].message.find(c.message), std::string::npos) << table.faults[0].message;
+  }
+}
+
+TEST(PeerFiles, KvtmlOfMoreEntriesThanACardFileHoldsStopsPastThem) {
+  std::string file = "<kvtml version=\"2.0\"><entries>\n";
+  for (int i = 0; i < 32768; ++i)
+    file += "<entry><translation id=\"0\"><text>w</text></translation></entry>\n";
+  file += "</entries></kvtml>\n";
+  const Table table = cardformats::ReadKvtml(file);
+  EXPECT_EQ(table.rows.size(), 32767u);
+  EXPECT_EQ(table.rows.back().line, 32768u);
+  EXPECT_EQ(table.rows.back().problem, "the entry has one translation; a card has two sides");
+  ASSERT_EQ(table.faults.size(), 1u);
+  EXPECT_EQ(table.faults[0].line, 32769u);
+  EXPECT_NE(table.faults[0].message.find("more than 32767 entries"), std::string::npos);
+}
+
 }  // namespace

@@ -97,10 +97,21 @@ TEST(RoundTrip, KvtmlHasTheDocumentKWordQuizOpens) {
                            "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">",
                            "<kvtml version=\"2.0\">", "<generator>Lexmora</generator>", "<title>T</title>",
                            "<identifier id=\"0\">", "<name>Side 1</name>", "<identifier id=\"1\">",
-                           "<name>Side 2</name>", "<entry id=\"0\">", "<translation id=\"1\">"}) {
+                           "<name>Side 2</name>", "<entry id=\"0\">", "<translation id=\"1\">",
+                           "</name>\n   <locale>en</locale>\n  </identifier>\n  <identifier id=\"1\">"}) {
     EXPECT_NE(xml.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+
+  // XML forbids the controls below U+0020 but tab, LF and CR even as
+  // references: they are never written, and the rest reads back.
+  const std::string controls = cardformats::WriteKvtml({{"a\x01"
+                                                         "b\tc\rd",
+                                                         "\x1F"}},
+                                                       "T");
+  EXPECT_EQ(controls.find("&#1;"), std::string::npos);
+  EXPECT_EQ(controls.find("&#31;"), std::string::npos);
+  ExpectSameCards(cardformats::ReadKvtml(controls), {{"ab\tc\rd", ""}}, "controls");
 }
 
 TEST(RoundTrip, WritersLayOutLinesAsTheirFormatsSay) {

@@ -1,6 +1,7 @@
 // KWordQuiz's kvtml 2, read through pugixml.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -100,6 +101,33 @@ bool TextOf(pugi::xml_node node, std::string& text, std::string& why) {
   return true;
 }
 
+// The document read with its references left as they are: they are
+// decoded here, so that one pugixml would end a text at (&#0;) or leave as
+// it is (an undefined entity) is named instead.
+constexpr unsigned kOptions = pugi::parse_default & ~pugi::parse_escapes;
+
+// The text a reader sees of the <text> element `text` of `document`, as
+// TextOf reads it.  A text that holds markup is read again from its own
+// source with every run of white space kept, as the space between two
+// marked words; the document keeps white space only where it is an
+// element's only content, which costs a full-size file a third of its
+// time.
+bool TextOfText(pugi::xml_node text, std::string_view document, std::string& out, std::string& why) {
+  bool marked = false;
+  for (pugi::xml_node part : text.children()) marked = marked || part.type() == pugi::node_element;
+  if (!marked) return TextOf(text, out, why);
+  // The element's name starts one byte behind its '<'.
+  const std::size_t from = static_cast<std::size_t>(text.offset_debug()) - 1;
+  const std::size_t end = document.find("</text>", from);
+  if (from >= document.size() || end == std::string_view::npos) return TextOf(text, out, why);
+  pugi::xml_document source;
+  const std::string_view element = document.substr(from, end + 7 - from);
+  if (!source.load_buffer(element.data(), element.size(), kOptions | pugi::parse_ws_pcdata, pugi::encoding_utf8)) {
+    return TextOf(text, out, why);
+  }
+  return TextOf(source.document_element(), out, why);
+}
+
 // Lines counted forward through a document, for offsets met in order: the
 // whole document is counted once.
 class LineCounter {
@@ -107,7 +135,14 @@ class LineCounter {
   explicit LineCounter(std::string_view text) : text_(text) {}
   std::size_t LineAt(std::size_t offset) {
     if (offset < offset_) return LineOf(text_, offset);
-    line_ += LineOf(text_.substr(offset_), offset - offset_) - 1;
+    const std::string_view between = text_.substr(offset_, offset - offset_);
+    // Most files end their lines with LF alone, which the C library counts
+    // fastest; a CR anywhere is counted as the readers count it.
+    if (between.find('\r') == std::string_view::npos) {
+      line_ += static_cast<std::size_t>(std::count(between.begin(), between.end(), '\n'));
+    } else {
+      line_ += LineOf(text_.substr(offset_), offset - offset_) - 1;
+    }
     offset_ = offset;
     return line_;
   }
@@ -145,11 +180,9 @@ pugi::xml_node Translation(pugi::xml_node entry, std::string_view id) {
 Table ReadKvtml(std::string_view bytes) {
   Table table;
   pugi::xml_document document;
-  // Character data of white space alone is kept: a side may be spaces,
-  // and a space may lie between two marked words.  References are decoded here, so
-  // that one pugixml would end a text at (&#0;) or leave as it is (an
-  // undefined entity) is named instead.
-  const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata;
+  // Character data of white space alone is kept where it is an element's
+  // only content: a side may be spaces.
+  const unsigned options = kOptions | pugi::parse_ws_pcdata_single;
   pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
   // pugixml's offsets are in the UTF-8 it made of a file in another
   // encoding: the file is made UTF-8 here and read again, so that lines
@@ -187,7 +220,7 @@ Table ReadKvtml(std::string_view bytes) {
     const pugi::xml_node second = Translation(entry, "1");
     for (pugi::xml_node translation : {first, second}) {
       std::string text, why;
-      if (translation && !TextOf(translation.child("text"), text, why)) {
+      if (translation && !TextOfText(translation.child("text"), bytes, text, why)) {
         table.faults.push_back({line, "in the entry here, translation " +
                                           std::string(translation.attribute("id").value()) + ": " + why});
         return table;

@@ -100,9 +100,10 @@ Status Import(const ImportOptions& options) {
   CardRows rows = CardsFromRows(table.rows);
   for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
   if (rows.badRows > 0 && !options.skipBad) {
-    Say(name, "nothing written: " + std::to_string(rows.badRows) +
-                  (rows.badRows == 1 ? " row has" : " rows have") +
-                  " problems (--skip-bad writes the others)");
+    Say(name,
+        "nothing written: " + std::to_string(rows.badRows) + " " +
+            (rows.badRows == 1 ? std::string(table.rowWord) + " has" : std::string(table.rowsWord) + " have") +
+            " problems (--skip-bad writes the others)");
     return kProblems;
   }
   if (rows.cards == 0) {
@@ -143,7 +144,9 @@ Status Import(const ImportOptions& options) {
 
   std::string summary = Cards(rows.cards) + " written";
   if (options.append) summary += ", " + std::to_string(total) + " in all";
-  summary += "; " + std::to_string(rows.emptyRows + rows.badRows) + " rows skipped";
+  const std::size_t skipped = rows.emptyRows + rows.badRows;
+  summary +=
+      "; " + std::to_string(skipped) + " " + (skipped == 1 ? table.rowWord : table.rowsWord) + " skipped";
   if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";
   Say(options.deck, summary);
   return rows.badRows > 0 ? kProblems : kDone;

@@ -36,6 +36,10 @@ struct Fault {
 struct Table {
   std::vector<Row> rows;
   std::vector<Fault> faults;
+  // What a row is in the file's own words, one and several: a kvtml's
+  // rows are its entries.
+  const char* rowWord = "row";
+  const char* rowsWord = "rows";
 };
 
 // The text encodings a text file may come in.

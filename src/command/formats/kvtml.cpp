@@ -179,6 +179,8 @@ pugi::xml_node Translation(pugi::xml_node entry, std::string_view id) {
 
 Table ReadKvtml(std::string_view bytes) {
   Table table;
+  table.rowWord = "entry";
+  table.rowsWord = "entries";
   pugi::xml_document document;
   // Character data of white space alone is kept where it is an element's
   // only content: a side may be spaces.

@@ -91,7 +91,7 @@ TEST(Import, StoresEachSideExactlyWithZerosBehindAndSkipsEmptyRows) {
             Record("caf\xE9", "\x80 \x9C \xDF \xC5") + Record(side36, "") + Record(" spaced ", "a \"quote\""));
   EXPECT_NE(run.err.find("lexmora-cards: reading words.csv as CSV separated by ','\n"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 3 cards written; 1 rows skipped\n"), std::string::npos)
+  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 3 cards written; 1 row skipped\n"), std::string::npos)
       << run.err;
 }
 
@@ -229,10 +229,14 @@ TEST(Import, KvtmlSpeaksOfEntriesAndTranslations) {
         "</entries></kvtml>\n");
   auto run = Cards({"import", "words.kvtml", "deck.LXM"}, folder.Path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("words.kvtml:3: the entry has one translation; a card has two sides\n"), std::string::npos)
+  EXPECT_NE(run.err.find("words.kvtml:3: the entry has one translation; a card has two sides\n"
+                         "lexmora-cards: words.kvtml: nothing written: 1 entry has problems"),
+            std::string::npos)
       << run.err;
   auto skipping = Cards({"import", "--skip-bad", "words.kvtml", "deck.LXM"}, folder.Path());
   EXPECT_EQ(skipping.status, 1);
+  EXPECT_NE(skipping.err.find("deck.LXM: 1 card written; 1 entry skipped (1 with problems)"), std::string::npos)
+      << skipping.err;
   EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("der Hund bellt", "the dog barks"));
 }
 

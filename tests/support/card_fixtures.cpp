@@ -44,7 +44,7 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 std::string RescueTold(const std::string& scratch) {
   return "This card file was not completely rewritten.  All its cards are safe in\n" + scratch +
          "\n\nTo get them back, copy lxmtemp.bac to a new name ending in .LXM and load that file, or run "
-         "\"lexmora-cards repair lxmtemp.bac NAME.LXM\" in its folder.";
+         "this in its folder:\nlexmora-cards repair lxmtemp.bac NAME.LXM";
 }
 
 std::string PathsJoined(const std::string& text) {

@@ -653,6 +653,6 @@ void ReportUnfinishedRewrite(HWND owner, const char* cardFile) {
     Tell(owner, "This card file was not completely rewritten.  All its cards are safe in\n" +
                     InLines(ScratchFilePath()) +
                     "\n\nTo get them back, copy lxmtemp.bac to a new name ending in .LXM and load that file, "
-                    "or run \"lexmora-cards repair lxmtemp.bac NAME.LXM\" in its folder.");
+                    "or run this in its folder:\nlexmora-cards repair lxmtemp.bac NAME.LXM");
   }
 }

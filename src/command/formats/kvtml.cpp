@@ -82,10 +82,13 @@ bool AppendDecoded(std::string& out, std::string_view raw, std::string& why) {
 }
 
 // The text a reader sees of a <translation>'s <text>: its character data
-// and that of the elements inside it (<b>, <i>, ...), references decoded,
-// white space kept; a <br/> is a line break.  False after setting `why`.
+// and that of the elements inside it (<b>, <i>, ...), in document order,
+// references decoded, white space kept; a <br/> is a line break.  Walked
+// without recursion, so that markup nested however deep costs no stack.
+// False after setting `why`.
 bool TextOf(pugi::xml_node node, std::string& text, std::string& why) {
-  for (pugi::xml_node part : node.children()) {
+  pugi::xml_node part = node.first_child();
+  while (part) {
     switch (part.type()) {
       case pugi::node_pcdata:
         if (!AppendDecoded(text, part.value(), why)) return false;
@@ -93,10 +96,20 @@ bool TextOf(pugi::xml_node node, std::string& text, std::string& why) {
       case pugi::node_cdata: text += part.value(); break;
       case pugi::node_element:
         if (std::string_view(part.name()) == "br") text += '\n';
-        if (!TextOf(part, text, why)) return false;
+        if (part.first_child()) {
+          part = part.first_child();
+          continue;
+        }
         break;
       default: break;
     }
+    // On to the next part: the next sibling of this part or of the nearest
+    // element around it, short of `node`.
+    while (!part.next_sibling()) {
+      part = part.parent();
+      if (part == node) return true;
+    }
+    part = part.next_sibling();
   }
   return true;
 }

@@ -1,5 +1,6 @@
-// Export: a card file's cards as text another program reads, each side as
-// the window shows it.
+// Export: the cards of a card file that check calls sound, as text another
+// program reads; a deck check reports anything in is refused, with what
+// check would say of it.
 #include <filesystem>
 #include <string>
 

@@ -23,13 +23,14 @@ std::string CardCount(long long cards) { return std::to_string(cards) + (cards =
 using Seen = std::set<std::pair<dev_t, ino_t>>;
 
 // Tells of `scratch` when it holds the only whole copy of a deck: a window
-// that refills a card file in place makes it read-only before it empties
-// the card file, and empties it once the refill is done, so a read-only
-// scratch file that is not empty is a rescue copy.  `deck` is not told of
-// again as its own rescue.  Gives whether it told.
+// that refills a card file in place makes its scratch file (a plain file,
+// never a link) read-only before it empties the card file, and empties it
+// once the refill is done, so a read-only scratch file that is not empty
+// is a rescue copy.  `deck` is not told of again as its own rescue.  Gives
+// whether it told.
 bool TellRescue(const std::string& scratch, const struct stat& deck, Seen& seen) {
   struct stat info {};
-  if (::stat(scratch.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+  if (::lstat(scratch.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0) return false;
   if (info.st_dev == deck.st_dev && info.st_ino == deck.st_ino) return false;
   if (!seen.insert({info.st_dev, info.st_ino}).second) return false;

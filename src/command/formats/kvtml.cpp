@@ -233,15 +233,19 @@ Table ReadKvtml(std::string_view bytes) {
     row.line = line;
     const pugi::xml_node first = Translation(entry, "0");
     const pugi::xml_node second = Translation(entry, "1");
+    // Each entry whose text cannot be read as written is named; the others
+    // are read on, so that all of them are named at once.
+    bool readable = true;
     for (pugi::xml_node translation : {first, second}) {
       std::string text, why;
       if (translation && !TextOfText(translation.child("text"), bytes, text, why)) {
-        table.faults.push_back({line, "in the entry here, translation " +
-                                          std::string(translation.attribute("id").value()) + ": " + why});
-        return table;
+        table.faults.push_back(
+            {line, "an entry's translation " + std::string(translation.attribute("id").value()) + ": " + why});
+        readable = false;
       }
       row.fields.push_back(std::move(text));
     }
+    if (!readable) continue;
     // An entry of one translation is no card, and its row says so;
     // otherwise a translation missing is an empty side.
     const auto translations = entry.children("translation");

@@ -336,6 +336,16 @@ TEST(PeerFiles, KvtmlTextIsWhatAReaderSeesOrTheEntryIsNamed) {
     EXPECT_EQ(table.faults[0].line, 4u);
     EXPECT_NE(table.faults[0].message.find(c.message), std::string::npos) << table.faults[0].message;
   }
+  // Every such entry is named, not only the first.
+  const Table two = cardformats::ReadKvtml(
+      "<kvtml><entries>\n<entry><translation id=\"0\"><text>&#0;</text></translation></entry>\n"
+      "<entry><translation id=\"0\"><text>a</text></translation><translation id=\"1\"><text>&x;</text>"
+      "</translation></entry>\n</entries></kvtml>");
+  ASSERT_EQ(two.faults.size(), 2u);
+  EXPECT_EQ(two.faults[0].message,
+            "an entry's translation 0: the reference &#0; stands for no character XML allows");
+  EXPECT_EQ(two.faults[1].line, 3u);
+  EXPECT_NE(two.faults[1].message.find("translation 1: the entity &x;"), std::string::npos);
 }
 
 TEST(PeerFiles, KvtmlOfMoreEntriesThanACardFileHoldsStopsPastThem) {

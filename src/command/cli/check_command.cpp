@@ -65,7 +65,10 @@ Status Check(const std::vector<std::string>& decks) {
     }
     const long long cards = cardcore::CardsInLength(static_cast<std::int64_t>(bytes.size()));
     if (cards == 0) {
-      std::printf("%s: holds no cards, sound (a new deck is empty)\n", deck.c_str());
+      std::printf(
+          "%s: holds no cards, sound (a new deck is empty; one that a rewrite left empty has its cards in "
+          "lxmtemp.bac, in the folder Lexmora ran in)\n",
+          deck.c_str());
     } else if (problems.empty()) {
       std::printf("%s: %s, sound\n", deck.c_str(), CardCount(cards).c_str());
     } else {

@@ -52,7 +52,12 @@ TEST(Check, ReportsEachProblemWithItsCardAndByte) {
        1,
        {"deck.LXM: card 2 (byte 190): the file ends inside this card: 50 of its 190 bytes",
         "deck.LXM: card 2 (byte 190): side 1 has 50 characters; a side holds at most 36"}},
-      {"empty file", "", 0, {"deck.LXM: holds no cards, sound (a new deck is empty)"}},
+      {"empty file",
+       "",
+       0,
+       {"deck.LXM: holds no cards, sound (a new deck is empty; one that a rewrite left empty has its cards "
+        "in "
+        "lxmtemp.bac, in the folder Lexmora ran in)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -64,7 +64,7 @@ std::string SideProblem(const std::string& utf8, int side, std::string& bytes) {
   return {};
 }
 
-CardRows CardsFromRows(const std::vector<cardformats::Row>& rows) {
+CardRows CardsFromRows(const std::vector<cardformats::Row>& rows, const cardformats::Words& words) {
   CardRows out;
   out.records.reserve(rows.size() * cardcore::CardRecordSize);
   std::string side1, side2;
@@ -76,12 +76,10 @@ CardRows CardsFromRows(const std::vector<cardformats::Row>& rows) {
       continue;
     }
     const std::size_t before = out.problems.size();
-    if (!row.problem.empty()) {
-      out.problems.push_back({row.line, row.problem});
-    } else if (row.fields.size() != 2) {
+    if (row.fields.size() != 2) {
       const std::size_t n = row.fields.size();
-      out.problems.push_back(
-          {row.line, std::to_string(n) + (n == 1 ? " field" : " fields") + "; a card has two sides"});
+      out.problems.push_back({row.line, std::to_string(n) + " " + (n == 1 ? words.field : words.fields) +
+                                            "; a card has two sides"});
     } else {
       std::string problem1 = SideProblem(row.fields[0], 1, side1);
       std::string problem2 = SideProblem(row.fields[1], 2, side2);

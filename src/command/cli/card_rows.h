@@ -29,8 +29,9 @@ struct CardRows {
 };
 
 // The cards of `rows`.  A row whose fields are all empty is skipped and
-// counted; a row with one empty side is a card with an empty side.
-CardRows CardsFromRows(const std::vector<cardformats::Row>& rows);
+// counted; a row with one empty side is a card with an empty side.  A row
+// of more or fewer fields than two is named in the file's `words`.
+CardRows CardsFromRows(const std::vector<cardformats::Row>& rows, const cardformats::Words& words = {});
 
 // The problem of one side given in UTF-8, or an empty string when it can be
 // stored exactly; `bytes` gets its Windows-1252 bytes.  `side` is 1 or 2.

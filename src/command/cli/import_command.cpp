@@ -97,13 +97,13 @@ Status Import(const ImportOptions& options) {
     return kProblems;
   }
 
-  CardRows rows = CardsFromRows(table.rows);
+  CardRows rows = CardsFromRows(table.rows, table.words);
   for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
   if (rows.badRows > 0 && !options.skipBad) {
-    Say(name,
-        "nothing written: " + std::to_string(rows.badRows) + " " +
-            (rows.badRows == 1 ? std::string(table.rowWord) + " has" : std::string(table.rowsWord) + " have") +
-            " problems (--skip-bad writes the others)");
+    Say(name, "nothing written: " + std::to_string(rows.badRows) + " " +
+                  (rows.badRows == 1 ? std::string(table.words.row) + " has"
+                                     : std::string(table.words.rows) + " have") +
+                  " problems (--skip-bad writes the others)");
     return kProblems;
   }
   if (rows.cards == 0) {
@@ -146,7 +146,7 @@ Status Import(const ImportOptions& options) {
   if (options.append) summary += ", " + std::to_string(total) + " in all";
   const std::size_t skipped = rows.emptyRows + rows.badRows;
   summary +=
-      "; " + std::to_string(skipped) + " " + (skipped == 1 ? table.rowWord : table.rowsWord) + " skipped";
+      "; " + std::to_string(skipped) + " " + (skipped == 1 ? table.words.row : table.words.rows) + " skipped";
   if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";
   Say(options.deck, summary);
   return rows.badRows > 0 ? kProblems : kDone;

@@ -21,9 +21,6 @@ enum class Format { Tsv, Csv, Anki, Kvtml };
 struct Row {
   std::size_t line = 0;
   std::vector<std::string> fields;
-  // Why the file's own shape makes this row no card, in that format's
-  // words ("the entry has one translation"), or empty.
-  std::string problem;
 };
 
 // A fault in the file's own structure that no row stands for (a quote
@@ -33,13 +30,19 @@ struct Fault {
   std::string message;
 };
 
+// What a file calls its rows and their fields, one and several, for
+// messages: a kvtml's rows are its entries, their fields translations.
+struct Words {
+  const char* row = "row";
+  const char* rows = "rows";
+  const char* field = "field";
+  const char* fields = "fields";
+};
+
 struct Table {
   std::vector<Row> rows;
   std::vector<Fault> faults;
-  // What a row is in the file's own words, one and several: a kvtml's
-  // rows are its entries.
-  const char* rowWord = "row";
-  const char* rowsWord = "rows";
+  Words words;
 };
 
 // The text encodings a text file may come in.
@@ -107,7 +110,7 @@ Table ReadAnki(std::string_view text);
 // <entry>: the text a reader sees, that of <b>, <i> and the like inside a
 // <text> kept, a <br/> a line break.  A translation missing is an empty
 // field, except that an entry with a single translation gives a row of
-// one field and a problem.  XML that is not well formed, a document that
+// one field.  Its words are "entry" and "translation".  XML that is not well formed, a document that
 // is not <kvtml>, a reference to a character XML forbids (&#0;) or an
 // entity XML does not define are a Fault, and so are more than 32767
 // entries, the most a card file holds (nothing past them is read).

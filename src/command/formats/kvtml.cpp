@@ -192,8 +192,7 @@ pugi::xml_node Translation(pugi::xml_node entry, std::string_view id) {
 
 Table ReadKvtml(std::string_view bytes) {
   Table table;
-  table.rowWord = "entry";
-  table.rowsWord = "entries";
+  table.words = {"entry", "entries", "translation", "translations"};
   pugi::xml_document document;
   // Character data of white space alone is kept where it is an element's
   // only content: a side may be spaces.
@@ -246,13 +245,11 @@ Table ReadKvtml(std::string_view bytes) {
       row.fields.push_back(std::move(text));
     }
     if (!readable) continue;
-    // An entry of one translation is no card, and its row says so;
-    // otherwise a translation missing is an empty side.
+    // An entry of one translation is a row of one field, which the command
+    // names; otherwise a translation missing is an empty side.
     const auto translations = entry.children("translation");
-    if (first && !second && std::distance(translations.begin(), translations.end()) == 1) {
+    if (first && !second && std::distance(translations.begin(), translations.end()) == 1)
       row.fields.pop_back();
-      row.problem = "the entry has one translation; a card has two sides";
-    }
     table.rows.push_back(std::move(row));
   }
   return table;

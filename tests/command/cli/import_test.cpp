@@ -229,7 +229,7 @@ TEST(Import, KvtmlSpeaksOfEntriesAndTranslations) {
         "</entries></kvtml>\n");
   auto run = Cards({"import", "words.kvtml", "deck.LXM"}, folder.Path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("words.kvtml:3: the entry has one translation; a card has two sides\n"
+  EXPECT_NE(run.err.find("words.kvtml:3: 1 translation; a card has two sides\n"
                          "lexmora-cards: words.kvtml: nothing written: 1 entry has problems"),
             std::string::npos)
       << run.err;

@@ -356,7 +356,7 @@ TEST(PeerFiles, KvtmlOfMoreEntriesThanACardFileHoldsStopsPastThem) {
   const Table table = cardformats::ReadKvtml(file);
   EXPECT_EQ(table.rows.size(), 32767u);
   EXPECT_EQ(table.rows.back().line, 32768u);
-  EXPECT_EQ(table.rows.back().problem, "the entry has one translation; a card has two sides");
+  EXPECT_EQ(table.rows.back().fields.size(), 1u);
   ASSERT_EQ(table.faults.size(), 1u);
   EXPECT_EQ(table.faults[0].line, 32769u);
   EXPECT_NE(table.faults[0].message.find("more than 32767 entries"), std::string::npos);

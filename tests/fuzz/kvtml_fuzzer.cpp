@@ -8,6 +8,9 @@
 //   cards (or with a fault);
 // - cards made of the input's UTF-8 lines, written as kvtml, are read
 //   back as others.
+// Sides with a control character XML cannot carry (all below U+0020 but
+// tab, LF and CR), which the writer leaves out, are not written.
+#include <algorithm>
 #include <cstdint>
 
 #include "command/formats/card_table.h"
@@ -18,7 +21,14 @@ namespace {
 
 constexpr char kFuzzer[] = "kvtml fuzzer";
 
-void CheckWritten(const std::vector<cardformats::CardText>& cards) {
+bool Carried(const std::string& side) {
+  return std::none_of(side.begin(), side.end(),
+                      [](char c) { return c >= 0 && c < 0x20 && c != '\t' && c != '\r'; });
+}
+
+void CheckWritten(std::vector<cardformats::CardText> cards) {
+  std::erase_if(
+      cards, [](const cardformats::CardText& card) { return !Carried(card.side1) || !Carried(card.side2); });
   fuzz_checks::CheckSameCards(kFuzzer, "kvtml", cardformats::ReadKvtml(cardformats::WriteKvtml(cards, "T")),
                               cards);
 }

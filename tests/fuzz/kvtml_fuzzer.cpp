@@ -10,7 +10,6 @@
 //   back as others.
 #include <cstdint>
 
-#include "command/formats/card_table.h"
 #include "core/windows1252.h"
 #include "fuzz/table_checks.h"
 
@@ -19,15 +18,17 @@ namespace {
 constexpr char kFuzzer[] = "kvtml fuzzer";
 
 void CheckWritten(const std::vector<cardformats::CardText>& cards) {
-  fuzz_checks::CheckSameCards(kFuzzer, "kvtml", cardformats::ReadKvtml(cardformats::WriteKvtml(cards, "T")),
-                              cards);
+  const std::string written = cardformats::WriteKvtml(cards, "T");
+  fuzz_checks::CheckSameCards(kFuzzer, "kvtml",
+                              fuzz_checks::ReadAs(written, cardformats::Format::Kvtml).table, cards);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  cardformats::Table table = cardformats::ReadKvtml(bytes);
+  const cardformats::Reading reading = fuzz_checks::ReadAs(bytes, cardformats::Format::Kvtml);
+  const cardformats::Table& table = reading.table;
   fuzz_checks::CheckLines(kFuzzer, table, bytes);
   // A side is a C string in the XML tree: it holds no NUL.
   std::vector<cardformats::CardText> cards = fuzz_checks::Cards(table, std::string_view("\0", 1));

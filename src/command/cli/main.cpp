@@ -1,13 +1,32 @@
 // lexmora-cards: Lexmora's card files in and out, checked, repaired and
 // printed, from the command line.
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "command/cli/commands.h"
+#include "command/formats/read.h"
 
 namespace {
+
+// A table of names as CLI11 turns a name into its value.
+template <class Value, std::size_t N>
+std::vector<std::pair<std::string, Value>> Names(const std::array<cardformats::Named<Value>, N>& names) {
+  std::vector<std::pair<std::string, Value>> pairs;
+  for (const cardformats::Named<Value>& named : names) pairs.emplace_back(named.name, named.value);
+  return pairs;
+}
+
+// "a, b or c".
+template <class Value, std::size_t N>
+std::string Listed(const std::array<cardformats::Named<Value>, N>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i)
+    list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i].name);
+  return list;
+}
 
 constexpr char kAbout[] = "Bring Lexmora card files in and out, check, repair and print them.";
 
@@ -22,14 +41,32 @@ int main(int argc, char** argv) {
 
   ImportOptions in;
   CLI::App* import = app.add_subcommand("import", "Read cards from another program's file into a card file.");
-  import->add_option("--format", in.format, "auto (the default), tsv, csv, anki, quizlet or kvtml")
-      ->check(CLI::IsMember({"auto", "tsv", "csv", "anki", "quizlet", "kvtml"}));
-  import->add_option("--encoding", in.encoding, "auto (the default), utf-8 or windows-1252")
-      ->check(CLI::IsMember({"auto", "utf-8", "windows-1252"}));
+  import
+      ->add_option("--format", in.format,
+                   Listed(cardformats::kFormats) + "; auto (the default) tells by the content")
+      ->transform(CLI::CheckedTransformer(Names(cardformats::kFormats)));
+  import->add_option("--encoding", in.encoding, Listed(cardformats::kEncodings) + "; auto is the default")
+      ->transform(CLI::CheckedTransformer(Names(cardformats::kEncodings)));
+  std::vector<std::string> separators;
+  for (const auto& named : cardformats::kSeparators) separators.emplace_back(named.name);
+  import
+      ->add_option("--separator", in.separator,
+                   "what separates the fields: " + Listed(cardformats::kSeparators) + " (CSV; auto tells)")
+      ->check(CLI::IsMember(separators));
+  import->add_flag("--header", in.header, "the first row names the columns; it is no card");
+  import
+      ->add_option(
+          "--columns", in.columns,
+          "the two columns that make side 1 and side 2: numbers from 1 or the header's names (2,1 swaps)")
+      ->delimiter(',')
+      ->expected(2);
   CLI::Option* append =
       import->add_flag("--append", in.append, "add the cards behind an existing deck's cards");
   import->add_flag("--replace", in.replace, "put the new deck in an existing deck's place")->excludes(append);
   import->add_flag("--skip-bad", in.skipBad, "write the good rows when some are bad (the status is still 1)");
+  import->add_flag(
+      "--skip-duplicates", in.skipDuplicates,
+      "leave out a row whose two sides are a card the deck has (with --append) or an earlier row's");
   import->add_option("INPUT", in.input, "the file to read, - for standard input")->required();
   import->add_option("DECK", in.deck, "the card file to write (DECK.LXM)")->required();
 

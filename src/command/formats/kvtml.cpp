@@ -6,8 +6,8 @@
 
 #include "core/windows1252.h"
 
-#include "command/formats/card_table.h"
 #include "command/formats/lines.h"
+#include "command/formats/readers.h"
 #include "command/formats/utf16.h"
 
 namespace cardformats {
@@ -74,17 +74,15 @@ Table ReadKvtml(std::string_view bytes) {
     return table;
   }
   for (pugi::xml_node entry : root.child("entries").children("entry")) {
-    Row row;
-    row.line = LineOf(bytes, static_cast<std::size_t>(entry.offset_debug()));
+    table.StartRow(LineOf(bytes, static_cast<std::size_t>(entry.offset_debug())));
     const pugi::xml_node first = Translation(entry, "0");
     const pugi::xml_node second = Translation(entry, "1");
-    row.fields.push_back(first ? TextOf(first) : std::string());
+    table.AddCopy(first ? TextOf(first) : std::string());
     // An entry of one translation is a row of one field, which the command
     // names; otherwise a translation missing is an empty side.
     const auto translations = entry.children("translation");
     const bool onlyFirst = first && !second && std::distance(translations.begin(), translations.end()) == 1;
-    if (!onlyFirst) row.fields.push_back(second ? TextOf(second) : std::string());
-    table.rows.push_back(std::move(row));
+    if (!onlyFirst) table.AddCopy(second ? TextOf(second) : std::string());
   }
   return table;
 }

@@ -29,7 +29,9 @@ TEST(Import, BadRowsAreEachNamedAndNothingIsWritten) {
       {"words.tsv",
        "one\tuno\n" + side41 + "\tlong\n",
        {"words.tsv:2: side 1 has 41 characters; a side holds at most 36"}},
-      {"words.tsv", "cat\tgato\tchat\n", {"words.tsv:1: 3 fields; a card has two sides"}},
+      {"words.tsv",
+       "cat\tgato\tchat\n",
+       {"words.tsv:1: 3 fields; a card has two sides (--columns=A,B chooses which two)"}},
       {"words.tsv", "lonely\n", {"words.tsv:1: 1 field; a card has two sides"}},
       {"words.tsv", "\xC4\x87wierk\tquarter\n", {"words.tsv:1: '\xC4\x87' (U+0107) cannot be stored in a card file"}},
       {"words.csv", "a,b\nc,d\n\"two\nlines\",e\n", {"words.csv:3: a side holds one line"}},
@@ -71,7 +73,8 @@ TEST(Import, SkipBadWritesTheGoodRowsAndStillSaysSo) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("one", "uno") + Record("two", "dos"));
   EXPECT_NE(run.err.find("lexmora-cards: words.tsv:2: 1 field; a card has two sides\n"), std::string::npos);
-  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 2 cards written; 2 rows skipped (1 with problems)\n"),
+  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 2 cards written; skipped: 1 blank line, 1 empty row, 1 "
+                         "row with problems\n"),
             std::string::npos)
       << run.err;
 }
@@ -89,7 +92,8 @@ TEST(Import, StoresEachSideExactlyWithZerosBehindAndSkipsEmptyRows) {
             Record("caf\xE9", "\x80 \x9C \xDF \xC5") + Record(side36, "") + Record(" spaced ", "a \"quote\""));
   EXPECT_NE(run.err.find("lexmora-cards: reading words.csv as CSV separated by ','\n"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 3 cards written; 1 rows skipped\n"), std::string::npos)
+  EXPECT_NE(run.err.find("lexmora-cards: deck.LXM: 3 cards written; skipped: 1 blank line, 1 empty row\n"),
+            std::string::npos)
       << run.err;
 }
 

@@ -11,21 +11,40 @@
 
 namespace {
 
-// A table of names as CLI11 turns a name into its value.
-template <class Value, std::size_t N>
-std::vector<std::pair<std::string, Value>> Names(const std::array<cardformats::Named<Value>, N>& names) {
-  std::vector<std::pair<std::string, Value>> pairs;
-  for (const cardformats::Named<Value>& named : names) pairs.emplace_back(named.name, named.value);
-  return pairs;
-}
-
-// "a, b or c".
+// "a, b or c"; a name of one character in quotes.
 template <class Value, std::size_t N>
 std::string Listed(const std::array<cardformats::Named<Value>, N>& names) {
   std::string list;
-  for (std::size_t i = 0; i < N; ++i)
-    list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i].name);
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string name(names[i].name);
+    list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + (name.size() == 1 ? "'" + name + "'" : name);
+  }
   return list;
+}
+
+// An option that takes one of `names` (and nothing else), turned into its
+// value.
+template <class Value, std::size_t N>
+CLI::Option* Choice(CLI::App* command, const char* option, Value& value, const char* valueName,
+                    const std::array<cardformats::Named<Value>, N>& names, const std::string& help) {
+  const auto toValue = [names](std::string& given) -> std::string {
+    for (const cardformats::Named<Value>& named : names) {
+      if (named.name == given) {
+        given = std::to_string(static_cast<int>(named.value));
+        return "";
+      }
+    }
+    return given + " is not one of " + Listed(names);
+  };
+  return command->add_option(option, value, help)->transform(CLI::Validator(toValue, ""))->option_text(valueName);
+}
+
+// Nothing when `given` names a separator; otherwise why not.
+std::string OneOfTheSeparators(std::string& given) {
+  for (const auto& named : cardformats::kSeparators) {
+    if (named.name == given) return "";
+  }
+  return given + " is not one of " + Listed(cardformats::kSeparators);
 }
 
 constexpr char kAbout[] = "Bring Lexmora card files in and out, check, repair and print them.";
@@ -41,25 +60,24 @@ int main(int argc, char** argv) {
 
   ImportOptions in;
   CLI::App* import = app.add_subcommand("import", "Read cards from another program's file into a card file.");
-  import
-      ->add_option("--format", in.format,
-                   Listed(cardformats::kFormats) + "; auto (the default) tells by the content")
-      ->transform(CLI::CheckedTransformer(Names(cardformats::kFormats)));
-  import->add_option("--encoding", in.encoding, Listed(cardformats::kEncodings) + "; auto is the default")
-      ->transform(CLI::CheckedTransformer(Names(cardformats::kEncodings)));
-  std::vector<std::string> separators;
-  for (const auto& named : cardformats::kSeparators) separators.emplace_back(named.name);
+  Choice(import, "--format", in.format, "FORMAT", cardformats::kFormats,
+         Listed(cardformats::kFormats) + "; auto (the default) tells by the content and says what it chose");
+  Choice(import, "--encoding", in.encoding, "ENCODING", cardformats::kEncodings,
+         Listed(cardformats::kEncodings) + "; auto (the default) tells by the bytes");
   import
       ->add_option("--separator", in.separator,
-                   "what separates the fields: " + Listed(cardformats::kSeparators) + " (CSV; auto tells)")
-      ->check(CLI::IsMember(separators));
+                   "what separates the fields: " + Listed(cardformats::kSeparators) +
+                       "; auto tells by the rows, and stops when two fit alike")
+      ->check(CLI::Validator(OneOfTheSeparators, ""))
+      ->option_text("CHAR");
   import->add_flag("--header", in.header, "the first row names the columns; it is no card");
   import
       ->add_option(
           "--columns", in.columns,
           "the two columns that make side 1 and side 2: numbers from 1 or the header's names (2,1 swaps)")
       ->delimiter(',')
-      ->expected(2);
+      ->expected(2)
+      ->option_text("A,B");
   CLI::Option* append =
       import->add_flag("--append", in.append, "add the cards behind an existing deck's cards");
   import->add_flag("--replace", in.replace, "put the new deck in an existing deck's place")->excludes(append);

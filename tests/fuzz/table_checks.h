@@ -37,7 +37,8 @@ inline void CheckLines(const char* fuzzer, const cardformats::Table& table, std:
 }
 
 // The rows a writer can carry as cards: two fields, each one line (and
-// without the characters `unwritable` names).
+// without the characters `unwritable` names), side 1 not starting with
+// U+FEFF.
 inline std::vector<cardformats::CardText> Cards(const cardformats::Table& table, std::string_view unwritable) {
   std::vector<cardformats::CardText> cards;
   for (const cardformats::Table::Row row : table) {
@@ -46,6 +47,8 @@ inline std::vector<cardformats::CardText> Cards(const cardformats::Table& table,
     for (std::string_view field : row.fields)
       fits = fits && field.find_first_of("\r\n") == std::string_view::npos &&
              field.find_first_of(unwritable) == std::string_view::npos;
+    // U+FEFF, which no card holds, is a byte-order mark at a file's start.
+    fits = fits && row.fields[0].substr(0, 3) != "\xEF\xBB\xBF";
     if (fits) cards.push_back({std::string(row.fields[0]), std::string(row.fields[1])});
   }
   return cards;

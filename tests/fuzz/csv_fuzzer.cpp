@@ -9,6 +9,7 @@
 // - Windows-1252 decoding gives anything but UTF-8.
 #include <cstdint>
 
+#include "command/formats/read.h"
 #include "command/formats/readers.h"
 #include "core/windows1252.h"
 #include "fuzz/table_checks.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "command/cli/commands.h"
-#include "command/formats/read.h"
+#include "command/formats/names.h"
 
 namespace {
 

@@ -48,12 +48,6 @@ bool IsKvtmlContent(std::string_view text) {
   return StartsWith(text, "<?xml") || StartsWith(text, "<kvtml");
 }
 
-// KWordQuiz's CSV starts with its Title: and Author: lines.
-bool HasKWordQuizLines(std::string_view text) {
-  std::size_t at = 0;
-  return StartsWith(NextLine(text, at), "Title:") && StartsWith(NextLine(text, at), "Author:");
-}
-
 // Whether every line that is not blank holds a tab (memchr finds the
 // line ends and the tabs many bytes a step).
 bool EveryLineHasATab(std::string_view text) {
@@ -77,6 +71,14 @@ bool QuotedAsCsv(std::string_view text) {
   const DelimitedShape shape = ShapeOf(text, options);
   if (shape.unclosed || shape.strayQuotes > 0 || shape.quotedFields == 0) return false;
   return shape.quotedFields == shape.filledFields || shape.quotedSpecial > 0;
+}
+
+// KWordQuiz's CSV: its Title: and Author: lines, then rows separated by
+// tabs.
+bool IsKWordQuizCsv(std::string_view text) {
+  std::size_t at = 0;
+  return StartsWith(NextLine(text, at), "Title:") && StartsWith(NextLine(text, at), "Author:") &&
+         EveryLineHasATab(text.substr(at));
 }
 
 std::string CsvDescription(char separator) {
@@ -156,13 +158,12 @@ Detected DetectFormat(std::string_view text, std::string_view fileName, char sep
     return {Format::Kvtml, '\t', 0, 0, "KWordQuiz vocabulary (kvtml 2)"};
   }
   if (AnkiHeaderLines(text, true) > 0) return {Format::Anki, separator, 0, 0, "an Anki text export"};
-  const bool tabs =
-      separator == '\t' ||
-      (separator == 0 && (HasKWordQuizLines(text) || EndsWith(name, ".tsv") || EndsWith(name, ".tab") ||
-                          (!EndsWith(name, ".csv") && EveryLineHasATab(text))));
-  if (tabs && HasKWordQuizLines(text)) {
+  if ((separator == 0 || separator == '\t') && IsKWordQuizCsv(text)) {
     return {Format::Tsv, '\t', 0, 2, "KWordQuiz's CSV (tab-separated, no quoting)"};
   }
+  const bool tabs =
+      separator == '\t' || (separator == 0 && (EndsWith(name, ".tsv") || EndsWith(name, ".tab") ||
+                                               (!EndsWith(name, ".csv") && EveryLineHasATab(text))));
   if (tabs) {
     if (QuotedAsCsv(text)) return {Format::Csv, '\t', 0, 0, "CSV separated by tabs"};
     return {Format::Tsv, '\t', 0, 0, "tab-separated text"};

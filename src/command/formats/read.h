@@ -2,7 +2,7 @@
 // (format, encoding, separator, a names row, the columns) in, a table of
 // rows out, with what was taken and why the file cannot be read, if so.
 //
-// A new format is a name in kFormats, a reader in readers.h that hands its
+// A new format is a name in kFormats (names.h), a reader in readers.h that hands its
 // rows to a Table (a row at a time: StartRow, then AddField for a view
 // into the bytes or AddCopy for text it made, or AddRow for a whole row),
 // a case in Read's dispatch, and, for `auto`, a test of its content in
@@ -10,7 +10,6 @@
 // is done here for every format alike.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,33 +17,9 @@
 #include <vector>
 
 #include "command/formats/card_table.h"
+#include "command/formats/names.h"
 
 namespace cardformats {
-
-// The formats a file may be read as.  Quizlet's export is tab-separated
-// text; it has a name of its own because users look for it.
-enum class Format { Auto, Tsv, Csv, Anki, Quizlet, Kvtml };
-// The text encodings a text file may come in.  Utf16 is never asked for:
-// Auto finds it behind its byte-order mark.
-enum class Encoding { Auto, Utf8, Windows1252, Utf16 };
-
-template <class Value>
-struct Named {
-  std::string_view name;
-  Value value;
-};
-// The names the user gives, in the order help lists them.
-inline constexpr std::array<Named<Format>, 6> kFormats = {{{"auto", Format::Auto},
-                                                           {"tsv", Format::Tsv},
-                                                           {"csv", Format::Csv},
-                                                           {"anki", Format::Anki},
-                                                           {"quizlet", Format::Quizlet},
-                                                           {"kvtml", Format::Kvtml}}};
-inline constexpr std::array<Named<Encoding>, 3> kEncodings = {
-    {{"auto", Encoding::Auto}, {"utf-8", Encoding::Utf8}, {"windows-1252", Encoding::Windows1252}}};
-// The separators the user may name; a name stands for its character.
-inline constexpr std::array<Named<char>, 6> kSeparators = {
-    {{",", ','}, {";", ';'}, {"tab", '\t'}, {"|", '|'}, {":", ':'}, {"space", ' '}}};
 
 struct ReadOptions {
   Format format = Format::Auto;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "command/formats/card_table.h"
-#include "command/formats/read.h"
+#include "command/formats/names.h"
 
 namespace cardformats {
 

@@ -89,6 +89,8 @@ TEST(Detection, FromTheContentAndTheNameWhereItSays) {
        "KWordQuiz's CSV (tab-separated, no quoting)", 2},
       {"KWordQuiz's CSV, lines without values", "Title:\nAuthor:\na\tb\n", "", Format::Tsv,
        "KWordQuiz's CSV (tab-separated, no quoting)", 2},
+      {"Title: and Author: above commas are rows", "Title:,Animals\nAuthor:,me\na,b\n", "", Format::Csv,
+       "CSV separated by ','"},
       {"csv by name with tabs", "a\tb\n", "list.csv", Format::Csv, "CSV separated by tabs"},
       {"csv by name with semicolons", "a;b\n", "list.csv", Format::Csv, "CSV separated by ';'"},
       {"a line without a tab", "a\tb\nc,d\ne,f\n", "", Format::Csv, "CSV separated by ','"},

@@ -2,6 +2,7 @@
 // here in that program's shape), on line numbering, and on broken files.
 #include <gtest/gtest.h>
 
+#include "command/formats/read.h"
 #include "command/formats/readers.h"
 #include "command/formats/table_text.h"
 

@@ -116,7 +116,7 @@ Status Import(const ImportOptions& options) {
   if (rows.cards == 0) {
     Say(name, rows.badRows > 0 ? "nothing written: no row is a card (" +
                                      Counted(rows.badRows, "row has", "rows have") + " problems)"
-                               : std::string("no cards in it; nothing written"));
+                               : "no cards in it; nothing written; " + Skipped(table.skipped, rows, 0));
     return kProblems;
   }
 

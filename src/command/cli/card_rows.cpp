@@ -86,7 +86,8 @@ std::vector<std::string> SideProblems(std::string_view utf8, int side, std::stri
   return problems;
 }
 
-CardRows CardsFromRows(const cardformats::Table& table, bool columnsChosen) {
+CardRows CardsFromRows(const cardformats::Table& table, const std::vector<std::size_t>& columns) {
+  const std::size_t needed = columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end());
   CardRows out;
   out.records.reserve(table.size() * cardcore::CardRecordSize);
   std::string side1, side2;
@@ -100,10 +101,14 @@ CardRows CardsFromRows(const cardformats::Table& table, bool columnsChosen) {
       continue;
     }
     const std::size_t before = out.problems.size();
-    if (fields != 2) {
-      std::string message =
-          std::to_string(fields) + (fields == 1 ? " field" : " fields") + "; a card has two sides";
-      if (fields > 2 && !columnsChosen) message += " (--columns=A,B chooses which two)";
+    const auto counted = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); };
+    if (row.fieldsRead < needed) {
+      out.problems.push_back(
+          {row.line, counted(row.fieldsRead) + "; --columns takes column " + std::to_string(needed)});
+    } else if (fields != 2) {
+      // Chosen columns make two fields: more are there only without them.
+      std::string message = counted(fields) + "; a card has two sides";
+      if (fields > 2) message += " (--columns=A,B chooses which two)";
       out.problems.push_back({row.line, message});
     } else {
       std::vector<std::string> problems = SideProblems(row.fields[0], 1, side1);

@@ -34,8 +34,9 @@ struct CardRows {
 // side.  Empty fields at a row's end are not counted as its fields (a
 // spreadsheet writes them for an empty column), down to two.  A row of
 // more than two filled fields is a problem, whose message names
-// --columns unless `columnsChosen`.
-CardRows CardsFromRows(const cardformats::Table& table, bool columnsChosen);
+// --columns.  `columns` are the columns chosen (from 1; none when
+// --columns was not given): a row without one of them is a problem.
+CardRows CardsFromRows(const cardformats::Table& table, const std::vector<std::size_t>& columns);
 
 // What keeps one side given in UTF-8 from being stored exactly, each thing
 // said once (every character the set has no byte for, every one the window

@@ -105,7 +105,7 @@ Status Import(const ImportOptions& options) {
     return kProblems;
   }
 
-  CardRows rows = CardsFromRows(table, !options.columns.empty());
+  CardRows rows = CardsFromRows(table, reading->columns);
   for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
   if (rows.badRows > 0 && !options.skipBad) {
     Say(name, "nothing written: " + std::to_string(rows.badRows) +

@@ -18,7 +18,7 @@ void Table::Reserve(std::size_t rows, std::size_t fields) {
 }
 
 void Table::StartRow(std::size_t line) {
-  rows_.push_back({line, static_cast<std::uint32_t>(fields_.size()), 0});
+  rows_.push_back({line, static_cast<std::uint32_t>(fields_.size()), 0, 0});
 }
 
 void Table::AddRow(std::size_t line, std::initializer_list<std::string_view> fields) {
@@ -73,6 +73,7 @@ void Table::Choose(std::size_t first, std::size_t second) {
       return i < entry.count ? fields_[entry.first + i] : std::string_view();
     };
     const std::string_view a = column(first), b = column(second);
+    entry.read = entry.count;
     entry.first = static_cast<std::uint32_t>(chosen.size());
     entry.count = 2;
     chosen.push_back(a);

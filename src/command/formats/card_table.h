@@ -41,13 +41,15 @@ class Table {
   struct Row {
     std::size_t line = 0;  // the line it starts on, from 1
     std::span<const std::string_view> fields;
+    std::size_t fieldsRead = 0;  // as many as the reader found, before Choose
   };
 
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   Row operator[](std::size_t i) const {
     const Entry& entry = rows_[i];
-    return {entry.line, std::span<const std::string_view>(fields_.data() + entry.first, entry.count)};
+    return {entry.line, std::span<const std::string_view>(fields_.data() + entry.first, entry.count),
+            entry.read != 0 ? entry.read : entry.count};
   }
   class Iterator {
    public:
@@ -91,7 +93,7 @@ class Table {
   // The first row taken out as the names of the columns.
   void TakeNamesRow();
   // Each row made of its columns `first` and `second` (from 0); a column
-  // a row does not have is an empty field.
+  // a row does not have is an empty field, and its fieldsRead tells.
   void Choose(std::size_t first, std::size_t second);
 
   std::vector<Fault> faults;
@@ -105,6 +107,7 @@ class Table {
     std::size_t line;
     std::uint32_t first;
     std::uint32_t count;
+    std::uint32_t read;  // the count before Choose, or 0
   };
   std::vector<Entry> rows_;
   std::vector<std::string_view> fields_;

@@ -53,7 +53,7 @@ std::optional<std::size_t> ColumnOf(std::string_view given, const std::vector<st
 }
 
 // The names row and the columns, as the user asked.
-std::optional<Stop> Arrange(Table& table, const ReadOptions& options) {
+std::optional<Stop> Arrange(Table& table, const ReadOptions& options, std::vector<std::size_t>& chosen) {
   if (options.header) table.TakeNamesRow();
   if (options.columns.empty()) return std::nullopt;
   if (options.columns.size() != 2) return UsageStop("--columns takes two columns, as in --columns=1,2");
@@ -62,6 +62,7 @@ std::optional<Stop> Arrange(Table& table, const ReadOptions& options) {
   const std::optional<std::size_t> second = first ? ColumnOf(options.columns[1], table.names, why) : std::nullopt;
   if (!second) return UsageStop(why);
   table.Choose(*first, *second);
+  chosen = {*first + 1, *second + 1};
   return std::nullopt;
 }
 
@@ -115,7 +116,7 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
       return reading;
     }
     table = ReadKvtml(bytes);
-    reading.stop = Arrange(table, options);
+    reading.stop = Arrange(table, options, reading.columns);
     return reading;
   }
   if (!text) {
@@ -144,7 +145,7 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
     default: table = ReadTsv(*text, detected.topLines); break;
   }
   table.Absorb(std::move(keeper));
-  reading.stop = Arrange(table, options);
+  reading.stop = Arrange(table, options, reading.columns);
   return reading;
 }
 

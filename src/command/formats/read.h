@@ -52,6 +52,8 @@ struct Reading {
   // What the user should know of how it was decoded ("UTF-16, as its
   // byte-order mark says", "not UTF-8; reading it as Windows-1252").
   std::vector<std::string> notes;
+  // The columns --columns chose, as numbers from 1 (names looked up).
+  std::vector<std::size_t> columns;
   std::optional<Stop> stop;
 };
 

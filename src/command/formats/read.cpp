@@ -23,6 +23,18 @@ std::string SeparatorName(char separator) {
   return std::string(1, separator);
 }
 
+// Whether a format is read from the file's bytes rather than its decoded
+// text: XML names its own encoding.
+bool ReadFromBytes(Format format) { return format == Format::Kvtml; }
+
+// The reader of such a format.
+Table ReadBytes(Format format, std::string_view bytes) {
+  switch (format) {
+    case Format::Kvtml: return ReadKvtml(bytes);
+    default: return {};
+  }
+}
+
 Stop UsageStop(std::string message) { return {0, std::move(message), true}; }
 
 // The column (from 0) that `given` names: a number from 1, or one of
@@ -71,10 +83,9 @@ std::optional<Stop> Arrange(Table& table, const ReadOptions& options, std::vecto
 Reading Read(std::string_view bytes, const ReadOptions& options) {
   Reading reading;
   Table& table = reading.table;
-  // XML names its own encoding: a vocabulary file is read from its bytes.
   std::optional<std::string_view> text;
   std::size_t badLine = 0;
-  if (options.format != Format::Kvtml) {
+  if (!ReadFromBytes(options.format)) {
     text = DecodeText(bytes, options.encoding, reading.encoding, badLine, table);
   }
   Detected detected;
@@ -110,12 +121,12 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
                   ": tab-separated text is separated by tabs (--format=csv reads other separators)");
     return reading;
   }
-  if (detected.format == Format::Kvtml) {
+  if (ReadFromBytes(detected.format)) {
     if (options.header) {
       reading.stop = UsageStop("--header: a kvtml file has no row of names");
       return reading;
     }
-    table = ReadKvtml(bytes);
+    table = ReadBytes(detected.format, bytes);
     reading.stop = Arrange(table, options, reading.columns);
     return reading;
   }

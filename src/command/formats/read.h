@@ -2,12 +2,15 @@
 // (format, encoding, separator, a names row, the columns) in, a table of
 // rows out, with what was taken and why the file cannot be read, if so.
 //
-// A new format is a name in kFormats (names.h), a reader in readers.h that hands its
-// rows to a Table (a row at a time: StartRow, then AddField for a view
-// into the bytes or AddCopy for text it made, or AddRow for a whole row),
-// a case in Read's dispatch, and, for `auto`, a test of its content in
-// DetectFormat.  Everything after the reader (the names row, the columns)
-// is done here for every format alike.
+// A new format is a name in kFormats (names.h); a reader in readers.h
+// that hands its rows to a Table, a row at a time (StartRow, then AddField
+// for a view into the bytes or AddCopy for text it made; or AddRow for a
+// whole row), at the line, or for a file without lines the number, of the
+// record it comes from; a case in Read's dispatch (read.cpp: a format read
+// from the file's bytes, such as XML or a zip, is one that ReadFromBytes
+// names, and its reader is called from ReadBytes); and, for `auto`, a test
+// of its content in DetectFormat.  Everything after the reader (the names
+// row, the columns, the rows made cards) is done for every format alike.
 #pragma once
 
 #include <cstddef>

@@ -244,11 +244,11 @@ Table ReadCsv(std::string_view text, char separator) {
   return ReadDelimited(text, options);
 }
 
-Table ReadTsv(std::string_view text, std::size_t skipLines) {
+Table ReadTsv(std::string_view text, std::size_t skipLines, char separator) {
   Table table;
   const std::size_t rows = RowsAtMost(text);
   table.Reserve(rows, 2 * rows);
-  const Stops fieldEnd("\t\r\n");
+  const Stops fieldEnd(std::string{separator, '\r', '\n'});
   std::size_t at = 0;
   std::size_t line = 1;
   for (; at < text.size() && line <= skipLines; ++table.skipped.headerLines) SkipLine(text, at, line);
@@ -263,7 +263,7 @@ Table ReadTsv(std::string_view text, std::size_t skipLines) {
       const std::size_t stop = fieldEnd.Next(text, at);
       table.AddField(text.substr(at, stop - at));
       at = stop;
-      if (at >= text.size() || text[at] != '\t') break;
+      if (at >= text.size() || text[at] != separator) break;
       ++at;
     }
     SkipLine(text, at, line);

@@ -95,7 +95,9 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
       reading.description = detected.description;
       break;
     case Format::Tsv:
-    case Format::Quizlet: detected.format = Format::Tsv; break;
+    case Format::Quizlet:
+      detected = {Format::Tsv, options.separator != 0 ? options.separator : '\t', 0, 0, ""};
+      break;
     case Format::Csv:
       detected.format = Format::Csv;
       if (options.separator != 0) {
@@ -113,12 +115,6 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
   reading.separator = detected.separator;
   if (options.separator != 0 && detected.format == Format::Kvtml) {
     reading.stop = UsageStop("--separator: a kvtml file has no separator");
-    return reading;
-  }
-  if (options.separator != 0 && options.separator != '\t' && detected.format == Format::Tsv) {
-    reading.stop =
-        UsageStop("--separator=" + SeparatorName(options.separator) +
-                  ": tab-separated text is separated by tabs (--format=csv reads other separators)");
     return reading;
   }
   if (ReadFromBytes(detected.format)) {
@@ -153,7 +149,7 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
   switch (detected.format) {
     case Format::Csv: table = ReadCsv(*text, detected.separator); break;
     case Format::Anki: table = ReadAnki(*text, detected.separator); break;
-    default: table = ReadTsv(*text, detected.topLines); break;
+    default: table = ReadTsv(*text, detected.topLines, detected.separator); break;
   }
   table.Absorb(std::move(keeper));
   reading.stop = Arrange(table, options, reading.columns);

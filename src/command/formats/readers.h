@@ -74,9 +74,10 @@ std::size_t AnkiHeaderLines(std::string_view text, bool strict);
 
 // Readers of UTF-8 text.  Blank lines (empty, or spaces alone) give no row
 // and are counted.  Line ends may be LF, CRLF or CR.  No field is trimmed.
-// Tab-separated text: no quoting, a field is what lies between tabs;
+// Tab-separated text: no quoting, a field is what lies between tabs (or
+// `separator`s, as Quizlet may be told to write);
 // `skipLines` lines at the top are a program's own, counted as headers.
-Table ReadTsv(std::string_view text, std::size_t skipLines = 0);
+Table ReadTsv(std::string_view text, std::size_t skipLines = 0, char separator = '\t');
 // RFC 4180: fields may be quoted, "" is a quote inside quotes, a quoted
 // field may hold the separator and line breaks (kept, and the row is at
 // the line it starts on); what follows a closing quote up to the separator

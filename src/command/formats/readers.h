@@ -66,10 +66,11 @@ struct Detected {
 Detected DetectFormat(std::string_view text, std::string_view fileName, char separator = 0);
 
 // How many lines at the top of `text` are Anki's headers.  `strict`: as
-// Anki writes them, which is how `auto` knows its files (the first line
-// '#separator:NAME' or '#html:true' or '#html:false', each line a known
-// key in lower case with nothing after its value); otherwise every '#'
-// line at the top with a known key in any case.
+// Anki writes them, which is how `auto` knows its files: the first line
+// '#separator:NAME' or '#html:true' or '#html:false' with nothing after
+// its value, and each line after it '#key:' with a key Anki writes, in
+// lower case.  Otherwise every '#' line at the top with such a key in any
+// case.
 std::size_t AnkiHeaderLines(std::string_view text, bool strict);
 
 // Readers of UTF-8 text.  Blank lines (empty, or spaces alone) give no row

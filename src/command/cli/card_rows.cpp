@@ -101,7 +101,9 @@ CardRows CardsFromRows(const cardformats::Table& table, const std::vector<std::s
       continue;
     }
     const std::size_t before = out.problems.size();
-    const auto counted = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); };
+    const auto counted = [&](std::size_t n) {
+      return std::to_string(n) + " " + (n == 1 ? table.words.field : table.words.fields);
+    };
     if (row.fieldsRead < needed) {
       out.problems.push_back(
           {row.line, counted(row.fieldsRead) + "; --columns takes column " + std::to_string(needed)});

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "command/cli/card_rows.h"
 #include "command/cli/commands.h"
@@ -47,24 +48,26 @@ std::optional<cardformats::Reading> ReadInput(const ImportOptions& options, cons
   return reading;
 }
 
-std::string Counted(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // "skipped: 2 header lines, 1 empty row", every line or row that is no
 // card counted by why; "nothing skipped" when there is none.
-std::string Skipped(const cardformats::Skipped& lines, const CardRows& rows, std::size_t duplicates) {
+std::string Skipped(const cardformats::Table& table, const CardRows& rows, std::size_t duplicates) {
+  const cardformats::Skipped& lines = table.skipped;
+  const std::string row = table.words.row, rowsWord = table.words.rows;
   std::string list;
-  const auto add = [&](std::size_t n, const char* one, const char* many) {
+  const auto add = [&](std::size_t n, const std::string& one, const std::string& many) {
     if (n > 0) list += (list.empty() ? "" : ", ") + Counted(n, one, many);
   };
   add(lines.headerLines, "header line", "header lines");
   add(lines.namesRow, "row of column names", "rows of column names");
   add(lines.commentLines, "comment line", "comment lines");
   add(lines.blankLines, "blank line", "blank lines");
-  add(rows.emptyRows, "empty row", "empty rows");
+  add(rows.emptyRows, "empty " + row, "empty " + rowsWord);
   add(duplicates, "duplicate", "duplicates");
-  add(rows.badRows, "row with problems", "rows with problems");
+  add(rows.badRows, row + " with problems", rowsWord + " with problems");
   return list.empty() ? "nothing skipped" : "skipped: " + list;
 }
 
@@ -107,16 +110,15 @@ Status Import(const ImportOptions& options) {
 
   CardRows rows = CardsFromRows(table, reading->columns);
   for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
+  const std::string row = table.words.row, rowsWord = table.words.rows;
+  const std::string badRows = Counted(rows.badRows, row + " has", rowsWord + " have") + " problems";
   if (rows.badRows > 0 && !options.skipBad) {
-    Say(name, "nothing written: " + std::to_string(rows.badRows) +
-                  (rows.badRows == 1 ? " row has" : " rows have") +
-                  " problems (--skip-bad writes the others)");
+    Say(name, "nothing written: " + badRows + " (--skip-bad writes the others)");
     return kProblems;
   }
   if (rows.cards == 0) {
-    Say(name, rows.badRows > 0 ? "nothing written: no row is a card (" +
-                                     Counted(rows.badRows, "row has", "rows have") + " problems)"
-                               : "no cards in it; nothing written; " + Skipped(table.skipped, rows, 0));
+    Say(name, rows.badRows > 0 ? "nothing written: no " + row + " is a card (" + badRows + ")"
+                               : "no cards in it; nothing written; " + Skipped(table, rows, 0));
     return kProblems;
   }
 
@@ -152,8 +154,7 @@ Status Import(const ImportOptions& options) {
     result = refusal.empty() ? cardcore::CreateDeck(path.c_str(), rows.records) : cardcore::DeckResult::Refused;
   }
   if (nothingNew) {
-    Say(options.deck,
-        "0 cards written: the deck has every card already; " + Skipped(table.skipped, rows, duplicates));
+    Say(options.deck, "0 cards written: the deck has every card already; " + Skipped(table, rows, duplicates));
     return rows.badRows > 0 ? kProblems : kDone;
   }
   switch (result) {
@@ -170,7 +171,7 @@ Status Import(const ImportOptions& options) {
 
   std::string summary = Cards(rows.cards) + " written";
   if (options.append) summary += ", " + std::to_string(total) + " in all";
-  summary += "; " + Skipped(table.skipped, rows, duplicates);
+  summary += "; " + Skipped(table, rows, duplicates);
   Say(options.deck, summary);
   return rows.badRows > 0 ? kProblems : kDone;
 }

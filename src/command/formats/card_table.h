@@ -31,6 +31,15 @@ struct Skipped {
   std::size_t namesRow = 0;      // the row that names the columns (--header)
 };
 
+// What a file calls its rows and their fields, one and several, for
+// messages: a kvtml's rows are its entries, their fields translations.
+struct Words {
+  const char* row = "row";
+  const char* rows = "rows";
+  const char* field = "field";
+  const char* fields = "fields";
+};
+
 // The rows a reader found.  Each row's fields are views: into the bytes
 // the reader was given (which must outlive the table), or into text the
 // table keeps (a field with "" inside quotes, HTML made text, a decoded
@@ -98,6 +107,7 @@ class Table {
 
   std::vector<Fault> faults;
   Skipped skipped;
+  Words words;
   // The columns' names, where the file gives them (a names row, Anki's
   // '#columns:'); they view the file or the table's own text.
   std::vector<std::string_view> names;

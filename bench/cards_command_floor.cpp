@@ -6,7 +6,11 @@
 //       makes the rename durable (a power cut may otherwise undo it);
 //   cards_command_floor export DECK.LXM OUT.tsv   reads the deck, writes its
 //       texts a card a line;
-//   cards_command_floor check DECK.LXM            reads the deck.
+//   cards_command_floor check DECK.LXM            reads the deck;
+//   cards_command_floor write DECK.LXM NEW.LXM    is handed a finished
+//       deck's bytes (DECK.LXM) and only writes them as NEW.LXM
+//       crash-safely: beside its name, made durable, renamed into place,
+//       the rename made durable.  Import can do no less than this.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,9 +57,12 @@ int main(int argc, char** argv) {
       out.append(record, sizeof record);
       start = end + 1;
     }
+  }
+  if (command == "import" || command == "write") {
     const std::string beside = std::string(argv[3]) + ".new";
     int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || !WriteAll(fd, out) || ::fsync(fd) != 0 || ::close(fd) != 0) return 2;
+    if (fd < 0 || !WriteAll(fd, command == "write" ? in : out) || ::fsync(fd) != 0 || ::close(fd) != 0)
+      return 2;
     if (::rename(beside.c_str(), argv[3]) != 0) return 2;
     std::string folder = argv[3];
     folder = folder.find('/') == std::string::npos ? "." : folder.substr(0, folder.rfind('/') + 1);

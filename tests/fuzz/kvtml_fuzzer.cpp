@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "command/formats/card_table.h"
 #include "core/windows1252.h"
 #include "fuzz/table_checks.h"
 
@@ -29,15 +28,17 @@ bool Carried(const std::string& side) {
 void CheckWritten(std::vector<cardformats::CardText> cards) {
   std::erase_if(
       cards, [](const cardformats::CardText& card) { return !Carried(card.side1) || !Carried(card.side2); });
-  fuzz_checks::CheckSameCards(kFuzzer, "kvtml", cardformats::ReadKvtml(cardformats::WriteKvtml(cards, "T")),
-                              cards);
+  const std::string written = cardformats::WriteKvtml(cards, "T");
+  fuzz_checks::CheckSameCards(kFuzzer, "kvtml",
+                              fuzz_checks::ReadAs(written, cardformats::Format::Kvtml).table, cards);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  cardformats::Table table = cardformats::ReadKvtml(bytes);
+  const cardformats::Reading reading = fuzz_checks::ReadAs(bytes, cardformats::Format::Kvtml);
+  const cardformats::Table& table = reading.table;
   fuzz_checks::CheckLines(kFuzzer, table, bytes);
   // A side is a C string in the XML tree: it holds no NUL.
   std::vector<cardformats::CardText> cards = fuzz_checks::Cards(table, std::string_view("\0", 1));

@@ -2,64 +2,73 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "command/cli/card_rows.h"
 #include "command/cli/commands.h"
+#include "command/cli/duplicates.h"
 #include "command/cli/text_files.h"
-#include "command/formats/card_table.h"
+#include "command/formats/read.h"
 #include "core/card_record.h"
 #include "core/deck_file.h"
 
 namespace cardtool {
 namespace {
 
-using cardformats::Format;
+// The input read as `options` say, its notes said; nothing after saying
+// why it cannot be read at all, with the status that goes with it.
+std::optional<cardformats::Reading> ReadInput(const ImportOptions& options, const std::string& name,
+                                              const std::string& bytes, Status& status) {
+  cardformats::ReadOptions read;
+  read.format = options.format;
+  read.encoding = options.encoding;
+  for (const auto& named : cardformats::kSeparators) {
+    if (named.name == options.separator) read.separator = named.value;
+  }
+  read.header = options.header;
+  read.columns = options.columns;
+  if (options.input != "-") read.fileName = options.input;
+  cardformats::Reading reading = cardformats::Read(bytes, read);
+  if (!reading.description.empty()) Say("", "reading " + name + " as " + reading.description);
+  if (reading.stop) {
+    if (reading.stop->usage) {
+      Say("", reading.stop->message);
+      status = kTrouble;
+    } else {
+      if (reading.stop->line > 0) {
+        Say(name, reading.stop->line, reading.stop->message);
+      } else {
+        Say(name, reading.stop->message);
+      }
+      status = kProblems;
+    }
+    return std::nullopt;
+  }
+  for (const std::string& note : reading.notes) Say(name, note);
+  return reading;
+}
 
-// The rows of the input, read as `options` say; false after saying why
-// the input cannot be read at all.
-bool ReadRows(const ImportOptions& options, const std::string& name, const std::string& bytes,
-              cardformats::Table& table) {
-  cardformats::Encoding wanted = options.encoding == "utf-8"          ? cardformats::Encoding::Utf8
-                                 : options.encoding == "windows-1252" ? cardformats::Encoding::Windows1252
-                                                                      : cardformats::Encoding::Auto;
-  cardformats::Encoding used = wanted;
-  std::size_t badLine = 0;
-  // XML names its own encoding: a vocabulary file is read from its bytes.
-  std::optional<std::string> text;
-  if (options.format != "kvtml") text = cardformats::DecodeText(bytes, wanted, used, badLine);
-  // What the file is, told by its name and its text.
-  const bool automatic = options.format == "auto";
-  const std::string_view fileName = options.input == "-" ? std::string_view() : std::string_view(options.input);
-  cardformats::Detected detected;
-  if (automatic) {
-    detected = cardformats::DetectFormat(text ? *text : bytes, fileName);
-    Say("", "reading " + name + " as " + detected.description);
-  } else if (options.format == "kvtml") {
-    detected.format = Format::Kvtml;
-  } else if (options.format == "csv") {
-    detected = {Format::Csv, text ? cardformats::GuessSeparator(*text) : ',', ""};
-  } else {
-    detected.format = options.format == "anki" ? Format::Anki : Format::Tsv;
-  }
-  if (detected.format == Format::Kvtml) {
-    table = cardformats::ReadKvtml(bytes);
-    return true;
-  }
-  if (!text) {
-    Say(name, badLine, "not UTF-8 (--encoding=windows-1252 reads it as Windows-1252)");
-    return false;
-  }
-  if (used == cardformats::Encoding::Utf16) Say(name, "UTF-16, as its byte-order mark says");
-  if (wanted == cardformats::Encoding::Auto && used == cardformats::Encoding::Windows1252) {
-    Say(name, "not UTF-8; reading it as Windows-1252");
-  }
-  switch (detected.format) {
-    case Format::Tsv: table = cardformats::ReadTsv(*text); break;
-    case Format::Csv: table = cardformats::ReadCsv(*text, detected.separator); break;
-    case Format::Anki: table = cardformats::ReadAnki(*text); break;
-    case Format::Kvtml: table = cardformats::ReadKvtml(*text); break;
-  }
-  return true;
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// "skipped: 2 header lines, 1 empty row", every line or row that is no
+// card counted by why; "nothing skipped" when there is none.
+std::string Skipped(const cardformats::Table& table, const CardRows& rows, std::size_t duplicates) {
+  const cardformats::Skipped& lines = table.skipped;
+  const std::string row = table.words.row, rowsWord = table.words.rows;
+  std::string list;
+  const auto add = [&](std::size_t n, const std::string& one, const std::string& many) {
+    if (n > 0) list += (list.empty() ? "" : ", ") + Counted(n, one, many);
+  };
+  add(lines.headerLines, "header line", "header lines");
+  add(lines.namesRow, "row of column names", "rows of column names");
+  add(lines.commentLines, "comment line", "comment lines");
+  add(lines.blankLines, "blank line", "blank lines");
+  add(rows.emptyRows, "empty " + row, "empty " + rowsWord);
+  add(duplicates, "duplicate", "duplicates");
+  add(rows.badRows, row + " with problems", rowsWord + " with problems");
+  return list.empty() ? "nothing skipped" : "skipped: " + list;
 }
 
 std::string Cards(std::size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
@@ -89,31 +98,41 @@ Status Import(const ImportOptions& options) {
     Say(name, "cannot be read: " + why);
     return kTrouble;
   }
-  cardformats::Table table;
-  if (!ReadRows(options, name, bytes, table)) return kProblems;
+  Status status = kDone;
+  std::optional<cardformats::Reading> reading = ReadInput(options, name, bytes, status);
+  if (!reading) return status;
+  const cardformats::Table& table = reading->table;
   for (const cardformats::Fault& fault : table.faults) Say(name, fault.line, fault.message);
   if (!table.faults.empty()) {
     Say(name, "nothing written: the file itself is broken where it says");
     return kProblems;
   }
 
-  CardRows rows = CardsFromRows(table.rows, table.words);
+  CardRows rows = CardsFromRows(table, reading->columns);
   for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
+  const std::string row = table.words.row, rowsWord = table.words.rows;
+  const std::string badRows = Counted(rows.badRows, row + " has", rowsWord + " have") + " problems";
   if (rows.badRows > 0 && !options.skipBad) {
-    Say(name, "nothing written: " + std::to_string(rows.badRows) + " " +
-                  (rows.badRows == 1 ? std::string(table.words.row) + " has"
-                                     : std::string(table.words.rows) + " have") +
-                  " problems (--skip-bad writes the others)");
+    Say(name, "nothing written: " + badRows + " (--skip-bad writes the others)");
     return kProblems;
   }
   if (rows.cards == 0) {
-    Say(name, "no cards in it; nothing written");
+    Say(name, rows.badRows > 0 ? "nothing written: no " + row + " is a card (" + badRows + ")"
+                               : "no cards in it; nothing written; " + Skipped(table, rows, 0));
     return kProblems;
   }
 
   std::string refusal;
   std::size_t total = rows.cards;
+  std::size_t duplicates = 0;
+  bool nothingNew = false;
   auto change = [&](std::string& deck) {
+    if (options.skipDuplicates) {
+      duplicates = DropDuplicates(rows.records, options.append ? std::string_view(deck) : std::string_view());
+      rows.cards = rows.records.size() / cardcore::CardRecordSize;
+      nothingNew = rows.cards == 0;
+      if (nothingNew) return false;
+    }
     refusal = Refusal(deck, rows.cards, options.append);
     if (!refusal.empty()) return false;
     if (options.append) {
@@ -127,8 +146,16 @@ Status Import(const ImportOptions& options) {
   cardcore::DeckResult result = cardcore::DeckResult::Missing;
   if (options.append || options.replace) result = cardcore::ChangeDeck(path.c_str(), change);
   if (result == cardcore::DeckResult::Missing) {
+    if (options.skipDuplicates) {
+      duplicates = DropDuplicates(rows.records, {});
+      rows.cards = total = rows.records.size() / cardcore::CardRecordSize;
+    }
     refusal = Refusal({}, rows.cards, false);
     result = refusal.empty() ? cardcore::CreateDeck(path.c_str(), rows.records) : cardcore::DeckResult::Refused;
+  }
+  if (nothingNew) {
+    Say(options.deck, "0 cards written: the deck has every card already; " + Skipped(table, rows, duplicates));
+    return rows.badRows > 0 ? kProblems : kDone;
   }
   switch (result) {
     case cardcore::DeckResult::Done: break;
@@ -144,10 +171,7 @@ Status Import(const ImportOptions& options) {
 
   std::string summary = Cards(rows.cards) + " written";
   if (options.append) summary += ", " + std::to_string(total) + " in all";
-  const std::size_t skipped = rows.emptyRows + rows.badRows;
-  summary +=
-      "; " + std::to_string(skipped) + " " + (skipped == 1 ? table.words.row : table.words.rows) + " skipped";
-  if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";
+  summary += "; " + Skipped(table, rows, duplicates);
   Say(options.deck, summary);
   return rows.badRows > 0 ? kProblems : kDone;
 }

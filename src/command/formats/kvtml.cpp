@@ -8,8 +8,8 @@
 
 #include "core/windows1252.h"
 
-#include "command/formats/card_table.h"
 #include "command/formats/lines.h"
+#include "command/formats/readers.h"
 #include "command/formats/utf16.h"
 
 namespace cardformats {
@@ -222,35 +222,36 @@ Table ReadKvtml(std::string_view bytes) {
   LineCounter lines(bytes);
   for (pugi::xml_node entry : root.child("entries").children("entry")) {
     const std::size_t line = lines.LineAt(static_cast<std::size_t>(entry.offset_debug()));
-    if (table.rows.size() == kMostEntries) {
+    if (table.size() == kMostEntries) {
       table.faults.push_back(
           {line, "more than " + std::to_string(kMostEntries) +
                      " entries, the most cards a card file holds; nothing past them is read"});
       return table;
     }
-    Row row;
-    row.line = line;
     const pugi::xml_node first = Translation(entry, "0");
     const pugi::xml_node second = Translation(entry, "1");
     // Each entry whose text cannot be read as written is named; the others
     // are read on, so that all of them are named at once.
     bool readable = true;
+    std::string texts[2];
+    int at = 0;
     for (pugi::xml_node translation : {first, second}) {
-      std::string text, why;
-      if (translation && !TextOfText(translation.child("text"), bytes, text, why)) {
+      std::string why;
+      if (translation && !TextOfText(translation.child("text"), bytes, texts[at], why)) {
         table.faults.push_back(
             {line, "an entry's translation " + std::string(translation.attribute("id").value()) + ": " + why});
         readable = false;
       }
-      row.fields.push_back(std::move(text));
+      ++at;
     }
     if (!readable) continue;
     // An entry of one translation is a row of one field, which the command
     // names; otherwise a translation missing is an empty side.
     const auto translations = entry.children("translation");
-    if (first && !second && std::distance(translations.begin(), translations.end()) == 1)
-      row.fields.pop_back();
-    table.rows.push_back(std::move(row));
+    const bool onlyFirst = first && !second && std::distance(translations.begin(), translations.end()) == 1;
+    table.StartRow(line);
+    table.AddCopy(texts[0]);
+    if (!onlyFirst) table.AddCopy(texts[1]);
   }
   return table;
 }

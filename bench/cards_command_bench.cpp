@@ -1,9 +1,11 @@
 // lexmora-cards as a person runs it, once, as a whole process with its
 // start-up: import of 32767 rows into a new deck, export of that deck as
 // tab-separated text, and check of it, each turn about with its floor
-// (cards_command_floor.cpp), the order turned about from run to run.  The
-// medians and the spreads of each, and the command's as a ratio to the
-// floor's, are printed.
+// (cards_command_floor.cpp), the order turned about from run to run; and
+// import as `auto` reads the rows (told by their content) against the
+// floor that is handed the finished deck's bytes and only writes them
+// crash-safely.  The medians and the spreads of each, and the command's as
+// a ratio to the floor's, are printed.
 //
 //   cards_command_bench [runs] [path/to/lexmora-cards] [path/to/cards_command_floor]
 #include <fcntl.h>
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
   }
   const std::string deck = (folder / "deck.LXM").string(), text = (folder / "out.tsv").string();
-  Figures import, exporting, check;
+  const std::string finished = (folder / "finished.LXM").string();
+  Figures import, exporting, check, written;
   for (int run = 0; run < runs; ++run) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool commandFirst = (run + turn) % 2 == 0;
@@ -98,16 +101,22 @@ int main(int argc, char** argv) {
       (commandFirst ? exporting.command : exporting.floor).push_back(e.ms);
       Timing c = commandFirst ? Run({cards, "check", deck}) : Run({floor, "check", deck});
       (commandFirst ? check.command : check.floor).push_back(c.ms);
+      if (!fs::exists(finished)) fs::copy_file(deck, finished);
+      fs::remove(deck);
+      Timing w = commandFirst ? Run({cards, "import", rows, deck}) : Run({floor, "write", finished, deck});
+      (commandFirst ? written.command : written.floor).push_back(w.ms);
       if (run == 0 && commandFirst) {
         std::printf("peak memory: import %ld KiB, export %ld KiB, check %ld KiB\n", t.peakKiB, e.peakKiB,
                     c.peakKiB);
       }
     }
-    for (Figures* f : {&import, &exporting, &check}) f->ratio.push_back(f->command.back() / f->floor.back());
+    for (Figures* f : {&import, &exporting, &check, &written})
+      f->ratio.push_back(f->command.back() / f->floor.back());
   }
   Print("import", import);
   Print("export", exporting);
   Print("check", check);
+  Print("import/w", written);
   fs::remove_all(folder);
   return 0;
 }

@@ -7,7 +7,11 @@
 //   cards_command_floor export DECK.LXM OUT.tsv   reads the deck, writes its
 //       texts a card a line, and puts them in place as import does: the
 //       command's outputs are all made durable before they are renamed;
-//   cards_command_floor check DECK.LXM            reads the deck.
+//   cards_command_floor check DECK.LXM            reads the deck;
+//   cards_command_floor write DECK.LXM NEW.LXM    is handed a finished
+//       deck's bytes (DECK.LXM) and only writes them as NEW.LXM
+//       crash-safely: beside its name, made durable, renamed into place,
+//       the rename made durable.  Import can do no less than this.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
     }
     return PutInPlace(argv[3], out);
   }
+  if (command == "write") return PutInPlace(argv[3], in);
   for (std::size_t at = 0; at + 190 <= in.size(); at += 190) {
     out += in.c_str() + at;
     out += '\t';

@@ -27,9 +27,48 @@ SideField MakeSideField(std::string_view text) {
   return field;
 }
 
+DeckLength MeasureDeck(std::int64_t length) {
+  DeckLength deck;
+  deck.cards = CardsInLength(length);
+  deck.reachable = std::min<std::int64_t>(deck.cards, MaxCards);
+  deck.pastLimit = deck.cards - deck.reachable;
+  deck.pastLimitAt = static_cast<std::int64_t>(MaxCards) * CardRecordSize;
+  const std::int64_t part = length > 0 ? length % CardRecordSize : 0;
+  if (part != 0 && deck.pastLimit == 0) {
+    deck.partialCard = deck.cards;
+    deck.partialBytes = part;
+    deck.partialAt = length - part;
+  }
+  return deck;
+}
+
+std::string PartialCardText(const DeckLength& deck) {
+  return "the file ends inside this card: " + std::to_string(deck.partialBytes) + " of its " +
+         std::to_string(CardRecordSize) + " bytes";
+}
+
+std::string PastLimitText(const DeckLength& deck) {
+  return std::to_string(deck.pastLimit) + (deck.pastLimit == 1 ? " card lies" : " cards lie") + " past the " +
+         std::to_string(MaxCards) + " a card file can hold";
+}
+
 bool IsShowable(unsigned char byte) {
   if (byte < 0x20 || byte == 0x7F) return false;
   return byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;
+}
+
+FieldCheck CheckSideField(std::string_view field) {
+  FieldCheck check;
+  const std::string_view text = SideText(field);
+  check.noTerminator = text.size() == static_cast<std::size_t>(SideFieldSize);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsShowable(static_cast<unsigned char>(text[i]))) {
+      check.unshowableAt = i;
+      break;
+    }
+  }
+  check.tooLong = !check.noTerminator && text.size() > MaxSideText;
+  return check;
 }
 
 SideFault CheckSideBytes(std::string_view text, std::size_t* at) {

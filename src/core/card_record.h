@@ -38,6 +38,25 @@ constexpr std::int64_t CardsInLength(std::int64_t length) {
   return length <= 0 ? 0 : length / CardRecordSize + (length % CardRecordSize != 0 ? 1 : 0);
 }
 
+// How a card file of some length falls into cards, as a reader stepping
+// through it meets them: the one account of a file that ends inside a card
+// and of cards past the most a window reaches, for every program that reads
+// whole card files.
+struct DeckLength {
+  std::int64_t cards = 0;         // CardsInLength: a trailing part counts as a card
+  std::int64_t reachable = 0;     // those a window reaches: at most MaxCards
+  std::int64_t pastLimit = 0;     // the cards behind those, which no window shows
+  std::int64_t partialCard = 0;   // the reachable card (from 1) the file ends inside, or 0
+  std::int64_t partialBytes = 0;  // how many of its bytes the file holds
+  std::int64_t partialAt = 0;     // where in the file it starts
+  std::int64_t pastLimitAt = 0;   // where in the file the first card past the limit starts
+};
+DeckLength MeasureDeck(std::int64_t length);
+// "the file ends inside this card: 3 of its 190 bytes", for a partialCard.
+std::string PartialCardText(const DeckLength& deck);
+// "2 cards lie past the 32767 a card file can hold", for a pastLimit.
+std::string PastLimitText(const DeckLength& deck);
+
 // The length of the text in a side field: the bytes before its first NUL,
 // all 95 when it has none.
 std::size_t SideTextLength(const char* field);
@@ -76,6 +95,21 @@ enum class SideFault {
 // than MaxSideText; `at` is the offset of the byte at fault (MaxSideText
 // for TooLong).
 SideFault CheckSideBytes(std::string_view text, std::size_t* at = nullptr);
+// What a window meets in a side field as a card file holds it: `field` is
+// SideBytes of a card, and may be short (a card the file ends inside, whose
+// missing bytes read as empty).
+struct FieldCheck {
+  // All 95 bytes and no NUL: the window shows the first ShownSideText.
+  bool noTerminator = false;
+  // The offset of the first byte of the text the window cannot show, or
+  // npos.
+  std::size_t unshowableAt = std::string_view::npos;
+  // A text that ends and is longer than MaxSideText.
+  bool tooLong = false;
+  bool Sound() const { return !noTerminator && unshowableAt == std::string_view::npos && !tooLong; }
+};
+FieldCheck CheckSideField(std::string_view field);
+
 // Whether the window shows `byte` as a character of its own: no control
 // character and none of the five bytes the set leaves undefined.
 bool IsShowable(unsigned char byte);

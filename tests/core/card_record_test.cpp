@@ -84,4 +84,39 @@ TEST(MakeSideField, PutsTheTextItsNulAndZerosBehind) {
             support::SideField("w", '\0') + support::SideField("m", '\0'));
 }
 
+// A file's length as cards: the card it ends inside, and the cards past
+// the most a window reaches, which take in a part of a card past them.
+TEST(MeasureDeck, TellsTheCardTheFileEndsInsideAndTheCardsPastTheLimit) {
+  struct Case {
+    std::int64_t length;
+    std::int64_t cards, reachable, pastLimit, partialCard, partialBytes, partialAt;
+  };
+  const std::int64_t full = 32767 * 190;
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, 0},
+      {3, 1, 1, 0, 1, 3, 0},
+      {190, 1, 1, 0, 0, 0, 0},
+      {381, 3, 3, 0, 3, 1, 380},
+      {full - 1, 32767, 32767, 0, 32767, 189, full - 190},
+      {full, 32767, 32767, 0, 0, 0, 0},
+      {full + 1, 32768, 32767, 1, 0, 0, 0},
+      {full + 2 * 190, 32769, 32767, 2, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const cardcore::DeckLength deck = cardcore::MeasureDeck(c.length);
+    EXPECT_EQ(deck.cards, c.cards);
+    EXPECT_EQ(deck.reachable, c.reachable);
+    EXPECT_EQ(deck.pastLimit, c.pastLimit);
+    EXPECT_EQ(deck.partialCard, c.partialCard);
+    EXPECT_EQ(deck.partialBytes, c.partialBytes);
+    EXPECT_EQ(deck.partialAt, c.partialAt);
+    EXPECT_EQ(deck.pastLimitAt, full);
+  }
+  EXPECT_EQ(cardcore::PastLimitText(cardcore::MeasureDeck(full + 1)),
+            "1 card lies past the 32767 a card file can hold");
+  EXPECT_EQ(cardcore::PartialCardText(cardcore::MeasureDeck(381)),
+            "the file ends inside this card: 1 of its 190 bytes");
+}
+
 }  // namespace

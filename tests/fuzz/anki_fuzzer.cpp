@@ -11,8 +11,8 @@
 //   other cards, or that file is not told as Anki's.
 #include <cstdint>
 
-#include "command/formats/card_table.h"
 #include "command/formats/html_text.h"
+#include "command/formats/readers.h"
 #include "fuzz/table_checks.h"
 
 namespace {
@@ -50,22 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   cardformats::Encoding used;
   std::size_t badLine;
-  const std::string text = *cardformats::DecodeText(bytes, cardformats::Encoding::Auto, used, badLine);
+  cardformats::Table keeper;
+  const std::string text(*cardformats::DecodeText(bytes, cardformats::Encoding::Auto, used, badLine, keeper));
 
   CheckHtml(text);
-  cardformats::Table table = cardformats::ReadAnki(text);
+  const cardformats::Reading reading = fuzz_checks::ReadAs(bytes, cardformats::Format::Anki);
+  const cardformats::Table& table = reading.table;
   fuzz_checks::CheckLines(kFuzzer, table, text);
   // The same rows with HTML on, behind a header that says so.
-  cardformats::Table html = cardformats::ReadAnki("#html:true\n" + text);
-  fuzz_checks::CheckLines(kFuzzer, html, "#html:true\n" + text);
-  for (const cardformats::Row& row : html.rows) {
-    for (const std::string& field : row.fields) CheckHtml(field);
+  const std::string withHtml = "#html:true\n" + text;
+  const cardformats::Reading html = fuzz_checks::ReadAs(withHtml, cardformats::Format::Anki);
+  fuzz_checks::CheckLines(kFuzzer, html.table, withHtml);
+  for (const cardformats::Table::Row row : html.table) {
+    for (std::string_view field : row.fields) CheckHtml(field);
   }
 
   const std::vector<cardformats::CardText> cards = fuzz_checks::Cards(table, "");
   const std::string written = cardformats::WriteAnki(cards);
-  if (cardformats::DetectFormat(written, "-").format != cardformats::Format::Anki)
-    Fail(kFuzzer, "Anki's file written is not told as Anki's");
-  fuzz_checks::CheckSameCards(kFuzzer, "Anki's file", cardformats::ReadAnki(written), cards);
+  const cardformats::Reading back = fuzz_checks::ReadAs(written, cardformats::Format::Auto);
+  if (back.format != cardformats::Format::Anki) Fail(kFuzzer, "Anki's file written is not told as Anki's");
+  fuzz_checks::CheckSameCards(kFuzzer, "Anki's file", back.table, cards);
   return 0;
 }

@@ -8,9 +8,11 @@
 //   cards (or with a fault);
 // - cards made of the input's UTF-8 lines, written as kvtml, are read
 //   back as others.
+// Sides with a control character XML cannot carry (all below U+0020 but
+// tab, LF and CR), which the writer leaves out, are not written.
+#include <algorithm>
 #include <cstdint>
 
-#include "command/formats/card_table.h"
 #include "core/files/windows1252.h"
 #include "fuzz/table_checks.h"
 
@@ -18,16 +20,25 @@ namespace {
 
 constexpr char kFuzzer[] = "kvtml fuzzer";
 
-void CheckWritten(const std::vector<cardformats::CardText>& cards) {
-  fuzz_checks::CheckSameCards(kFuzzer, "kvtml", cardformats::ReadKvtml(cardformats::WriteKvtml(cards, "T")),
-                              cards);
+bool Carried(const std::string& side) {
+  return std::none_of(side.begin(), side.end(),
+                      [](char c) { return c >= 0 && c < 0x20 && c != '\t' && c != '\r'; });
+}
+
+void CheckWritten(std::vector<cardformats::CardText> cards) {
+  std::erase_if(
+      cards, [](const cardformats::CardText& card) { return !Carried(card.side1) || !Carried(card.side2); });
+  const std::string written = cardformats::WriteKvtml(cards, "T");
+  fuzz_checks::CheckSameCards(kFuzzer, "kvtml",
+                              fuzz_checks::ReadAs(written, cardformats::Format::Kvtml).table, cards);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  cardformats::Table table = cardformats::ReadKvtml(bytes);
+  const cardformats::Reading reading = fuzz_checks::ReadAs(bytes, cardformats::Format::Kvtml);
+  const cardformats::Table& table = reading.table;
   fuzz_checks::CheckLines(kFuzzer, table, bytes);
   // A side is a C string in the XML tree: it holds no NUL.
   std::vector<cardformats::CardText> cards = fuzz_checks::Cards(table, std::string_view("\0", 1));

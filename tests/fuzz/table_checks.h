@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command/formats/card_table.h"
 #include "command/formats/lines.h"
+#include "command/formats/read.h"
 
 namespace fuzz_checks {
 
@@ -23,7 +23,7 @@ namespace fuzz_checks {
 inline void CheckLines(const char* fuzzer, const cardformats::Table& table, std::string_view text) {
   const std::size_t lines = cardformats::LineOf(text, text.size());
   std::size_t last = 0;
-  for (const cardformats::Row& row : table.rows) {
+  for (const cardformats::Table::Row row : table) {
     if (row.line <= last || row.line > lines)
       Fail(fuzzer, "row at line " + std::to_string(row.line) + " after line " + std::to_string(last) +
                        " of " + std::to_string(lines));
@@ -37,16 +37,19 @@ inline void CheckLines(const char* fuzzer, const cardformats::Table& table, std:
 }
 
 // The rows a writer can carry as cards: two fields, each one line (and
-// without the characters `unwritable` names).
+// without the characters `unwritable` names), side 1 not starting with
+// U+FEFF.
 inline std::vector<cardformats::CardText> Cards(const cardformats::Table& table, std::string_view unwritable) {
   std::vector<cardformats::CardText> cards;
-  for (const cardformats::Row& row : table.rows) {
+  for (const cardformats::Table::Row row : table) {
     if (row.fields.size() != 2) continue;
     bool fits = true;
-    for (const std::string& field : row.fields)
-      fits = fits && field.find_first_of("\r\n") == std::string::npos &&
-             field.find_first_of(unwritable) == std::string::npos;
-    if (fits) cards.push_back({row.fields[0], row.fields[1]});
+    for (std::string_view field : row.fields)
+      fits = fits && field.find_first_of("\r\n") == std::string_view::npos &&
+             field.find_first_of(unwritable) == std::string_view::npos;
+    // U+FEFF, which no card holds, is a byte-order mark at a file's start.
+    fits = fits && row.fields[0].substr(0, 3) != "\xEF\xBB\xBF";
+    if (fits) cards.push_back({std::string(row.fields[0]), std::string(row.fields[1])});
   }
   return cards;
 }
@@ -58,15 +61,23 @@ inline void CheckSameCards(const char* fuzzer, const char* format, const cardfor
   std::size_t row = 0;
   for (const cardformats::CardText& card : cards) {
     const bool allEmpty = card.side1.empty() && card.side2.empty();
-    if (row >= table.rows.size()) Fail(fuzzer, std::string(format) + " written read back with rows missing");
-    const std::vector<std::string>& fields = table.rows[row].fields;
+    if (row >= table.size()) Fail(fuzzer, std::string(format) + " written read back with rows missing");
+    const auto fields = table[row].fields;
     if (fields.size() != 2 || fields[0] != card.side1 || fields[1] != card.side2) {
       Fail(fuzzer, std::string(format) + " written read back card " + std::to_string(row) + " as another" +
                        (allEmpty ? " (an empty card)" : ""));
     }
     ++row;
   }
-  if (row != table.rows.size()) Fail(fuzzer, std::string(format) + " written read back with rows added");
+  if (row != table.size()) Fail(fuzzer, std::string(format) + " written read back with rows added");
+}
+
+// `bytes` read as import reads them with `format` (and `separator`).
+inline cardformats::Reading ReadAs(std::string_view bytes, cardformats::Format format, char separator = 0) {
+  cardformats::ReadOptions options;
+  options.format = format;
+  options.separator = separator;
+  return cardformats::Read(bytes, options);
 }
 
 }  // namespace fuzz_checks

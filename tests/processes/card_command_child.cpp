@@ -103,7 +103,7 @@ class PatientUser : public platform_testing::ModalWatcher {
     using platform_testing::ModalKind;
     switch (showing.kind) {
       case ModalKind::MessageBox: {
-        Say("message\t" + showing.caption + "\t" + showing.text);
+        Say("message\t" + showing.caption + "\t" + child_texts::OnOneLine(showing.text));
         auto* box = qobject_cast<QMessageBox*>(&modal);
         if (box == nullptr || box->defaultButton() == nullptr) Die("a message box without OK");
         box->defaultButton()->click();

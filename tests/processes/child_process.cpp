@@ -1,4 +1,5 @@
 #include "processes/child_process.h"
+#include "processes/child_texts.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -158,7 +159,7 @@ Outcome Child::Wait(std::chrono::milliseconds within) {
     if (line.rfind("message\t", 0) != 0) continue;
     std::size_t tab = line.find('\t', 8);
     if (tab == std::string::npos) continue;
-    outcome.messages.push_back({line.substr(8, tab - 8), line.substr(tab + 1)});
+    outcome.messages.push_back({line.substr(8, tab - 8), child_texts::FromOneLine(line.substr(tab + 1))});
   }
   outcome.finished = done && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return outcome;

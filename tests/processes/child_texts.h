@@ -23,4 +23,24 @@ inline const char* AnswerTo(const std::string& prompt) {
   return nullptr;
 }
 
+// A message's text on the child's one line for it: each line break is
+// "\n", each backslash "\\"; and back.
+inline std::string OnOneLine(const std::string& text) {
+  std::string line;
+  for (char c : text)
+    line += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return line;
+}
+inline std::string FromOneLine(const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      text += line[++i] == 'n' ? '\n' : line[i];
+    } else {
+      text += line[i];
+    }
+  }
+  return text;
+}
+
 }  // namespace child_texts

@@ -111,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, FullDisk, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 constexpr char kSafeIn[] = "Its cards are safe in ";
-constexpr char kTold[] = "This card file was not completely rewritten.  All its cards are safe in ";
 constexpr char kRefusedStart[] = "lxmtemp.bac holds the cards of a rewrite that did not finish: ";
 
 void ExpectRescue(const std::string& scratch, const std::string& deck) {
@@ -149,7 +148,7 @@ TEST(CopyBackOnAFullDisk, LeavesTheRescueThatNeitherTheRetryNorTheNextStartThrow
   Outcome next = processes::Run(dir.Path(), cardFile.string(), {"flip"}, kChildDeadline);
   EXPECT_TRUE(next.finished) << next.output;
   ASSERT_EQ(next.messages.size(), 2u) << next.output;
-  EXPECT_EQ(next.messages[0].text, kTold + scratch);
+  EXPECT_EQ(support::PathsJoined(next.messages[0].text), support::RescueTold(scratch));
   EXPECT_TRUE(next.messages[1].text.starts_with(kRefusedStart)) << next.messages[1].text;
   ExpectRescue(scratch, turned);
   EXPECT_TRUE(ReadIfThere(cardFile) == card) << "the card file changed";

@@ -40,7 +40,6 @@ using processes::Outcome;
 using processes::ReadIfThere;
 using processes::SizeOf;
 
-constexpr char kTold[] = "This card file was not completely rewritten.  All its cards are safe in ";
 constexpr char kRefusedStart[] = "lxmtemp.bac holds the cards of a rewrite that did not finish: ";
 constexpr char kRefusedEnd[] = ".  Move it away before rewriting a card file.";
 
@@ -170,7 +169,7 @@ class KillTest : public ::testing::TestWithParam<KillCase> {
     bool told = false;
     bool refused = false;
     for (const Message& message : next.messages) {
-      if (message.text == kTold + scratch)
+      if (support::PathsJoined(message.text) == support::RescueTold(scratch))
         told = true;
       else if (IsRefusal(message, scratch, cardFile))
         refused = true;

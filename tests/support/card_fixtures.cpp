@@ -41,6 +41,21 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string RescueTold(const std::string& scratch) {
+  return "This card file was not completely rewritten.  All its cards are safe in\n" + scratch +
+         "\n\nTo get them back, copy lxmtemp.bac to a new name ending in .LXM and load that file, or run "
+         "this in its folder:\nlexmora-cards repair lxmtemp.bac NAME.LXM";
+}
+
+std::string PathsJoined(const std::string& text) {
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && i > 0 && text[i - 1] == '/') continue;
+    joined += text[i];
+  }
+  return joined;
+}
+
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lexmora-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

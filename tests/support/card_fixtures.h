@@ -16,6 +16,13 @@ std::string CardRecord(const std::string& side1, const std::string& side2);
 // A deck of `count` cards whose sides are "w<i>" and "m<i>".
 std::string NumberedDeck(int count);
 
+// What the window tells when a rewrite did not finish and every card is in
+// the scratch file at `scratch`, with the lines its path is broken into
+// (each after a '/') joined again: the text a test compares.
+std::string RescueTold(const std::string& scratch);
+// `text` with every line break that follows a '/' taken out.
+std::string PathsJoined(const std::string& text);
+
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/formats/card_table.h"
@@ -28,12 +29,20 @@ struct CardRows {
   std::vector<RowProblem> problems;  // every problem of every bad row
 };
 
-// The cards of `rows`.  A row whose fields are all empty is skipped and
-// counted; a row with one empty side is a card with an empty side.
-CardRows CardsFromRows(const std::vector<cardformats::Row>& rows);
+// The cards of `table`'s rows.  A row whose fields are all empty is
+// skipped and counted; a row with one empty side is a card with an empty
+// side.  Empty fields at a row's end are not counted as its fields (a
+// spreadsheet writes them for an empty column), down to two.  A row of
+// more than two filled fields is a problem, whose message names
+// --columns.  `columns` are the columns chosen (from 1; none when
+// --columns was not given): a row without one of them is a problem.
+// Fields are named in the table's words.
+CardRows CardsFromRows(const cardformats::Table& table, const std::vector<std::size_t>& columns);
 
-// The problem of one side given in UTF-8, or an empty string when it can be
-// stored exactly; `bytes` gets its Windows-1252 bytes.  `side` is 1 or 2.
-std::string SideProblem(const std::string& utf8, int side, std::string& bytes);
+// What keeps one side given in UTF-8 from being stored exactly, each thing
+// said once (every character the set has no byte for, every one the window
+// cannot show, a line break, its length), or nothing when it can be;
+// `bytes` gets its Windows-1252 bytes.  `side` is 1 or 2.
+std::vector<std::string> SideProblems(std::string_view utf8, int side, std::string& bytes);
 
 }  // namespace cardtool

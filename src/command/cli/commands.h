@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "command/cli/say.h"
+#include "command/formats/read.h"
 
 namespace cardtool {
 
 struct ImportOptions {
-  std::string format = "auto";    // auto, tsv, csv, anki, quizlet, kvtml
-  std::string encoding = "auto";  // auto, utf-8, windows-1252
+  cardformats::Format format = cardformats::Format::Auto;
+  cardformats::Encoding encoding = cardformats::Encoding::Auto;
+  std::string separator;  // a name of cardformats::kSeparators, or empty
+  bool header = false;
+  std::vector<std::string> columns;  // two, or none
   bool append = false;
   bool replace = false;
   bool skipBad = false;
+  bool skipDuplicates = false;
   std::string input;  // "-" for standard input
   std::string deck;
 };

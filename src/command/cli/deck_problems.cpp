@@ -17,28 +17,25 @@ std::string Format(const char* pattern, long long a, long long b = 0, long long 
   return text;
 }
 
-// The problems of one side field, `present` of whose bytes the file holds.
+// The problems of one side field as the file holds it.
 void SideProblems(std::string_view field, std::int64_t card, std::int64_t at, int side,
                   std::vector<DeckProblem>& out) {
-  const std::string_view text = cardcore::SideText(field);
-  const bool ended = text.size() < field.size();
-  if (!ended && field.size() == static_cast<std::size_t>(SideFieldSize)) {
+  const cardcore::FieldCheck check = cardcore::CheckSideField(field);
+  if (check.noTerminator) {
     out.push_back({DeckProblem::NoTerminator, card, at, side,
                    Format("side %lld has no terminating NUL; the window shows its first %lld bytes", side,
                           static_cast<long long>(cardcore::ShownSideText))});
   }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!cardcore::IsShowable(byte)) {
-      out.push_back({DeckProblem::Unshowable, card, at + static_cast<std::int64_t>(i), side,
-                     Format("side %lld holds the byte 0x%02llX, which the window cannot show", side, byte)});
-      break;
-    }
+  if (check.unshowableAt != std::string_view::npos) {
+    const auto byte = static_cast<unsigned char>(field[check.unshowableAt]);
+    out.push_back({DeckProblem::Unshowable, card, at + static_cast<std::int64_t>(check.unshowableAt), side,
+                   Format("side %lld holds the byte 0x%02llX, which the window cannot show", side, byte)});
   }
-  if (ended && text.size() > cardcore::MaxSideText) {
+  if (check.tooLong) {
     out.push_back({DeckProblem::TooLong, card, at, side,
                    Format("side %lld has %lld characters; a side holds at most %lld", side,
-                          static_cast<long long>(text.size()), static_cast<long long>(cardcore::MaxSideText))});
+                          static_cast<long long>(cardcore::SideText(field).size()),
+                          static_cast<long long>(cardcore::MaxSideText))});
   }
 }
 
@@ -46,19 +43,12 @@ void SideProblems(std::string_view field, std::int64_t card, std::int64_t at, in
 
 std::vector<DeckProblem> FindProblems(std::string_view bytes) {
   std::vector<DeckProblem> out;
-  const std::int64_t size = static_cast<std::int64_t>(bytes.size());
-  for (std::int64_t start = 0, card = 1; start < size; start += CardRecordSize, ++card) {
-    if (card > cardcore::MaxCards) {
-      out.push_back({DeckProblem::PastLimit, card, start, 0,
-                     Format("%lld cards lie past the %lld a card file can hold; a window never shows them",
-                            cardcore::CardsInLength(size) - cardcore::MaxCards, cardcore::MaxCards)});
-      break;
-    }
+  const cardcore::DeckLength length = cardcore::MeasureDeck(static_cast<std::int64_t>(bytes.size()));
+  for (std::int64_t card = 1; card <= length.reachable; ++card) {
+    const std::int64_t start = (card - 1) * CardRecordSize;
     const std::string_view record = bytes.substr(static_cast<std::size_t>(start), CardRecordSize);
-    if (record.size() < static_cast<std::size_t>(CardRecordSize)) {
-      out.push_back(
-          {DeckProblem::PartialCard, card, start, 0,
-           Format("the file ends inside this card: %lld of its %lld bytes", record.size(), CardRecordSize)});
+    if (card == length.partialCard) {
+      out.push_back({DeckProblem::PartialCard, card, start, 0, cardcore::PartialCardText(length)});
     }
     const std::string_view side1 = cardcore::SideBytes(record, 1);
     const std::string_view side2 = cardcore::SideBytes(record, 2);
@@ -68,6 +58,10 @@ std::vector<DeckProblem> FindProblems(std::string_view bytes) {
     if (empty(side1) && empty(side2)) {
       out.push_back({DeckProblem::EmptyCard, card, start, 0, "both sides are empty"});
     }
+  }
+  if (length.pastLimit > 0) {
+    out.push_back({DeckProblem::PastLimit, cardcore::MaxCards + 1, length.pastLimitAt, 0,
+                   cardcore::PastLimitText(length) + "; a window never shows them"});
   }
   return out;
 }

@@ -1,11 +1,13 @@
-// Export: a card file's cards as text another program reads, each side as
-// the window shows it.
+// Export: the cards of a card file that check calls sound, as text another
+// program reads; a deck check reports anything in is refused, with what
+// check would say of it.
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "command/cli/commands.h"
+#include "command/cli/deck_problems.h"
 #include "command/cli/text_files.h"
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
@@ -14,20 +16,6 @@
 #include "core/files/windows1252.h"
 
 namespace cardtool {
-namespace {
-
-// What `format` cannot carry in a side, or empty.
-std::string Uncarried(std::string_view text, const std::string& format) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; })) {
-    return {};
-  }
-  if (text.find_first_of("\r\n") != std::string::npos)
-    return "a line break, which " + format + " cannot carry";
-  if (format == "tsv") return "a tab, which tab-separated text cannot carry (--format=csv can)";
-  return {};
-}
-
-}  // namespace
 
 Status Export(const ExportOptions& options) {
   std::string path, bytes;
@@ -51,24 +39,25 @@ Status Export(const ExportOptions& options) {
     Say(options.deck, ReadFailure(why));
     return kTrouble;
   }
-  std::vector<cardformats::CardText> cards;
-  cards.reserve(bytes.size() / cardcore::CardRecordSize + 1);
-  Status status = kDone;
-  for (std::size_t at = 0, card = 1; at < bytes.size(); at += cardcore::CardRecordSize, ++card) {
-    const std::string_view record = std::string_view(bytes).substr(at, cardcore::CardRecordSize);
-    const std::string_view side1 = cardcore::ShownText(cardcore::SideBytes(record, 1));
-    const std::string_view side2 = cardcore::ShownText(cardcore::SideBytes(record, 2));
-    for (int side = 1; side <= 2; ++side) {
-      std::string why = Uncarried(side == 1 ? side1 : side2, options.format);
-      if (why.empty()) continue;
-      Say(options.deck, "card " + std::to_string(card) + ": side " + std::to_string(side) + " holds " + why);
-      status = kProblems;
+  // A deck is written out only when check calls it sound, so that every
+  // side is one line of characters that each format carries, and every
+  // export reads back as the same cards.
+  const std::vector<DeckProblem> problems = FindProblems(bytes);
+  if (!problems.empty()) {
+    for (const DeckProblem& problem : problems) {
+      Say(options.deck, "card " + std::to_string(problem.card) + " (byte " + std::to_string(problem.byte) +
+                            "): " + problem.text);
     }
-    cards.push_back({windows1252::ToUtf8(side1), windows1252::ToUtf8(side2)});
+    Say(options.deck, "nothing written: 'lexmora-cards repair " + options.deck +
+                          " NEW.LXM' makes a sound copy, which exports");
+    return kProblems;
   }
-  if (status != kDone) {
-    Say(options.deck, "nothing written");
-    return status;
+  std::vector<cardformats::CardText> cards;
+  cards.reserve(bytes.size() / cardcore::CardRecordSize);
+  for (std::size_t at = 0; at < bytes.size(); at += cardcore::CardRecordSize) {
+    const std::string_view record = std::string_view(bytes).substr(at, cardcore::CardRecordSize);
+    cards.push_back({windows1252::ToUtf8(cardcore::SideText(cardcore::SideBytes(record, 1))),
+                     windows1252::ToUtf8(cardcore::SideText(cardcore::SideBytes(record, 2)))});
   }
 
   std::string out;

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "command/cli/card_rows.h"
 #include "command/cli/commands.h"
+#include "command/cli/duplicates.h"
 #include "command/cli/text_files.h"
-#include "command/formats/card_table.h"
+#include "command/formats/read.h"
 #include "core/card_record.h"
 #include "core/deck_file.h"
 #include "core/files/whole_file.h"
@@ -16,73 +18,69 @@
 namespace cardtool {
 namespace {
 
-using cardformats::Format;
-
 // The most lines a text input is read in: eight times the lines of 32767
 // cards, so that blank lines and comments are no matter, and few enough
-// that the rows made of them fit in memory (80 MiB at most).
+// that the rows made of them fit in memory.
 constexpr std::size_t MaxInputLines = 256u << 10;
 
-std::size_t LinesIn(std::string_view bytes) {
-  std::size_t lines = 0;
-  for (const char *at = bytes.data(), *end = at + bytes.size();
-       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
-       ++at) {
-    ++lines;
+// The input read as `options` say, its notes said; nothing after saying
+// why it cannot be read at all, with the status that goes with it.
+std::optional<cardformats::Reading> ReadInput(const ImportOptions& options, const std::string& name,
+                                              const std::string& bytes, Status& status) {
+  cardformats::ReadOptions read;
+  read.format = options.format;
+  read.encoding = options.encoding;
+  for (const auto& named : cardformats::kSeparators) {
+    if (named.name == options.separator) read.separator = named.value;
   }
-  return lines;
+  read.header = options.header;
+  read.columns = options.columns;
+  read.maxLines = MaxInputLines;
+  if (options.input != "-") read.fileName = options.input;
+  cardformats::Reading reading = cardformats::Read(bytes, read);
+  if (!reading.description.empty()) Say("", "reading " + name + " as " + reading.description);
+  if (reading.stop) {
+    if (reading.stop->usage) {
+      Say("", reading.stop->message);
+      status = kTrouble;
+    } else if (reading.stop->tooLarge) {
+      Say(name, reading.stop->message);
+      status = kTrouble;
+    } else {
+      if (reading.stop->line > 0) {
+        Say(name, reading.stop->line, reading.stop->message);
+      } else {
+        Say(name, reading.stop->message);
+      }
+      status = kProblems;
+    }
+    return std::nullopt;
+  }
+  for (const std::string& note : reading.notes) Say(name, note);
+  return reading;
 }
 
-// The rows of the input, read as `options` say; otherwise the status after
-// saying why the input cannot be read at all.
-Status ReadRows(const ImportOptions& options, const std::string& name, const std::string& bytes,
-                cardformats::Table& table) {
-  cardformats::Encoding wanted = options.encoding == "utf-8"          ? cardformats::Encoding::Utf8
-                                 : options.encoding == "windows-1252" ? cardformats::Encoding::Windows1252
-                                                                      : cardformats::Encoding::Auto;
-  cardformats::Encoding used = wanted;
-  std::size_t badLine = 0;
-  // XML names its own encoding: a vocabulary file is read from its bytes.
-  std::optional<std::string> text;
-  if (options.format != "kvtml") text = cardformats::DecodeText(bytes, wanted, used, badLine);
-  // What the file is, told by its name and its text.
-  const bool automatic = options.format == "auto";
-  const std::string_view fileName = options.input == "-" ? std::string_view() : std::string_view(options.input);
-  cardformats::Detected detected;
-  if (automatic) {
-    detected = cardformats::DetectFormat(text ? *text : bytes, fileName);
-    Say("", "reading " + name + " as " + detected.description);
-  } else if (options.format == "kvtml") {
-    detected.format = Format::Kvtml;
-  } else if (options.format == "csv") {
-    detected = {Format::Csv, text ? cardformats::GuessSeparator(*text) : ',', ""};
-  } else {
-    detected.format = options.format == "anki" ? Format::Anki : Format::Tsv;
-  }
-  if (detected.format == Format::Kvtml) {
-    table = cardformats::ReadKvtml(bytes);
-    return kDone;
-  }
-  if (!text) {
-    Say(name, badLine, "not UTF-8 (--encoding=windows-1252 reads it as Windows-1252)");
-    return kProblems;
-  }
-  if (const std::size_t lines = LinesIn(*text); lines > MaxInputLines) {
-    Say(name, "holds " + std::to_string(lines) + " lines, more than any file of " +
-                  std::to_string(cardcore::MaxCards) + " cards could need; nothing written");
-    return kTrouble;
-  }
-  if (used == cardformats::Encoding::Utf16) Say(name, "UTF-16, as its byte-order mark says");
-  if (wanted == cardformats::Encoding::Auto && used == cardformats::Encoding::Windows1252) {
-    Say(name, "not UTF-8; reading it as Windows-1252");
-  }
-  switch (detected.format) {
-    case Format::Tsv: table = cardformats::ReadTsv(*text); break;
-    case Format::Csv: table = cardformats::ReadCsv(*text, detected.separator); break;
-    case Format::Anki: table = cardformats::ReadAnki(*text); break;
-    case Format::Kvtml: table = cardformats::ReadKvtml(*text); break;
-  }
-  return kDone;
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// "skipped: 2 header lines, 1 empty row", every line or row that is no
+// card counted by why; "nothing skipped" when there is none.
+std::string Skipped(const cardformats::Table& table, const CardRows& rows, std::size_t duplicates) {
+  const cardformats::Skipped& lines = table.skipped;
+  const std::string row = table.words.row, rowsWord = table.words.rows;
+  std::string list;
+  const auto add = [&](std::size_t n, const std::string& one, const std::string& many) {
+    if (n > 0) list += (list.empty() ? "" : ", ") + Counted(n, one, many);
+  };
+  add(lines.headerLines, "header line", "header lines");
+  add(lines.namesRow, "row of column names", "rows of column names");
+  add(lines.commentLines, "comment line", "comment lines");
+  add(lines.blankLines, "blank line", "blank lines");
+  add(rows.emptyRows, "empty " + row, "empty " + rowsWord);
+  add(duplicates, "duplicate", "duplicates");
+  add(rows.badRows, row + " with problems", rowsWord + " with problems");
+  return list.empty() ? "nothing skipped" : "skipped: " + list;
 }
 
 std::string Cards(std::size_t n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
@@ -117,30 +115,41 @@ Status Import(const ImportOptions& options) {
     Say(name, ReadFailure(failure));
     return kTrouble;
   }
-  cardformats::Table table;
-  if (const Status read = ReadRows(options, name, bytes, table); read != kDone) return read;
+  Status status = kDone;
+  std::optional<cardformats::Reading> reading = ReadInput(options, name, bytes, status);
+  if (!reading) return status;
+  const cardformats::Table& table = reading->table;
   for (const cardformats::Fault& fault : table.faults) Say(name, fault.line, fault.message);
   if (!table.faults.empty()) {
     Say(name, "nothing written: the file itself is broken where it says");
     return kProblems;
   }
 
-  CardRows rows = CardsFromRows(table.rows);
+  CardRows rows = CardsFromRows(table, reading->columns);
   for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
+  const std::string row = table.words.row, rowsWord = table.words.rows;
+  const std::string badRows = Counted(rows.badRows, row + " has", rowsWord + " have") + " problems";
   if (rows.badRows > 0 && !options.skipBad) {
-    Say(name, "nothing written: " + std::to_string(rows.badRows) +
-                  (rows.badRows == 1 ? " row has" : " rows have") +
-                  " problems (--skip-bad writes the others)");
+    Say(name, "nothing written: " + badRows + " (--skip-bad writes the others)");
     return kProblems;
   }
   if (rows.cards == 0) {
-    Say(name, "no cards in it; nothing written");
+    Say(name, rows.badRows > 0 ? "nothing written: no " + row + " is a card (" + badRows + ")"
+                               : "no cards in it; nothing written; " + Skipped(table, rows, 0));
     return kProblems;
   }
 
   std::string refusal;
   std::size_t total = rows.cards;
+  std::size_t duplicates = 0;
+  bool nothingNew = false;
   auto change = [&](std::string& deck) {
+    if (options.skipDuplicates) {
+      duplicates += DropDuplicates(rows.records, options.append ? std::string_view(deck) : std::string_view());
+      rows.cards = rows.records.size() / cardcore::CardRecordSize;
+      nothingNew = rows.cards == 0;
+      if (nothingNew) return false;
+    }
     refusal = Refusal(deck, rows.cards, options.append);
     if (!refusal.empty()) return false;
     if (options.append) {
@@ -156,14 +165,26 @@ Status Import(const ImportOptions& options) {
   const bool changes = options.append || options.replace;
   cardcore::DeckResult result = cardcore::DeckResult::Missing;
   files::FileFailure why;
+  bool deduplicated = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (changes) result = cardcore::ChangeDeck(path.c_str(), change, files::LockWait, &why);
     if (result != cardcore::DeckResult::Missing) break;
     if (why.kind == files::Failure::NoFolder) break;
+    // Rows that repeat one another are dropped once, however often the
+    // name is raced for; the deck a racer made is weighed in `change`.
+    if (options.skipDuplicates && !deduplicated) {
+      duplicates += DropDuplicates(rows.records, {});
+      rows.cards = total = rows.records.size() / cardcore::CardRecordSize;
+      deduplicated = true;
+    }
     refusal = Refusal({}, rows.cards, false);
     result = refusal.empty() ? cardcore::CreateDeck(path.c_str(), rows.records, &why)
                              : cardcore::DeckResult::Refused;
     if (result != cardcore::DeckResult::Exists || !changes || why.kind != files::Failure::Exists) break;
+  }
+  if (nothingNew) {
+    Say(options.deck, "0 cards written: the deck has every card already; " + Skipped(table, rows, duplicates));
+    return rows.badRows > 0 ? kProblems : kDone;
   }
   switch (result) {
     case cardcore::DeckResult::Done: break;
@@ -183,8 +204,7 @@ Status Import(const ImportOptions& options) {
 
   std::string summary = Cards(rows.cards) + " written";
   if (options.append) summary += ", " + std::to_string(total) + " in all";
-  summary += "; " + std::to_string(rows.emptyRows + rows.badRows) + " rows skipped";
-  if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";
+  summary += "; " + Skipped(table, rows, duplicates);
   Say(options.deck, summary);
   return rows.badRows > 0 ? kProblems : kDone;
 }

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <set>
 
-#include "command/formats/card_table.h"
 #include "command/formats/delimited.h"
 #include "command/formats/html_text.h"
 #include "command/formats/lines.h"
+#include "command/formats/readers.h"
 
 namespace cardformats {
 namespace {
@@ -22,6 +22,25 @@ std::string_view Trimmed(std::string_view text) {
   std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+// The keys of the headers Anki writes at the top of its text files, as it
+// writes them.
+constexpr std::string_view kHeaderKeys[] = {"separator",   "html",       "columns",     "notetype",
+                                            "deck",        "tags",       "guid column", "notetype column",
+                                            "deck column", "tags column"};
+
+bool IsHeaderKey(std::string_view key) {
+  return std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) != std::end(kHeaderKeys);
+}
+
+// The line from `at`, without its line end; `at` moves past the line end.
+std::string_view NextLine(std::string_view text, std::size_t& at) {
+  const std::size_t begin = at;
+  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+  const std::string_view line = text.substr(begin, at - begin);
+  at += LineEndAt(text, at);
+  return line;
 }
 
 // The separator a '#separator:' header names, or 0.
@@ -41,11 +60,25 @@ char NamedSeparator(std::string_view value) {
   return trimmed.size() == 1 && trimmed[0] != '"' ? trimmed[0] : 0;
 }
 
+// Whether `line` is a header as Anki writes it: '#key:value' with a key
+// of its own in lower case; the first line names the separator or says
+// whether fields are HTML, with nothing after the value.
+bool IsWrittenHeader(std::string_view line, bool first) {
+  const std::size_t colon = line.find(':');
+  if (line.empty() || line[0] != '#' || colon == std::string_view::npos) return false;
+  const std::string_view key = line.substr(1, colon - 1), value = line.substr(colon + 1);
+  if (!IsHeaderKey(key)) return false;
+  if (!first) return true;
+  if (key == "html") return value == "true" || value == "false";
+  return key == "separator" && value.find('\t') == std::string_view::npos && NamedSeparator(value) != 0;
+}
+
 // The header lines' settings.
 struct Headers {
   char separator = 0;
   bool html = false;
   std::set<std::size_t> droppedColumns;  // counted from 0
+  std::string_view columns;              // the value of '#columns:'
 };
 
 void ReadHeader(std::string_view line, Headers& headers) {
@@ -57,6 +90,8 @@ void ReadHeader(std::string_view line, Headers& headers) {
     if (char separator = NamedSeparator(value)) headers.separator = separator;
   } else if (key == "html") {
     headers.html = Lower(Trimmed(value)) == "true";
+  } else if (key == "columns") {
+    headers.columns = value;
   } else if (key == "guid column" || key == "notetype column" || key == "deck column" ||
              key == "tags column") {
     const std::string_view number = Trimmed(value);
@@ -67,39 +102,67 @@ void ReadHeader(std::string_view line, Headers& headers) {
     }
     if (column >= 1) headers.droppedColumns.insert(column - 1);
   }
-  // '#columns:' names the fields, which a card does not need; '#notetype:',
-  // '#deck:', '#tags:' and keys unknown here say nothing about the text.
+  // '#notetype:', '#deck:' and '#tags:' say nothing about the text.
 }
 
 }  // namespace
 
-Table ReadAnki(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+std::size_t AnkiHeaderLines(std::string_view text, bool strict) {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size() && text[at] == '#';) {
+    const std::string_view line = NextLine(text, at);
+    const std::size_t colon = line.find(':');
+    const bool header =
+        strict ? IsWrittenHeader(line, lines == 0)
+               : colon != std::string_view::npos && IsHeaderKey(Lower(Trimmed(line.substr(1, colon - 1))));
+    if (!header) break;
+    ++lines;
+  }
+  return lines;
+}
+
+Table ReadAnki(std::string_view text, char separator) {
   Headers headers;
   std::size_t at = 0;
-  std::size_t line = 1;
-  while (at < text.size() && text[at] == '#') {
-    std::size_t end = at;
-    while (end < text.size() && LineEndAt(text, end) == 0) ++end;
-    ReadHeader(text.substr(at, end - at), headers);
-    at = end + LineEndAt(text, end);
-    ++line;
-  }
+  const std::size_t lines = AnkiHeaderLines(text, false);
+  for (std::size_t line = 0; line < lines; ++line) ReadHeader(NextLine(text, at), headers);
   const std::string_view body = text.substr(at);
   DelimitedOptions options;
-  options.firstLine = line;
+  options.firstLine = lines + 1;
   options.comments = true;
-  options.separator = headers.separator != 0 ? headers.separator : GuessSeparator(body, true);
-  Table table = ReadDelimited(body, options);
-  for (Row& row : table.rows) {
-    for (auto column = headers.droppedColumns.rbegin(); column != headers.droppedColumns.rend(); ++column) {
-      if (*column < row.fields.size())
-        row.fields.erase(row.fields.begin() + static_cast<std::ptrdiff_t>(*column));
+  options.separator = separator != 0           ? separator
+                      : headers.separator != 0 ? headers.separator
+                                               : GuessSeparator(body, true).separator;
+  Table read = ReadDelimited(body, options);
+  Table table;
+  table.Reserve(read.size(), 2 * read.size());
+  table.faults = read.faults;
+  table.skipped = read.skipped;
+  table.skipped.headerLines = lines;
+  for (const Table::Row row : read) {
+    table.StartRow(row.line);
+    std::size_t kept = 0;
+    for (std::size_t column = 0; column < row.fields.size(); ++column) {
+      if (headers.droppedColumns.count(column) > 0) continue;
+      if (headers.html) {
+        table.AddCopy(HtmlToText(row.fields[column]));
+      } else {
+        table.AddField(row.fields[column]);
+      }
+      ++kept;
     }
     // A row of those columns alone holds no text: one empty field.
-    if (row.fields.empty()) row.fields.emplace_back();
-    if (headers.html) {
-      for (std::string& field : row.fields) field = HtmlToText(field);
+    if (kept == 0) table.AddField({});
+  }
+  table.Absorb(std::move(read));
+  // The names the columns are given, split as a row is.
+  if (!headers.columns.empty()) {
+    std::size_t column = 0;
+    for (std::size_t begin = 0; begin <= headers.columns.size(); ++column) {
+      const std::size_t end = std::min(headers.columns.find(options.separator, begin), headers.columns.size());
+      if (headers.droppedColumns.count(column) == 0)
+        table.names.push_back(headers.columns.substr(begin, end - begin));
+      begin = end + 1;
     }
   }
   return table;

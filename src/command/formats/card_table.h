@@ -1,27 +1,20 @@
 // Cards as other programs keep them: text files of rows and fields, and
-// KWordQuiz's XML.  Readers turn a file's bytes into rows of UTF-8 fields,
-// each with the line it starts on; writers turn pairs of UTF-8 sides into
-// a file's bytes.  Nothing here knows card files or their limits: the
-// command checks each row against what a card can hold.
+// KWordQuiz's XML.  Readers (read.h) turn a file's bytes into a Table of
+// rows of UTF-8 fields, each with the line it starts on; writers turn pairs
+// of UTF-8 sides into a file's bytes.  Nothing here knows card files or
+// their limits: the command checks each row against what a card can hold.
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cardformats {
-
-enum class Format { Tsv, Csv, Anki, Kvtml };
-
-// One row of a file: its fields as the reader sees them (quotes removed,
-// HTML turned into the text a reader sees), and the line it starts on,
-// counted from 1.
-struct Row {
-  std::size_t line = 0;
-  std::vector<std::string> fields;
-};
 
 // A fault in the file's own structure that no row stands for (a quote
 // never closed, XML that is not well formed), at the line it was found.
@@ -30,77 +23,109 @@ struct Fault {
   std::string message;
 };
 
-struct Table {
-  std::vector<Row> rows;
+// The lines of a file that are no row, counted by why.
+struct Skipped {
+  std::size_t blankLines = 0;    // empty, or spaces alone
+  std::size_t headerLines = 0;   // a program's own lines at the top (Anki's '#key:value', KWordQuiz's Title:)
+  std::size_t commentLines = 0;  // Anki's '#' lines among the rows
+  std::size_t namesRow = 0;      // the row that names the columns (--header)
+};
+
+// What a file calls its rows and their fields, one and several, for
+// messages: a kvtml's rows are its entries, their fields translations.
+struct Words {
+  const char* row = "row";
+  const char* rows = "rows";
+  const char* field = "field";
+  const char* fields = "fields";
+};
+
+// The rows a reader found.  Each row's fields are views: into the bytes
+// the reader was given (which must outlive the table), or into text the
+// table keeps (a field with "" inside quotes, HTML made text, a decoded
+// file).  Rows and fields are held in two arrays, with no allocation per
+// row.  Moving a table keeps every view valid.
+class Table {
+ public:
+  struct Row {
+    std::size_t line = 0;  // the line it starts on, from 1
+    std::span<const std::string_view> fields;
+    std::size_t fieldsRead = 0;  // as many as the reader found, before Choose
+  };
+
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  Row operator[](std::size_t i) const {
+    const Entry& entry = rows_[i];
+    return {entry.line, std::span<const std::string_view>(fields_.data() + entry.first, entry.count),
+            entry.read != 0 ? entry.read : entry.count};
+  }
+  class Iterator {
+   public:
+    Iterator(const Table* table, std::size_t at) : table_(table), at_(at) {}
+    Row operator*() const { return (*table_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const Table* table_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, rows_.size()}; }
+
+  // For readers: rows are made a field at a time.  `AddField` keeps the
+  // view as given (it must stay valid as long as the table); `AddCopy`
+  // copies the text into the table first.
+  void Reserve(std::size_t rows, std::size_t fields);
+  void StartRow(std::size_t line);
+  void AddField(std::string_view text) {
+    fields_.push_back(text);
+    ++rows_.back().count;
+  }
+  void AddCopy(std::string_view text) { AddField(Keep(text)); }
+  // A whole row, its fields copied.
+  void AddRow(std::size_t line, std::initializer_list<std::string_view> fields);
+  // Takes back the row being made (its quote was never closed).
+  void DropLastRow();
+  // `text` copied into the table, as a view that lives as long as it does.
+  std::string_view Keep(std::string_view text);
+  // `text` itself kept by the table (a decoded file), as such a view.
+  std::string_view Adopt(std::string&& text);
+  // The text `other` keeps, kept by this table from now on, so that views
+  // taken from `other`'s rows stay valid here; `other` is left empty.
+  void Absorb(Table&& other);
+
+  // The first row taken out as the names of the columns.
+  void TakeNamesRow();
+  // Each row made of its columns `first` and `second` (from 0); a column
+  // a row does not have is an empty field, and its fieldsRead tells.
+  void Choose(std::size_t first, std::size_t second);
+
   std::vector<Fault> faults;
+  Skipped skipped;
+  Words words;
+  // The columns' names, where the file gives them (a names row, Anki's
+  // '#columns:'); they view the file or the table's own text.
+  std::vector<std::string_view> names;
+
+ private:
+  struct Entry {
+    std::size_t line;
+    std::uint32_t first;
+    std::uint32_t count;
+    std::uint32_t read;  // the count before Choose, or 0
+  };
+  std::vector<Entry> rows_;
+  std::vector<std::string_view> fields_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::unique_ptr<std::string>> adopted_;
+  char* free_ = nullptr;
+  std::size_t room_ = 0;
 };
-
-// The text encodings a text file may come in.
-enum class Encoding { Auto, Utf8, Windows1252, Utf16 };
-
-// A text file's bytes as UTF-8.  Auto takes UTF-8 when the bytes are, and
-// Windows-1252 otherwise (every byte a character, the five bytes the set
-// leaves undefined as C1 controls); a byte-order mark is dropped.  Auto
-// also takes UTF-16 behind its byte-order mark, as spreadsheets save
-// "Unicode text" (`used` says Utf16).  `used` tells what was taken; Utf16
-// is never `wanted`.  Utf8 with bytes that are not UTF-8 gives nothing, and
-// `badLine` the line of the first such byte.
-std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
-                                      std::size_t& badLine);
-
-// What `auto` takes a file for, from its content (already UTF-8 for text
-// formats; the raw bytes are the same for XML) and its name, and for CSV
-// the separator: the one of ',', ';' and '\t' that gives every row the
-// same number of fields, at least two (preferring, among several, the one
-// that cuts through no quoted text, then one that gives two; a tie goes to
-// the tab, then ',', then ';').  Rows whose
-// fields are all empty (a spreadsheet's empty rows, such as a lone ';')
-// are not weighed.  When no separator gives every row the same count, the
-// one on whose count of two or more the most rows agree is taken, so that
-// the few rows that differ are the ones named.  `description` is what to
-// tell the user after "reading FILE as ": "CSV separated by ';'",
-// "CSV separated by tabs", "tab-separated text", "an Anki text export",
-// "KWordQuiz vocabulary (kvtml 2)".
-//
-// In this order: a name ending .kvtml or .xml is kvtml, .tsv or .tab
-// tab-separated text; content that starts with '<?xml' or '<kvtml' is
-// kvtml; a first line '#separator:', '#html:' or '#columns:' (any case),
-// or for a name ending .txt any of Anki's headers among the '#' lines at
-// the top, is Anki's; a name ending .csv is CSV; text whose every line
-// holds a tab and no field is quoted as CSV quotes ("a" or a quote
-// opened and not closed on its line) is tab-separated; the rest is CSV.  Only ASCII is looked at, so raw bytes do as well as UTF-8.
-struct Detected {
-  Format format = Format::Tsv;
-  char separator = '\t';
-  std::string description;
-};
-Detected DetectFormat(std::string_view text, std::string_view fileName);
-// The separator of a CSV file, as DetectFormat chooses it; ',' when no
-// row has two fields by any of them.
-char GuessSeparator(std::string_view text);
-
-// Readers.  Blank lines (empty, or spaces alone) give no row.  Line ends
-// may be LF, CRLF or CR.  No field is trimmed.
-// Tab-separated text: no quoting, a field is what lies between tabs.
-Table ReadTsv(std::string_view text);
-// RFC 4180: fields may be quoted, "" is a quote inside quotes, a quoted
-// field may hold the separator and line breaks (kept, and the row is at
-// the line it starts on).  A quote never closed is a Fault at the line it
-// opens on.
-Table ReadCsv(std::string_view text, char separator);
-// Anki's text export: '#key:value' header lines at the top (separator,
-// html, columns; the guid, notetype, deck and tags columns they name are
-// dropped from each row, and a row of nothing else is one empty field), then '#' lines are comments, then
-// rows as CSV with the header's separator (or the guessed one).  With html:true each field is the text a
-// reader sees: tags dropped, <br> and the ends of block elements a space, entities decoded (&nbsp; a plain
-// space), runs of white space one space, and no space at either end.
-Table ReadAnki(std::string_view text);
-// KWordQuiz's kvtml 2: a row for each entry in document order, its fields
-// the texts of its translations with ids "0" and "1", at the line of the
-// <entry>.  A translation missing is an empty field, except that an entry
-// with a single translation gives a row of one field.  XML that is not
-// well formed, or a document that is not <kvtml>, is a Fault.
-Table ReadKvtml(std::string_view bytes);
 
 // Writers, from cards given as pairs of UTF-8 sides.  No side holds a line
 // break (the command refuses such cards before it writes).
@@ -113,7 +138,8 @@ std::string WriteTsv(const std::vector<CardText>& cards);
 // RFC 4180 with CRLF: a field quoted where it holds the separator, a quote,
 // or starts or ends with a space; and also where it holds ',', ';' or a
 // tab, or starts with '#', so that reading it back with `auto` finds the
-// same separator and no Anki header.
+// same separator and no Anki header.  With tabs, every side that is not
+// empty is quoted, so that it is not read as tab-separated text.
 std::string WriteCsv(const std::vector<CardText>& cards, char separator = ',');
 // '#separator:tab', '#html:false', '#columns:Side 1<TAB>Side 2', then rows,
 // a field quoted where it holds a quote or a tab or starts with '#'.

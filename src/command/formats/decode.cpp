@@ -1,7 +1,7 @@
 // A text file's bytes as UTF-8: as they are when they are UTF-8, read as
 // Windows-1252 otherwise, as spreadsheets in Western Europe save CSV.
-#include "command/formats/card_table.h"
 #include "command/formats/lines.h"
+#include "command/formats/readers.h"
 #include "command/formats/utf16.h"
 #include "core/files/windows1252.h"
 
@@ -60,16 +60,16 @@ std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool littleEndian
   return text;
 }
 
-std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
-                                      std::size_t& badLine) {
+std::optional<std::string_view> DecodeText(std::string_view bytes, Encoding wanted, Encoding& used,
+                                           std::size_t& badLine, Table& keeper) {
   badLine = 0;
   if (wanted == Encoding::Windows1252) {
     used = Encoding::Windows1252;
-    return windows1252::ToUtf8(bytes);
+    return keeper.Adopt(windows1252::ToUtf8(bytes));
   }
   if (windows1252::IsUtf8(bytes)) {
     used = Encoding::Utf8;
-    return std::string(WithoutByteOrderMark(bytes));
+    return WithoutByteOrderMark(bytes);
   }
   if (wanted == Encoding::Utf8) {
     used = Encoding::Utf8;
@@ -78,10 +78,10 @@ std::optional<std::string> DecodeText(std::string_view bytes, Encoding wanted, E
   }
   if (std::optional<std::string> text = FromUtf16(bytes)) {
     used = Encoding::Utf16;
-    return text;
+    return WithoutByteOrderMark(keeper.Adopt(std::move(*text)));
   }
   used = Encoding::Windows1252;
-  return windows1252::ToUtf8(bytes);
+  return keeper.Adopt(windows1252::ToUtf8(bytes));
 }
 
 }  // namespace cardformats

@@ -56,9 +56,11 @@ class Stops {
 };
 
 // The one scan under both reading and judging a separator: it tells
-// `sink` of each row's start, of each field's text in pieces and its end,
-// of each field quoted otherwise than RFC 4180 says, and of a quote never
-// closed (which ends the scan).
+// `sink` of each blank line and comment, of each row's start, of each
+// field's text in pieces and its end (whether quoted, and whether its
+// quotes hold "", the separator or a line break), of each field quoted
+// otherwise than RFC 4180 says, and of a quote never closed (which ends
+// the scan).
 template <class Sink>
 void Scan(std::string_view text, const DelimitedOptions& options, Sink& sink) {
   const char separator = options.separator;
@@ -67,24 +69,34 @@ void Scan(std::string_view text, const DelimitedOptions& options, Sink& sink) {
   std::size_t at = 0;
   std::size_t line = options.firstLine;
   while (at < text.size()) {
-    if (BlankLineAt(text, at) || (options.comments && text[at] == '#')) {
+    if (BlankLineAt(text, at)) {
+      sink.Blank();
+      SkipLine(text, at, line);
+      continue;
+    }
+    if (options.comments && text[at] == '#') {
+      sink.Comment();
       SkipLine(text, at, line);
       continue;
     }
     sink.Row(line);
     for (;;) {
       const bool quoted = at < text.size() && text[at] == '"';
+      bool special = false;
       if (quoted) {
         const std::size_t opened = line;
         ++at;
         for (;;) {
           const std::size_t stop = quotedStop.Next(text, at);
-          sink.Text(text.substr(at, stop - at));
+          const std::string_view piece = text.substr(at, stop - at);
+          special = special || piece.find(separator) != std::string_view::npos;
+          sink.Text(piece);
           at = stop;
           if (at >= text.size()) return sink.Unclosed(opened);
           if (text[at] == '"') {
             if (at + 1 < text.size() && text[at + 1] == '"') {
               sink.Text("\"");
+              special = true;
               at += 2;
               continue;
             }
@@ -93,6 +105,7 @@ void Scan(std::string_view text, const DelimitedOptions& options, Sink& sink) {
           }
           const std::size_t end = LineEndAt(text, at);
           sink.Text(text.substr(at, end));
+          special = true;
           at += end;
           ++line;
         }
@@ -100,9 +113,10 @@ void Scan(std::string_view text, const DelimitedOptions& options, Sink& sink) {
       // An unquoted field, or what follows a closing quote.
       const std::size_t stop = fieldEnd.Next(text, at);
       const std::string_view rest = text.substr(at, stop - at);
-      if ((quoted && !rest.empty()) || rest.find('"') != std::string_view::npos) sink.Stray();
+      const bool stray = (quoted && !rest.empty()) || rest.find('"') != std::string_view::npos;
+      if (stray) sink.Stray();
       sink.Text(rest);
-      sink.EndField();
+      sink.EndField(quoted && !stray, special);
       at = stop;
       if (at < text.size() && text[at] == separator) {
         ++at;
@@ -114,47 +128,83 @@ void Scan(std::string_view text, const DelimitedOptions& options, Sink& sink) {
   }
 }
 
+// Rows into a table.  A field that is one piece of the text is a view of
+// it; one made of several (a quote written "", a line break inside quotes,
+// text behind a closing quote) is put together and kept by the table.
 class TableSink {
  public:
-  explicit TableSink(std::string_view text) { table_.rows.reserve(RowsAtMost(text)); }
+  explicit TableSink(std::string_view text) { table_.Reserve(RowsAtMost(text), 2 * RowsAtMost(text)); }
+  void Blank() { ++table_.skipped.blankLines; }
+  void Comment() { ++table_.skipped.commentLines; }
   void Row(std::size_t line) {
-    if (!table_.rows.empty()) fields_ = table_.rows.back().fields.size();
-    cardformats::Row& row = table_.rows.emplace_back();
-    row.line = line;
-    row.fields.reserve(fields_);
-    field_.clear();
+    table_.StartRow(line);
+    pieces_ = 0;
   }
-  void Text(std::string_view text) { field_.append(text); }
-  void EndField() {
-    table_.rows.back().fields.push_back(field_);
-    field_.clear();
+  void Text(std::string_view text) {
+    if (text.empty()) return;
+    if (pieces_ == 0) {
+      first_ = text;
+    } else {
+      if (pieces_ == 1) made_.assign(first_);
+      made_.append(text);
+    }
+    ++pieces_;
+  }
+  void EndField(bool, bool) {
+    if (pieces_ <= 1) {
+      table_.AddField(pieces_ == 0 ? std::string_view() : first_);
+    } else {
+      table_.AddCopy(made_);
+    }
+    pieces_ = 0;
   }
   void Stray() {}
   void Unclosed(std::size_t line) {
-    table_.rows.pop_back();
+    table_.DropLastRow();
     table_.faults.push_back({line, "a quote opened on this line is never closed"});
   }
   Table Take() { return std::move(table_); }
 
  private:
   Table table_;
-  std::string field_;
-  std::size_t fields_ = 2;  // as many as the row before had
+  std::string_view first_;
+  std::string made_;
+  std::size_t pieces_ = 0;
 };
 
 class ShapeSink {
  public:
+  void Blank() {}
+  void Comment() {}
   void Row(std::size_t) {
     EndRow();
     fields_ = 0;
     empty_ = true;
     open_ = true;
+    fieldStart_ = true;
   }
-  void Text(std::string_view text) { empty_ = empty_ && text.empty(); }
-  void EndField() { ++fields_; }
+  void Text(std::string_view text) {
+    if (text.empty()) return;
+    if (fieldStart_ && text.front() == ' ') leading_ = true;
+    fieldStart_ = false;
+    empty_ = false;
+    filled_ = true;
+  }
+  void EndField(bool quoted, bool special) {
+    ++fields_;
+    if (filled_) ++shape_.filledFields;
+    if (quoted && filled_) ++shape_.quotedFields;
+    if (quoted && special) ++shape_.quotedSpecial;
+    if (leading_ && !quoted) ++shape_.leadingSpaces;
+    filled_ = leading_ = false;
+    fieldStart_ = true;
+  }
   void Stray() { ++shape_.strayQuotes; }
   // The row of a quote never closed counts with the field it ends in.
-  void Unclosed(std::size_t) { ++fields_; }
+  void Unclosed(std::size_t) {
+    ++fields_;
+    shape_.unclosed = true;
+  }
   DelimitedShape Take() {
     EndRow();
     return std::move(shape_);
@@ -169,6 +219,9 @@ class ShapeSink {
   std::size_t fields_ = 0;
   bool empty_ = true;
   bool open_ = false;
+  bool fieldStart_ = true;
+  bool leading_ = false;
+  bool filled_ = false;
 };
 
 }  // namespace
@@ -191,29 +244,28 @@ Table ReadCsv(std::string_view text, char separator) {
   return ReadDelimited(text, options);
 }
 
-Table ReadTsv(std::string_view text) {
+Table ReadTsv(std::string_view text, std::size_t skipLines, char separator) {
   Table table;
-  table.rows.reserve(RowsAtMost(text));
-  const Stops fieldEnd("\t\r\n");
+  const std::size_t rows = RowsAtMost(text);
+  table.Reserve(rows, 2 * rows);
+  const Stops fieldEnd(std::string{separator, '\r', '\n'});
   std::size_t at = 0;
   std::size_t line = 1;
-  std::size_t fields = 2;
+  for (; at < text.size() && line <= skipLines; ++table.skipped.headerLines) SkipLine(text, at, line);
   while (at < text.size()) {
     if (BlankLineAt(text, at)) {
+      ++table.skipped.blankLines;
       SkipLine(text, at, line);
       continue;
     }
-    Row& row = table.rows.emplace_back();
-    row.line = line;
-    row.fields.reserve(fields);
+    table.StartRow(line);
     for (;;) {
       const std::size_t stop = fieldEnd.Next(text, at);
-      row.fields.emplace_back(text.substr(at, stop - at));
+      table.AddField(text.substr(at, stop - at));
       at = stop;
-      if (at >= text.size() || text[at] != '\t') break;
+      if (at >= text.size() || text[at] != separator) break;
       ++at;
     }
-    fields = row.fields.size();
     SkipLine(text, at, line);
   }
   return table;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/formats/card_table.h"
+#include "command/formats/readers.h"
 
 namespace cardformats {
 
@@ -28,17 +29,21 @@ struct DelimitedOptions {
 Table ReadDelimited(std::string_view text, const DelimitedOptions& options);
 
 // What a separator makes of the text, without the text: the number of
-// fields of each row whose fields are not all empty, and the count of
-// fields quoted otherwise than RFC 4180 says (a quote inside an unquoted
-// field, or text behind a closing quote).
+// fields of each row whose fields are not all empty, the count of fields
+// quoted otherwise than RFC 4180 says (a quote inside an unquoted field,
+// or text behind a closing quote), of unquoted fields that start with a
+// space, of fields that are not empty, of those quoted, and of those
+// quoted that hold "", the separator or a line break; and whether a quote
+// is never closed.
 struct DelimitedShape {
   std::vector<std::size_t> fieldCounts;
   std::size_t strayQuotes = 0;
+  std::size_t leadingSpaces = 0;
+  std::size_t filledFields = 0;
+  std::size_t quotedFields = 0;
+  std::size_t quotedSpecial = 0;
+  bool unclosed = false;
 };
 DelimitedShape ShapeOf(std::string_view text, const DelimitedOptions& options);
-
-// The separator DetectFormat chooses (see card_table.h), for text in which
-// '#' lines may be comments.
-char GuessSeparator(std::string_view text, bool comments);
 
 }  // namespace cardformats

@@ -1,22 +1,22 @@
-// What `auto` takes a file for: by its name where the name says, by its
-// first bytes and lines otherwise; and a CSV file's separator, by counting
-// the fields of every row.
+// What `auto` takes a file for: by its first bytes and lines, by its name
+// where the name says, and a CSV file's separator by counting the fields
+// of every row.
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <map>
 #include <optional>
 
-#include "command/formats/card_table.h"
 #include "command/formats/delimited.h"
 #include "command/formats/lines.h"
+#include "command/formats/readers.h"
 
 namespace cardformats {
 namespace {
 
-// In the order a tie is settled: a tab is seldom text, a comma more often
-// than a semicolon is a separator.
-constexpr std::array<char, 3> kSeparators = {'\t', ',', ';'};
+// In the order a tie among uneven files is settled: a tab is seldom text,
+// a comma more often than a semicolon is a separator.
+constexpr std::array<char, 3> kGuessed = {'\t', ',', ';'};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -32,86 +32,58 @@ bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  return StartsWith(text, "\xEF\xBB\xBF") ? text.substr(3) : text;
-}
-
-// The lines of `text`, without their line ends.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t begin = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    if (std::size_t end = LineEndAt(text, at)) {
-      lines.push_back(text.substr(begin, at - begin));
-      at += end;
-      begin = at;
-    } else {
-      ++at;
-    }
-  }
-  if (begin < text.size()) lines.push_back(text.substr(begin));
-  return lines;
-}
-
-bool IsAnkiHeader(std::string_view line) {
-  static constexpr std::string_view kKeys[] = {
-      "#separator:", "#html:",        "#columns:",         "#notetype:",    "#deck:",
-      "#tags:",      "#guid column:", "#notetype column:", "#deck column:", "#tags column:"};
-  std::string lower = Lower(line.substr(0, 20));
-  return std::any_of(std::begin(kKeys), std::end(kKeys),
-                     [&](std::string_view key) { return StartsWith(lower, key); });
-}
-
-bool FirstLineIsAnkiHeader(const std::vector<std::string_view>& lines) {
-  if (lines.empty()) return false;
-  std::string lower = Lower(lines.front().substr(0, 12));
-  return StartsWith(lower, "#separator:") || StartsWith(lower, "#html:") || StartsWith(lower, "#columns:");
-}
-
-// Whether one of the '#' lines at the top is a header Anki's files carry.
-bool HasAnkiHeaders(const std::vector<std::string_view>& lines) {
-  for (std::string_view line : lines) {
-    if (!StartsWith(line, "#")) return false;
-    if (IsAnkiHeader(line)) return true;
-  }
-  return false;
+// The line from `at`, without its line end; `at` moves past the line end.
+std::string_view NextLine(std::string_view text, std::size_t& at) {
+  const std::size_t begin = at;
+  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+  const std::string_view line = text.substr(begin, at - begin);
+  at += LineEndAt(text, at);
+  return line;
 }
 
 bool IsKvtmlContent(std::string_view text) {
-  text = WithoutByteOrderMark(text);
   std::size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   text = text.substr(at);
   return StartsWith(text, "<?xml") || StartsWith(text, "<kvtml");
 }
 
-// Whether a field is written the way CSV quotes: it starts with a quote
-// and ends with one, or has no other and so goes on to a later line.  A
-// quote that only begins a text ("Hund" (m.)) is not quoting.
-bool LooksQuoted(std::string_view field) {
-  if (field.empty() || field.front() != '"') return false;
-  return (field.size() >= 2 && field.back() == '"') || field.find('"', 1) == std::string_view::npos;
-}
-
-// Tab-separated text with no quoting: every line that is not blank holds a
-// tab, and no field is quoted as CSV quotes.
-bool IsTabSeparated(const std::vector<std::string_view>& lines) {
+// Whether every line that is not blank holds a tab (memchr finds the
+// line ends and the tabs many bytes a step).
+bool EveryLineHasATab(std::string_view text) {
   bool any = false;
-  for (std::string_view line : lines) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view line = NextLine(text, at);
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     if (line.find('\t') == std::string_view::npos) return false;
-    for (std::size_t begin = 0; begin <= line.size();) {
-      std::size_t end = std::min(line.find('\t', begin), line.size());
-      if (LooksQuoted(line.substr(begin, end - begin))) return false;
-      begin = end + 1;
-    }
     any = true;
   }
   return any;
 }
 
+// Whether tab-separated text is quoted as CSV quotes: no quote astray or
+// left open, and every field that is not empty quoted, or some quoted
+// field holding what only quoting can carry.
+bool QuotedAsCsv(std::string_view text) {
+  if (text.find('"') == std::string_view::npos) return false;
+  DelimitedOptions options;
+  options.separator = '\t';
+  const DelimitedShape shape = ShapeOf(text, options);
+  if (shape.unclosed || shape.strayQuotes > 0 || shape.quotedFields == 0) return false;
+  return shape.quotedFields == shape.filledFields || shape.quotedSpecial > 0;
+}
+
+// KWordQuiz's CSV: its Title: and Author: lines, then rows separated by
+// tabs.
+bool IsKWordQuizCsv(std::string_view text) {
+  std::size_t at = 0;
+  return StartsWith(NextLine(text, at), "Title:") && StartsWith(NextLine(text, at), "Author:") &&
+         EveryLineHasATab(text.substr(at));
+}
+
 std::string CsvDescription(char separator) {
   if (separator == '\t') return "CSV separated by tabs";
+  if (separator == ' ') return "CSV separated by spaces";
   return std::string("CSV separated by '") + separator + "'";
 }
 
@@ -120,6 +92,7 @@ struct Judged {
   std::size_t agreeing = 0;  // of those, the rows with the most common count of two or more fields
   std::size_t count = 0;     // that count
   std::size_t strayQuotes = 0;
+  std::size_t leadingSpaces = 0;
   bool All() const { return agreeing > 0 && agreeing == rows; }
 };
 
@@ -131,6 +104,7 @@ Judged Judge(std::string_view text, char separator, bool comments) {
   Judged judged;
   judged.rows = shape.fieldCounts.size();
   judged.strayQuotes = shape.strayQuotes;
+  judged.leadingSpaces = shape.leadingSpaces;
   std::map<std::size_t, std::size_t> rowsWithCount;
   for (std::size_t count : shape.fieldCounts) {
     if (count >= 2) ++rowsWithCount[count];
@@ -145,53 +119,58 @@ Judged Judge(std::string_view text, char separator, bool comments) {
   return judged;
 }
 
-// Whether `a` fits the text better than `b`.  Every row the same count
-// comes first; then fields quoted as RFC 4180 says (a separator that cuts
-// through quoted text leaves quotes astray); then two fields.  When no
-// separator gives every row the same count, the most rows agreeing.
-bool Better(const Judged& a, const Judged& b) {
-  if (a.All() != b.All()) return a.All();
-  if (!a.All() && a.agreeing != b.agreeing) return a.agreeing > b.agreeing;
-  if (a.strayQuotes != b.strayQuotes) return a.strayQuotes < b.strayQuotes;
-  if (a.All() && (a.count == 2) != (b.count == 2)) return a.count == 2;
-  return false;
+// How `a` compares with `b` as the file's separator: below 0 better, 0
+// alike.  Every row the same count comes first; then fields quoted as RFC
+// 4180 says (a separator that cuts through quoted text leaves quotes
+// astray); then fields that do not start with a space; then two fields.
+// When neither gives every row the same count, the most rows agreeing.
+int Compare(const Judged& a, const Judged& b) {
+  if (a.All() != b.All()) return a.All() ? -1 : 1;
+  if (!a.All()) return a.agreeing == b.agreeing ? 0 : a.agreeing > b.agreeing ? -1 : 1;
+  if (a.strayQuotes != b.strayQuotes) return a.strayQuotes < b.strayQuotes ? -1 : 1;
+  if (a.leadingSpaces != b.leadingSpaces) return a.leadingSpaces < b.leadingSpaces ? -1 : 1;
+  if ((a.count == 2) != (b.count == 2)) return a.count == 2 ? -1 : 1;
+  return 0;
 }
 
 }  // namespace
 
-char GuessSeparator(std::string_view text, bool comments) {
-  char best = ',';
-  std::optional<Judged> bestJudged;
-  for (char separator : kSeparators) {
-    Judged judged = Judge(text, separator, comments);
+Guess GuessSeparator(std::string_view text, bool comments) {
+  Guess guess;
+  std::optional<Judged> best;
+  for (char separator : kGuessed) {
+    const Judged judged = Judge(text, separator, comments);
     if (judged.agreeing == 0) continue;
-    if (!bestJudged || Better(judged, *bestJudged)) {
-      best = separator;
-      bestJudged = judged;
+    const int compared = best ? Compare(judged, *best) : -1;
+    if (compared < 0) {
+      guess = {separator, 0};
+      best = judged;
+    } else if (compared == 0 && judged.All() && guess.rival == 0) {
+      guess.rival = separator;
     }
   }
-  return best;
+  return guess;
 }
 
-char GuessSeparator(std::string_view text) { return GuessSeparator(text, false); }
-
-Detected DetectFormat(std::string_view text, std::string_view fileName) {
+Detected DetectFormat(std::string_view text, std::string_view fileName, char separator) {
   const std::string name = Lower(fileName);
-  const auto csv = [&] {
-    char separator = GuessSeparator(text);
-    return Detected{Format::Csv, separator, CsvDescription(separator)};
-  };
-  const Detected kvtml{Format::Kvtml, '\t', "KWordQuiz vocabulary (kvtml 2)"};
-  const Detected tsv{Format::Tsv, '\t', "tab-separated text"};
-  const Detected anki{Format::Anki, '\t', "an Anki text export"};
-  if (EndsWith(name, ".kvtml") || EndsWith(name, ".xml")) return kvtml;
-  if (EndsWith(name, ".tsv") || EndsWith(name, ".tab")) return tsv;
-  if (IsKvtmlContent(text)) return kvtml;
-  const std::vector<std::string_view> lines = Lines(WithoutByteOrderMark(text));
-  if (FirstLineIsAnkiHeader(lines) || (EndsWith(name, ".txt") && HasAnkiHeaders(lines))) return anki;
-  if (EndsWith(name, ".csv")) return csv();
-  if (IsTabSeparated(lines)) return tsv;
-  return csv();
+  if (EndsWith(name, ".kvtml") || EndsWith(name, ".xml") || IsKvtmlContent(text)) {
+    return {Format::Kvtml, '\t', 0, 0, "KWordQuiz vocabulary (kvtml 2)"};
+  }
+  if (AnkiHeaderLines(text, true) > 0) return {Format::Anki, separator, 0, 0, "an Anki text export"};
+  if ((separator == 0 || separator == '\t') && IsKWordQuizCsv(text)) {
+    return {Format::Tsv, '\t', 0, 2, "KWordQuiz's CSV (tab-separated, no quoting)"};
+  }
+  const bool tabs =
+      separator == '\t' || (separator == 0 && (EndsWith(name, ".tsv") || EndsWith(name, ".tab") ||
+                                               (!EndsWith(name, ".csv") && EveryLineHasATab(text))));
+  if (tabs) {
+    if (QuotedAsCsv(text)) return {Format::Csv, '\t', 0, 0, "CSV separated by tabs"};
+    return {Format::Tsv, '\t', 0, 0, "tab-separated text"};
+  }
+  if (separator != 0) return {Format::Csv, separator, 0, 0, CsvDescription(separator)};
+  const Guess guess = GuessSeparator(text);
+  return {Format::Csv, guess.separator, guess.rival, 0, CsvDescription(guess.separator)};
 }
 
 }  // namespace cardformats

@@ -5,9 +5,10 @@
 namespace cardformats {
 namespace {
 
-// Text as XML character data.  Controls that XML 1.0 does not allow as
-// characters, and tab and CR, which a parser would change, are written as
-// references.
+// Text as XML character data.  Tab and CR, which a parser would change,
+// are written as references; the other controls below U+0020 XML 1.0
+// allows in no form, not even as references, and are left out (the
+// command writes no deck whose sides hold them).
 void AppendEscaped(std::string& xml, std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -16,8 +17,10 @@ void AppendEscaped(std::string& xml, std::string_view text) {
       case '<': xml += "&lt;"; break;
       case '>': xml += "&gt;"; break;
       default:
-        if (byte < 0x20 && c != '\n') {
+        if (c == '\t' || c == '\r') {
           xml += "&#" + std::to_string(byte) + ';';
+        } else if (byte < 0x20 && c != '\n') {
+          // Not a character of XML.
         } else {
           xml += c;
         }
@@ -42,9 +45,11 @@ std::string WriteKvtml(const std::vector<CardText>& cards, std::string_view titl
       " <identifiers>\n"
       "  <identifier id=\"0\">\n"
       "   <name>Side 1</name>\n"
+      "   <locale>en</locale>\n"
       "  </identifier>\n"
       "  <identifier id=\"1\">\n"
       "   <name>Side 2</name>\n"
+      "   <locale>en</locale>\n"
       "  </identifier>\n"
       " </identifiers>\n"
       " <entries>\n";

@@ -16,6 +16,9 @@ std::string Quoted(std::string_view text) {
 
 bool NeedsCsvQuotes(std::string_view side, char separator) {
   if (side.empty()) return false;
+  // Separated by tabs, every text is quoted, as spreadsheets write it:
+  // otherwise it reads as tab-separated text, where quotes are text.
+  if (separator == '\t') return true;
   // Every separator that detection weighs is quoted, not only the one in
   // use, so that no other gives each row two fields; and a leading '#',
   // so that no row reads as an Anki header or comment.

@@ -9,10 +9,8 @@ namespace cardprint {
 
 using cardcore::CardRecordSize;
 
-PrintDeck::PrintDeck(std::string bytes) : bytes_(std::move(bytes)) {
-  cardsInFile_ = cardcore::CardsInLength(static_cast<std::int64_t>(bytes_.size()));
-  cards_ = static_cast<int>(std::min<long long>(cardsInFile_, cardcore::MaxCards));
-}
+PrintDeck::PrintDeck(std::string bytes)
+    : bytes_(std::move(bytes)), length_(cardcore::MeasureDeck(static_cast<std::int64_t>(bytes_.size()))) {}
 
 std::string PrintDeck::Side(int card, int side) const {
   const std::string_view record =
@@ -21,15 +19,14 @@ std::string PrintDeck::Side(int card, int side) const {
 }
 
 std::string PrintDeck::Problem() const {
-  if (cardsInFile_ > cardcore::MaxCards) {
-    return "holds " + std::to_string(cardsInFile_) + " cards, more than the " +
-           std::to_string(cardcore::MaxCards) + " a card file holds; the first " +
+  if (length_.pastLimit > 0) {
+    return "card " + std::to_string(cardcore::MaxCards + 1) + " (byte " +
+           std::to_string(length_.pastLimitAt) + "): " + cardcore::PastLimitText(length_) + "; the first " +
            std::to_string(cardcore::MaxCards) + " are printed";
   }
-  if (const std::size_t part = bytes_.size() % CardRecordSize; part != 0) {
-    return "card " + std::to_string(cardsInFile_) + " (byte " + std::to_string(bytes_.size() - part) +
-           ") is cut short: the file ends " + std::to_string(part) +
-           " bytes into it; it is printed as far as it goes";
+  if (length_.partialCard != 0) {
+    return "card " + std::to_string(length_.partialCard) + " (byte " + std::to_string(length_.partialAt) +
+           "): " + cardcore::PartialCardText(length_) + "; it is printed as far as it goes";
   }
   return {};
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/card_record.h"
+
 namespace cardprint {
 
 class PrintDeck {
@@ -17,7 +19,7 @@ class PrintDeck {
   explicit PrintDeck(std::string bytes);
 
   // The cards to print.
-  int Cards() const { return cards_; }
+  int Cards() const { return static_cast<int>(length_.reachable); }
   // The text of side 1 or 2 of card `card` (from 0), as UTF-8.
   std::string Side(int card, int side) const;
 
@@ -28,8 +30,7 @@ class PrintDeck {
 
  private:
   std::string bytes_;
-  int cards_ = 0;
-  long long cardsInFile_ = 0;
+  cardcore::DeckLength length_;
 };
 
 }  // namespace cardprint

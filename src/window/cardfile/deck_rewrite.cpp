@@ -339,6 +339,28 @@ std::string ScratchFilePath() {
   return windows1252::FromUtf8(path);
 }
 
+// A path in lines of at most kPathLine characters, each broken after a
+// '/', so that a message box, which breaks a line only where it is too
+// long for it, never breaks one inside a folder's name; a name longer
+// than a line has a line of its own.
+constexpr std::size_t kPathLine = 40;
+std::string InLines(const std::string& path) {
+  std::string lines;
+  std::size_t lineLength = 0;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = path.find('/', at);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash + 1;
+    if (lineLength > 0 && lineLength + (end - at) > kPathLine) {
+      lines += '\n';
+      lineLength = 0;
+    }
+    lines.append(path, at, end - at);
+    lineLength += end - at;
+    at = end;
+  }
+  return lines;
+}
+
 void Tell(HWND owner, const std::string& text) { MessageBox(owner, text.c_str(), kCaption, kStyle); }
 
 // Tells the user that `path`, where a rewrite puts its work, holds
@@ -628,6 +650,9 @@ void ReportUnfinishedRewrite(HWND owner, const char* cardFile) {
   std::optional<std::string> shortened = ReadWhole(card);
   if (card != HFILE_ERROR) _lclose(card);
   if (shortened && shortened->size() < deck->size() && deck->compare(0, shortened->size(), *shortened) == 0) {
-    Tell(owner, "This card file was not completely rewritten.  All its cards are safe in " + ScratchFilePath());
+    Tell(owner, "This card file was not completely rewritten.  All its cards are safe in\n" +
+                    InLines(ScratchFilePath()) +
+                    "\n\nTo get them back, copy lxmtemp.bac to a new name ending in .LXM and load that file, "
+                    "or run this in its folder:\nlexmora-cards repair lxmtemp.bac NAME.LXM");
   }
 }

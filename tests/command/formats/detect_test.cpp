@@ -1,7 +1,7 @@
 // What `auto` takes a file for, and the text it reads it as.
 #include <gtest/gtest.h>
 
-#include "command/formats/card_table.h"
+#include "command/formats/readers.h"
 
 namespace {
 
@@ -13,6 +13,7 @@ TEST(Separator, TheOneThatGivesEveryRowTheSameCount) {
     const char* what;
     const char* text;
     char separator;
+    char rival = 0;
   };
   const Case cases[] = {
       {"commas", "a,b\nc,d\n", ','},
@@ -30,56 +31,83 @@ TEST(Separator, TheOneThatGivesEveryRowTheSameCount) {
       {"blank lines", "\na;b\n\n\nc;d\n\n", ';'},
       {"a quoted line break", "\"a\nb\";c\nd;e\n", ';'},
       {"one row differs: the most rows agree", "a;b\nc;d\ne;f;g\nh;i\n", ';'},
-      {"a tie goes to the tab", "a, b\tc\nd, e\tf\n", '\t'},
+      {"no field starting with a space: the tab", "a, b\tc\nd, e\tf\n", '\t'},
+      {"no field starting with a space: ';'", "Hund, der;dog\nKatze, die;cat\n", ';'},
+      {"no field starting with a space: ','", "x; y,z\np; q,r\n", ','},
+      {"both alike: the file cannot be told", "a,b;c\nd,e;f\n", ',', ';'},
+      {"both alike, spaces after each", "a, b; c\n", ',', ';'},
+      {"uneven rows alike: no rival, the order settles", "a,b\nc;d\n", ','},
       {"no separator at all", "word\nanother\n", ','},
       {"empty", "", ','},
   };
-  for (const Case& c : cases) EXPECT_EQ(cardformats::GuessSeparator(c.text), c.separator) << c.what;
+  for (const Case& c : cases) {
+    const cardformats::Guess guess = cardformats::GuessSeparator(c.text);
+    EXPECT_EQ(guess.separator, c.separator) << c.what;
+    EXPECT_EQ(guess.rival, c.rival) << c.what;
+  }
 }
 
-TEST(Detection, FromTheNameWhereItSaysAndTheContentOtherwise) {
+TEST(Detection, FromTheContentAndTheNameWhereItSays) {
   struct Case {
     const char* what;
     std::string text;
     const char* name;
     Format format;
     const char* description;
+    std::size_t topLines = 0;
   };
+  const char* kvtml = "KWordQuiz vocabulary (kvtml 2)";
+  const char* anki = "an Anki text export";
+  const char* tsv = "tab-separated text";
   const Case cases[] = {
-      {"kvtml by name", "anything", "Words.KVTML", Format::Kvtml, "KWordQuiz vocabulary (kvtml 2)"},
-      {"xml by name", "", "words.xml", Format::Kvtml, "KWordQuiz vocabulary (kvtml 2)"},
-      {"kvtml by content", "\xEF\xBB\xBF \r\n <?xml version=\"1.0\"?><kvtml/>", "-", Format::Kvtml,
-       "KWordQuiz vocabulary (kvtml 2)"},
-      {"kvtml with no declaration", "<kvtml version=\"2.0\"></kvtml>", "list.txt", Format::Kvtml,
-       "KWordQuiz vocabulary (kvtml 2)"},
-      {"Anki by its first line", "#separator:tab\na\tb\n", "deck.csv", Format::Anki, "an Anki text export"},
-      {"Anki header in any case", "#HTML:true\na;b\n", "-", Format::Anki, "an Anki text export"},
-      {"Anki columns first", "#Columns:Front\tBack\na\tb\n", "x", Format::Anki, "an Anki text export"},
-      {"Anki .txt with headers below a comment", "# exported\n#notetype:Basic\na\tb\n", "deck.txt",
-       Format::Anki, "an Anki text export"},
-      {"a '#' line in a .txt is no header", "#1\tfirst\n#2\tsecond\n", "ranks.txt", Format::Tsv,
-       "tab-separated text"},
-      {"tsv by name", "a,b\n", "list.tsv", Format::Tsv, "tab-separated text"},
-      {"tab by name", "\"a\"\tb\n", "list.TAB", Format::Tsv, "tab-separated text"},
+      {"kvtml by name", "anything", "Words.KVTML", Format::Kvtml, kvtml},
+      {"xml by name", "", "words.xml", Format::Kvtml, kvtml},
+      {"kvtml by content", " \r\n <?xml version=\"1.0\"?><kvtml/>", "", Format::Kvtml, kvtml},
+      {"kvtml with no declaration", "<kvtml version=\"2.0\"></kvtml>", "list.txt", Format::Kvtml, kvtml},
+      // Anki's headers only as Anki writes them, at the top.
+      {"Anki by its first line", "#separator:tab\na\tb\n", "deck.csv", Format::Anki, anki},
+      {"Anki's html header first", "#html:true\na;b\n", "", Format::Anki, anki},
+      {"Anki's named separator", "#separator:Semicolon\n#html:false\na;b\n", "x", Format::Anki, anki},
+      {"a header in capitals is data", "#HTML:true\na\tb\n", "", Format::Csv, "CSV separated by tabs"},
+      {"Anki's key with a tab behind its value is a row", "#html:true\tyes\na\tb\n", "", Format::Tsv, tsv},
+      {"a key Anki does not write is data", "#author:me\ta\n#date:today\tb\n", "notes.txt", Format::Tsv, tsv},
+      {"Anki's keys below a comment are data", "# exported\t1\n#notetype:Basic\t2\n", "deck.txt", Format::Tsv, tsv},
+      {"a '#' line in a .txt is no header", "#1\tfirst\n#2\tsecond\n", "ranks.txt", Format::Tsv, tsv},
+      // Tab-separated: quotes as typed, unless the file quotes as CSV does.
+      {"tsv by name", "a,b\n", "list.tsv", Format::Tsv, tsv},
+      {"tab by name, a quoted side", "\"a\"\tb\n", "list.TAB", Format::Tsv, tsv},
+      {"tabs and no quoting", "der \"Hund\"\tdog\n\ncat\t\"Katze\" f.\n", "", Format::Tsv, tsv},
+      {"our export: a quoted side", "\"hi\"\tthere\nx\ty\n", "", Format::Tsv, tsv},
+      {"our export: a lone quote", "\"\tquote\nx\ty\n", "", Format::Tsv, tsv},
+      {"every text quoted, in a .tsv", "\"say \"\"hi\"\"\"\t\"x\"\n\"a\"\t\"b\"\n", "calc.tsv", Format::Csv,
+       "CSV separated by tabs"},
+      {"every text quoted", "\"a\"\t\"b\"\n\"c\"\t\n", "", Format::Csv, "CSV separated by tabs"},
+      {"a quoted field holding \"\"", "\"say \"\"hi\"\"\"\tx\n", "", Format::Csv, "CSV separated by tabs"},
+      {"a quoted field holding a tab", "\"a\tb\"\tc\n\"d\"\te\n", "", Format::Csv, "CSV separated by tabs"},
+      {"a quoted field going on to the next line", "\"a\nb\"\tc\n", "", Format::Csv, "CSV separated by tabs"},
+      {"KWordQuiz's CSV", "Title:\tAnimals\nAuthor:\tme\n\"quoted\"\tx\n", "animals.csv", Format::Tsv,
+       "KWordQuiz's CSV (tab-separated, no quoting)", 2},
+      {"KWordQuiz's CSV, lines without values", "Title:\nAuthor:\na\tb\n", "", Format::Tsv,
+       "KWordQuiz's CSV (tab-separated, no quoting)", 2},
+      {"Title: and Author: above commas are rows", "Title:,Animals\nAuthor:,me\na,b\n", "", Format::Csv,
+       "CSV separated by ','"},
       {"csv by name with tabs", "a\tb\n", "list.csv", Format::Csv, "CSV separated by tabs"},
       {"csv by name with semicolons", "a;b\n", "list.csv", Format::Csv, "CSV separated by ';'"},
-      {"tabs and no quoting", "der \"Hund\"\tdog\n\ncat\t\"Katze\" f.\n", "-", Format::Tsv,
-       "tab-separated text"},
-      {"tabs and quoted fields", "\"a\tb\"\tc\n\"d\"\te\n", "-", Format::Csv, "CSV separated by tabs"},
-      {"tabs and a field going on to the next line", "\"a\nb\"\tc\n", "-", Format::Csv,
-       "CSV separated by tabs"},
-      {"a line without a tab", "a\tb\nc,d\ne,f\n", "-", Format::Csv, "CSV separated by ','"},
+      {"a line without a tab", "a\tb\nc,d\ne,f\n", "", Format::Csv, "CSV separated by ','"},
       {"commas", "a,b\n", "words", Format::Csv, "CSV separated by ','"},
-      {"raw Windows-1252 bytes", "\"caf\xE9\";\"\x80 5\"\n\"\x9C\";\"x, y\"\n", "-", Format::Csv,
+      {"raw Windows-1252 bytes", "\"caf\xE9\";\"\x80 5\"\n\"\x9C\";\"x, y\"\n", "", Format::Csv,
        "CSV separated by ';'"},
   };
   for (const Case& c : cases) {
     cardformats::Detected detected = cardformats::DetectFormat(c.text, c.name);
     EXPECT_EQ(detected.format, c.format) << c.what;
     EXPECT_EQ(detected.description, c.description) << c.what;
-    EXPECT_EQ("reading " + std::string(c.name) + " as " + detected.description,
-              "reading " + std::string(c.name) + " as " + c.description);
+    EXPECT_EQ(detected.topLines, c.topLines) << c.what;
   }
+  // A separator the user names: tab-separated or CSV by the same rules.
+  EXPECT_EQ(cardformats::DetectFormat("a|b\n", "", '|').description, "CSV separated by '|'");
+  EXPECT_EQ(cardformats::DetectFormat("a b\n", "x.txt", ' ').description, "CSV separated by spaces");
+  EXPECT_EQ(cardformats::DetectFormat("\"a\"\tb\n", "x.csv", '\t').format, Format::Tsv);
 }
 
 TEST(Decoding, Utf8WhenTheBytesAreUtf8AndWindows1252Otherwise) {
@@ -129,7 +157,10 @@ TEST(Decoding, Utf8WhenTheBytesAreUtf8AndWindows1252Otherwise) {
   for (const Case& c : cases) {
     Encoding used = Encoding::Auto;
     std::size_t badLine = 99;
-    EXPECT_EQ(cardformats::DecodeText(c.bytes, c.wanted, used, badLine), c.text) << c.what;
+    cardformats::Table keeper;
+    const std::optional<std::string_view> text =
+        cardformats::DecodeText(c.bytes, c.wanted, used, badLine, keeper);
+    EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, c.text) << c.what;
     EXPECT_EQ(used, c.used) << c.what;
     EXPECT_EQ(badLine, c.badLine) << c.what;
   }

@@ -2,14 +2,17 @@
 // here in that program's shape), on line numbering, and on broken files.
 #include <gtest/gtest.h>
 
-#include "command/formats/card_table.h"
+#include "command/formats/read.h"
+#include "command/formats/readers.h"
+#include "command/formats/table_text.h"
 
 namespace {
 
 using cardformats::Encoding;
 using cardformats::Format;
 using cardformats::Table;
-using Fields = std::vector<std::string>;
+using formats_test::Fields;
+using formats_test::FieldsOf;
 
 struct Expected {
   std::size_t line;
@@ -18,29 +21,23 @@ struct Expected {
 
 void ExpectRows(const Table& table, const std::vector<Expected>& expected, const std::string& what) {
   EXPECT_TRUE(table.faults.empty()) << what << ": " << (table.faults.empty() ? "" : table.faults[0].message);
-  ASSERT_EQ(table.rows.size(), expected.size()) << what;
+  ASSERT_EQ(table.size(), expected.size()) << what;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(table.rows[i].line, expected[i].line) << what << ", row " << i;
-    EXPECT_EQ(table.rows[i].fields, expected[i].fields) << what << ", row " << i;
+    EXPECT_EQ(table[i].line, expected[i].line) << what << ", row " << i;
+    EXPECT_EQ(FieldsOf(table[i]), expected[i].fields) << what << ", row " << i;
   }
 }
 
-// The file decoded and read as `auto` takes it, which must be `format`.
-Table ReadAsAuto(std::string_view bytes, std::string_view name, Format format, const std::string& description) {
-  Encoding used;
-  std::size_t badLine;
-  std::optional<std::string> text = cardformats::DecodeText(bytes, Encoding::Auto, used, badLine);
-  EXPECT_TRUE(text.has_value());
-  cardformats::Detected detected = cardformats::DetectFormat(*text, name);
-  EXPECT_EQ(detected.format, format) << name;
-  EXPECT_EQ(detected.description, description) << name;
-  switch (detected.format) {
-    case Format::Tsv: return cardformats::ReadTsv(*text);
-    case Format::Csv: return cardformats::ReadCsv(*text, detected.separator);
-    case Format::Anki: return cardformats::ReadAnki(*text);
-    case Format::Kvtml: return cardformats::ReadKvtml(bytes);
-  }
-  return {};
+// The file read as import reads it with `auto`, which must take it for
+// `format`.  The reading keeps the table's views valid while `bytes` is.
+Table ReadAsAuto(const std::string& bytes, std::string_view name, Format format, const std::string& description) {
+  cardformats::ReadOptions options;
+  options.fileName = name;
+  cardformats::Reading reading = cardformats::Read(bytes, options);
+  EXPECT_FALSE(reading.stop) << name << ": " << reading.stop->message;
+  EXPECT_EQ(reading.format, format) << name;
+  EXPECT_EQ(reading.description, description) << name;
+  return std::move(reading.table);
 }
 
 TEST(PeerFiles, AnkiNotesInPlainTextWithHtmlAndItsGuidNotetypeDeckAndTagsColumns) {
@@ -80,8 +77,8 @@ TEST(PeerFiles, AnkiWithoutHtmlKeepsTagsAndEntitiesAndNamedSeparators) {
   };
   for (const Case& c : cases) {
     Table table = cardformats::ReadAnki(c.file);
-    ASSERT_FALSE(table.rows.empty()) << c.file;
-    EXPECT_EQ(table.rows[0].fields, c.fields) << c.file;
+    ASSERT_FALSE(table.empty()) << c.file;
+    EXPECT_EQ(FieldsOf(table[0]), c.fields) << c.file;
   }
 }
 
@@ -212,10 +209,6 @@ TEST(PeerFiles, SpreadsheetCsvInWindows1252WithSemicolons) {
       "\"\x9C"
       "uvre\";\"Stra\xDF"
       "e\"\r\n";
-  Encoding used;
-  std::size_t badLine;
-  ASSERT_TRUE(cardformats::DecodeText(file, Encoding::Auto, used, badLine));
-  EXPECT_EQ(used, Encoding::Windows1252);
   ExpectRows(ReadAsAuto(file, "W\u00F6rter.CSV", Format::Csv, "CSV separated by ';'"),
              {{1, {"caf\u00E9", "coffee, black"}},
               {2, {"", ""}},
@@ -242,26 +235,23 @@ TEST(LineNumbers, EachRowIsAtTheLineItStartsOn) {
   };
   for (const Case& c : cases) {
     Table table = c.separator == 0 ? cardformats::ReadTsv(c.text) : cardformats::ReadCsv(c.text, c.separator);
-    std::vector<std::size_t> lines;
-    for (const cardformats::Row& row : table.rows) lines.push_back(row.line);
-    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(formats_test::LinesOf(table), c.lines) << c.what;
     EXPECT_TRUE(table.faults.empty()) << c.what;
   }
   // A field's line breaks are kept, for the command to refuse.
-  EXPECT_EQ(cardformats::ReadCsv("\"a\r\nb\",c", ',').rows.at(0).fields.at(0), "a\r\nb");
+  EXPECT_EQ(FieldsOf(cardformats::ReadCsv("\"a\r\nb\",c", ',')[0]).at(0), "a\r\nb");
   // Anki's rows count the header and comment lines.
   Table anki = cardformats::ReadAnki("#separator:tab\n#html:false\n\n# note\na\tb\n");
-  ASSERT_EQ(anki.rows.size(), 1u);
-  EXPECT_EQ(anki.rows[0].line, 5u);
+  ASSERT_EQ(anki.size(), 1u);
+  EXPECT_EQ(anki[0].line, 5u);
 }
 
 TEST(LineNumbers, FieldsAreNeverTrimmedOrCut) {
-  EXPECT_EQ(cardformats::ReadCsv(" a , b ,\"c\" x", ',').rows.at(0).fields, (Fields{" a ", " b ", "c x"}));
-  EXPECT_EQ(cardformats::ReadTsv(" a \t\t b\t").rows.at(0).fields, (Fields{" a ", "", " b", ""}));
-  EXPECT_EQ(cardformats::ReadCsv("ab\"c\"d,e", ',').rows.at(0).fields, (Fields{"ab\"c\"d", "e"}));
+  EXPECT_EQ(FieldsOf(cardformats::ReadCsv(" a , b ,\"c\" x", ',')[0]), (Fields{" a ", " b ", "c x"}));
+  EXPECT_EQ(FieldsOf(cardformats::ReadTsv(" a \t\t b\t")[0]), (Fields{" a ", "", " b", ""}));
+  EXPECT_EQ(FieldsOf(cardformats::ReadCsv("ab\"c\"d,e", ',')[0]), (Fields{"ab\"c\"d", "e"}));
   const std::string long_side(5000, 'x');
-  EXPECT_EQ(cardformats::ReadCsv(long_side + "," + long_side, ',').rows.at(0).fields,
-            (Fields{long_side, long_side}));
+  EXPECT_EQ(FieldsOf(cardformats::ReadCsv(long_side + "," + long_side, ',')[0]), (Fields{long_side, long_side}));
 }
 
 TEST(Faults, BrokenFilesNameTheLineTheFaultStartsOn) {
@@ -287,12 +277,79 @@ TEST(Faults, BrokenFilesNameTheLineTheFaultStartsOn) {
     Table table = c.format == Format::Csv    ? cardformats::ReadCsv(c.text, ',')
                   : c.format == Format::Anki ? cardformats::ReadAnki(c.text)
                                              : cardformats::ReadKvtml(c.text);
-    EXPECT_EQ(table.rows.size(), c.rows) << c.what;
+    EXPECT_EQ(table.size(), c.rows) << c.what;
     ASSERT_EQ(table.faults.size(), 1u) << c.what;
     EXPECT_EQ(table.faults[0].line, c.line) << c.what << ": " << table.faults[0].message;
     EXPECT_NE(table.faults[0].message.find(c.message), std::string::npos)
         << c.what << ": " << table.faults[0].message;
   }
+}
+
+// What a reader of a kvtml sees of each entry is what its row holds, or the
+// file names the entry whose text cannot be read as written.
+TEST(PeerFiles, KvtmlTextIsWhatAReaderSeesOrTheEntryIsNamed) {
+  struct Case {
+    const char* what;
+    std::string text;     // the content of side 1's <text>
+    const char* side1;    // the row's first field, or null for a fault
+    const char* message;  // a part of the fault's message
+  };
+  const Case cases[] = {
+      {"markup inside", "der <b>Hund</b> <i>bellt</i>", "der Hund bellt", ""},
+      {"markup nested", "<span><b>gro&#223;</b></span>", "gro\u00DF", ""},
+      {"references", "&lt;b&gt; &amp;amp; caf&#233; &#x20AC;", "<b> &amp; caf\u00E9 \u20AC", ""},
+      {"CDATA as written", "<![CDATA[a &nbsp; <b>]]>", "a &nbsp; <b>", ""},
+      {"a line break", "one<br/>two", "one\ntwo", ""},
+      {"a NUL reference", "a&#0;b", nullptr, "&#0;"},
+      {"a control XML forbids", "a&#x1;b", nullptr, "&#x1;"},
+      {"a reference past Unicode", "&#1114112;", nullptr, "&#1114112;"},
+      {"an undefined entity", "caf&eacute;", nullptr, "&eacute;"},
+      {"an undefined entity in markup", "<b>&nbsp;</b>", nullptr, "&nbsp;"},
+      {"a lone ampersand", "Tom & Jerry", nullptr, "'&'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file =
+        "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries>\n"
+        "<entry id=\"0\"><translation id=\"0\"><text>a</text></translation>"
+        "<translation id=\"1\"><text>b</text></translation></entry>\n"
+        "<entry id=\"1\">\n<translation id=\"0\"><text>" +
+        c.text +
+        "</text></translation><translation id=\"1\"><text>x</text></translation></entry>\n"
+        "</entries></kvtml>\n";
+    const Table table = cardformats::ReadKvtml(file);
+    if (c.side1) {
+      ExpectRows(table, {{3, {"a", "b"}}, {4, {c.side1, "x"}}}, c.what);
+      continue;
+    }
+    ASSERT_EQ(table.faults.size(), 1u);
+    EXPECT_EQ(table.faults[0].line, 4u);
+    EXPECT_NE(table.faults[0].message.find(c.message), std::string::npos) << table.faults[0].message;
+  }
+  // Every such entry is named, not only the first.
+  const Table two = cardformats::ReadKvtml(
+      "<kvtml><entries>\n<entry><translation id=\"0\"><text>&#0;</text></translation></entry>\n"
+      "<entry><translation id=\"0\"><text>a</text></translation><translation id=\"1\"><text>&x;</text>"
+      "</translation></entry>\n</entries></kvtml>");
+  ASSERT_EQ(two.faults.size(), 2u);
+  EXPECT_EQ(two.faults[0].message,
+            "an entry's translation 0: the reference &#0; stands for no character XML allows");
+  EXPECT_EQ(two.faults[1].line, 3u);
+  EXPECT_NE(two.faults[1].message.find("translation 1: the entity &x;"), std::string::npos);
+}
+
+TEST(PeerFiles, KvtmlOfMoreEntriesThanACardFileHoldsStopsPastThem) {
+  std::string file = "<kvtml version=\"2.0\"><entries>\n";
+  for (int i = 0; i < 32768; ++i)
+    file += "<entry><translation id=\"0\"><text>w</text></translation></entry>\n";
+  file += "</entries></kvtml>\n";
+  const Table table = cardformats::ReadKvtml(file);
+  ASSERT_EQ(table.size(), 32767u);
+  EXPECT_EQ(table[table.size() - 1].line, 32768u);
+  EXPECT_EQ(table[table.size() - 1].fields.size(), 1u);
+  ASSERT_EQ(table.faults.size(), 1u);
+  EXPECT_EQ(table.faults[0].line, 32769u);
+  EXPECT_NE(table.faults[0].message.find("more than 32767 entries"), std::string::npos);
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 // escaping.
 #include <gtest/gtest.h>
 
-#include "command/formats/card_table.h"
+#include "command/formats/read.h"
+#include "command/formats/table_text.h"
 
 namespace {
 
 using cardformats::CardText;
 using cardformats::Format;
 using cardformats::Table;
+using formats_test::Fields;
 
 const std::vector<CardText> kCards = {
     {"one, two", "un; deux"},
@@ -45,23 +47,23 @@ const Writer kWriters[] = {
      [](const std::vector<CardText>& c) { return cardformats::WriteKvtml(c, "Words & <more>"); }},
 };
 
-Table Read(const cardformats::Detected& detected, std::string_view text) {
-  switch (detected.format) {
-    case Format::Tsv: return cardformats::ReadTsv(text);
-    case Format::Csv: return cardformats::ReadCsv(text, detected.separator);
-    case Format::Anki: return cardformats::ReadAnki(text);
-    case Format::Kvtml: return cardformats::ReadKvtml(text);
-  }
-  return {};
+// The file read as import reads it with `auto`, from a file of that name
+// ("" for standard input).
+cardformats::Reading ReadAuto(std::string_view bytes, std::string_view fileName) {
+  cardformats::ReadOptions options;
+  options.fileName = fileName;
+  return cardformats::Read(bytes, options);
 }
 
-void ExpectSameCards(const Table& table, const std::vector<CardText>& cards, const std::string& what) {
+void ExpectSameCards(const cardformats::Reading& reading, const std::vector<CardText>& cards,
+                     const std::string& what) {
+  ASSERT_FALSE(reading.stop) << what << ": " << reading.stop->message;
+  const Table& table = reading.table;
   EXPECT_TRUE(table.faults.empty()) << what;
-  ASSERT_EQ(table.rows.size(), cards.size()) << what;
+  ASSERT_EQ(table.size(), cards.size()) << what;
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    ASSERT_EQ(table.rows[i].fields.size(), 2u) << what << ", card " << i;
-    EXPECT_EQ(table.rows[i].fields[0], cards[i].side1) << what << ", card " << i;
-    EXPECT_EQ(table.rows[i].fields[1], cards[i].side2) << what << ", card " << i;
+    EXPECT_EQ(formats_test::FieldsOf(table[i]), (Fields{cards[i].side1, cards[i].side2}))
+        << what << ", card " << i;
   }
 }
 
@@ -73,21 +75,25 @@ TEST(RoundTrip, EveryFormatGivesBackEveryText) {
       const std::vector<CardText> cards = only == kCards.size() ? kCards : std::vector<CardText>{kCards[only]};
       const std::string written = only == kCards.size() ? text : writer.write(cards);
       const std::string what = std::string(writer.name) + (only == kCards.size() ? ", all cards" : ", one card");
-      cardformats::Detected detected = cardformats::DetectFormat(written, writer.fileName);
-      EXPECT_EQ(detected.format, writer.format) << what << ": " << detected.description;
-      ExpectSameCards(Read(detected, written), cards, what + " (read as " + detected.description + ")");
+      const cardformats::Reading reading = ReadAuto(written, writer.fileName);
+      EXPECT_EQ(reading.format, writer.format) << what << ": " << reading.description;
+      ExpectSameCards(reading, cards, what + " (read as " + reading.description + ")");
     }
   }
 }
 
-// Read from standard input there is no name to go by.
-TEST(RoundTrip, WithoutANameCsvAnkiAndKvtmlAreToldFromTheirContent) {
+// Read from standard input or a .txt there is no name to go by: each
+// format is told from its content, our own tab-separated text too, a
+// quoted side and a lone quote as written.
+TEST(RoundTrip, WithoutANameEveryFormatIsToldFromItsContent) {
   for (const Writer& writer : kWriters) {
-    if (writer.format == Format::Tsv) continue;  // quotes at a side's start are the one thing it cannot carry
-    const std::string written = writer.write(kCards);
-    cardformats::Detected detected = cardformats::DetectFormat(written, "-");
-    EXPECT_EQ(detected.format, writer.format) << writer.name << ": " << detected.description;
-    ExpectSameCards(Read(detected, written), kCards, std::string(writer.name) + " from standard input");
+    for (const char* name : {"", "cards.txt"}) {
+      const std::string written = writer.write(kCards);
+      const cardformats::Reading reading = ReadAuto(written, name);
+      const std::string what = std::string(writer.name) + " as '" + name + "'";
+      EXPECT_EQ(reading.format, writer.format) << what << ": " << reading.description;
+      ExpectSameCards(reading, kCards, what);
+    }
   }
 }
 
@@ -97,10 +103,23 @@ TEST(RoundTrip, KvtmlHasTheDocumentKWordQuizOpens) {
                            "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">",
                            "<kvtml version=\"2.0\">", "<generator>Lexmora</generator>", "<title>T</title>",
                            "<identifier id=\"0\">", "<name>Side 1</name>", "<identifier id=\"1\">",
-                           "<name>Side 2</name>", "<entry id=\"0\">", "<translation id=\"1\">"}) {
+                           "<name>Side 2</name>", "<entry id=\"0\">", "<translation id=\"1\">",
+                           "</name>\n   <locale>en</locale>\n  </identifier>\n  <identifier id=\"1\">"}) {
     EXPECT_NE(xml.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+
+  // XML forbids the controls below U+0020 but tab, LF and CR even as
+  // references: they are never written, and the rest reads back.
+  const std::string controls = cardformats::WriteKvtml({{"a\x01"
+                                                         "b\tc\rd",
+                                                         "\x1F"}},
+                                                       "T");
+  EXPECT_EQ(controls.find("&#1;"), std::string::npos);
+  EXPECT_EQ(controls.find("&#31;"), std::string::npos);
+  cardformats::ReadOptions kvtml;
+  kvtml.format = cardformats::Format::Kvtml;
+  ExpectSameCards(cardformats::Read(controls, kvtml), {{"ab\tc\rd", ""}}, "controls");
 }
 
 TEST(RoundTrip, WritersLayOutLinesAsTheirFormatsSay) {

@@ -142,7 +142,8 @@ TEST(PrintErrors, LastCardCutShortIsPrintedAsFarAsItGoesAndTold) {
   WriteFile(folder / "cut.LXM", bytes);
   const Printed run = Print({"--paper=a4", folder / "cut.LXM", folder / "cut.pdf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cut.LXM: card 13 (byte 2280) is cut short: the file ends 97 bytes into it"), std::string::npos)
+  EXPECT_NE(run.err.find("cut.LXM: card 13 (byte 2280): the file ends inside this card: 97 of its 190 bytes"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(Info(folder / "cut.pdf").pages, 4);
   EXPECT_FALSE(WordsStarting(Words(folder / "cut.pdf", 3), "cut").empty());

@@ -390,8 +390,7 @@ TEST_F(Rewrites, AnUnfinishedRefillKeepsItsRescueFromTheNextRewrite) {
   user.ChoosePath(path_).PressOk();
   TMessage message{};
   window_->CMFileOpen(message);
-  EXPECT_EQ(user.Log().at(1).text,
-            "This card file was not completely rewritten.  All its cards are safe in " + ScratchPath());
+  EXPECT_EQ(support::PathsJoined(user.Log().at(1).text), support::RescueTold(ScratchPath()));
 
   // Once the user has put the cards back, rewrites go on as before.
   std::filesystem::copy_file(ScratchPath(), dir_ / "rescued.LXM");
@@ -399,6 +398,38 @@ TEST_F(Rewrites, AnUnfinishedRefillKeepsItsRescueFromTheNextRewrite) {
   Load(ReadFileBytes(dir_ / "rescued.LXM"));
   window_->Flip();
   EXPECT_EQ(CardFile(), Deck({0, 1, 2}));
+}
+
+// The way back names the next step, and a long path, in folders whose
+// names hold spaces and dashes, is broken only after a '/': a message box
+// breaks a line only where it is too long for it.
+TEST_F(Rewrites, TheWayBackBreaksALongPathOnlyBetweenFolders) {
+  const std::filesystem::path deep = dir_.Path() / "Vocabulary for the spring term" / "a" /
+                                     "German - chapter twelve and thirteen" /
+                                     std::string(50, 'x');  // longer than a line
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  WriteFileBytes(deep / "lxmtemp.bac", Deck({0, 1}));
+  std::filesystem::permissions(deep / "lxmtemp.bac", std::filesystem::perms::owner_read);
+  WriteFileBytes(path_, Deck({0}));
+  ScriptedUser user;
+  user.PressOk();
+  ReportUnfinishedRewrite(window_->HWindow, path_.c_str());
+  std::filesystem::current_path(dir_.Path());
+  ASSERT_EQ(user.Log().size(), 1u);
+  const std::string& text = user.Log().at(0).text;
+  const std::string scratch = (deep / "lxmtemp.bac").string();
+  EXPECT_EQ(support::PathsJoined(text), support::RescueTold(scratch));
+  const std::size_t from = text.find('\n') + 1;
+  const std::string lines = text.substr(from, text.find("\n\n") - from);
+  EXPECT_NE(lines.find('\n'), std::string::npos) << "a long path is broken: " << lines;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', at), lines.size());
+    const std::string line = lines.substr(at, end - at);
+    EXPECT_TRUE(end == lines.size() || line.back() == '/') << line;
+    EXPECT_TRUE(line.size() <= 40 || line.find('/') == line.size() - 1) << line;
+    at = end + 1;
+  }
 }
 
 // A read-only scratch file that holds exactly what the card file holds is

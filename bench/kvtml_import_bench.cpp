@@ -1,0 +1,102 @@
+// lexmora-cards importing a full-size kvtml, as a person runs it, once, as a
+// whole process with its start-up: 32767 entries, the command's own export
+// of a full deck, turn about with the same rows as tab-separated text, the
+// order turned about from run to run.  The medians, and kvtml's time as a
+// ratio to the tab-separated text's with its least and greatest, are
+// printed.
+//
+//   kvtml_import_bench [runs] [path/to/lexmora-cards]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+  double ms = 0;
+  long peakKiB = 0;
+};
+
+Timing Run(const std::vector<std::string>& arguments, const char* output = "/dev/null") {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::exit(2);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
+    std::exit(2);
+  }
+  return {ms, usage.ru_maxrss};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  const fs::path self = fs::canonical("/proc/self/exe").parent_path();
+  const std::string cards = argc > 2 ? argv[2] : (self.parent_path() / "lexmora-cards").string();
+  const fs::path folder = fs::temp_directory_path() / ("kvtml-bench-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string rows = (folder / "rows.tsv").string(), xml = (folder / "rows.kvtml").string();
+  {
+    std::ofstream out(rows);
+    for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
+  }
+  // The kvtml is the command's own export of the deck those rows make.
+  const std::string deck = (folder / "deck.LXM").string();
+  Run({cards, "import", "--format=tsv", rows, deck});
+  Run({cards, "export", "--format=kvtml", deck}, xml.c_str());
+  std::vector<double> tsv, kvtml, ratio;
+  long tsvKiB = 0, kvtmlKiB = 0;
+  for (int run = 0; run < runs; ++run) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool kvtmlTurn = (run + turn) % 2 == 0;
+      fs::remove(deck);
+      const Timing t = kvtmlTurn ? Run({cards, "import", "--format=kvtml", xml, deck})
+                                 : Run({cards, "import", "--format=tsv", rows, deck});
+      (kvtmlTurn ? kvtml : tsv).push_back(t.ms);
+      (kvtmlTurn ? kvtmlKiB : tsvKiB) = std::max(kvtmlTurn ? kvtmlKiB : tsvKiB, t.peakKiB);
+    }
+    ratio.push_back(kvtml.back() / tsv.back());
+  }
+  std::printf("kvtml of %ju bytes, tsv of %ju bytes\n", static_cast<std::uintmax_t>(fs::file_size(xml)),
+              static_cast<std::uintmax_t>(fs::file_size(rows)));
+  std::printf("import kvtml %7.2f ms (%ld KiB)  tsv %7.2f ms (%ld KiB)  ratio %.2f (%.2f - %.2f)\n",
+              Median(kvtml), kvtmlKiB, Median(tsv), tsvKiB, Median(ratio),
+              *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+  fs::remove_all(folder);
+  return 0;
+}

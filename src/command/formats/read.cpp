@@ -1,0 +1,175 @@
+// The one way in: decode, tell the format, read, then the names row and
+// the columns, for every format alike.
+#include "command/formats/read.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "command/formats/readers.h"
+
+namespace cardformats {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// How the user names a separator in a message.
+std::string SeparatorName(char separator) {
+  for (const Named<char>& named : kSeparators) {
+    if (named.value == separator) return std::string(named.name);
+  }
+  return std::string(1, separator);
+}
+
+// Whether a format is read from the file's bytes rather than its decoded
+// text: XML names its own encoding.
+bool ReadFromBytes(Format format) { return format == Format::Kvtml; }
+
+// The reader of such a format.
+Table ReadBytes(Format format, std::string_view bytes) {
+  switch (format) {
+    case Format::Kvtml: return ReadKvtml(bytes);
+    default: return {};
+  }
+}
+
+Stop UsageStop(std::string message) { return {0, std::move(message), true}; }
+
+// The column (from 0) that `given` names: a number from 1, or one of
+// `names`, as written or else in another case.
+std::optional<std::size_t> ColumnOf(std::string_view given, const std::vector<std::string_view>& names,
+                                    std::string& why) {
+  if (!given.empty() && given.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (given.size() > 6 || std::stoul(std::string(given)) == 0) {
+      why = "--columns: " + std::string(given) + " is no column; columns are counted from 1";
+      return std::nullopt;
+    }
+    return std::stoul(std::string(given)) - 1;
+  }
+  if (names.empty()) {
+    why = "--columns: '" + std::string(given) +
+          "' is a name, and the file names no columns (--header takes its first row as their names)";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == given) return i;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (Lower(names[i]) == Lower(given)) return i;
+  }
+  why = "--columns: no column is named '" + std::string(given) + "'; the columns are";
+  for (std::size_t i = 0; i < names.size(); ++i) why += (i == 0 ? " '" : ", '") + std::string(names[i]) + "'";
+  return std::nullopt;
+}
+
+// The names row and the columns, as the user asked.
+std::optional<Stop> Arrange(Table& table, const ReadOptions& options, std::vector<std::size_t>& chosen) {
+  if (options.header) table.TakeNamesRow();
+  if (options.columns.empty()) return std::nullopt;
+  if (options.columns.size() != 2) return UsageStop("--columns takes two columns, as in --columns=1,2");
+  std::string why;
+  const std::optional<std::size_t> first = ColumnOf(options.columns[0], table.names, why);
+  const std::optional<std::size_t> second = first ? ColumnOf(options.columns[1], table.names, why) : std::nullopt;
+  if (!second) return UsageStop(why);
+  table.Choose(*first, *second);
+  chosen = {*first + 1, *second + 1};
+  return std::nullopt;
+}
+
+}  // namespace
+
+Reading Read(std::string_view bytes, const ReadOptions& options) {
+  Reading reading;
+  Table& table = reading.table;
+  std::optional<std::string_view> text;
+  std::size_t badLine = 0;
+  if (!ReadFromBytes(options.format)) {
+    text = DecodeText(bytes, options.encoding, reading.encoding, badLine, table);
+  }
+  Detected detected;
+  switch (options.format) {
+    case Format::Auto:
+      detected = DetectFormat(text ? *text : bytes, options.fileName, options.separator);
+      reading.description = detected.description;
+      break;
+    case Format::Tsv:
+    case Format::Quizlet:
+      detected = {Format::Tsv, options.separator != 0 ? options.separator : '\t', 0, 0, ""};
+      break;
+    case Format::Csv:
+      detected.format = Format::Csv;
+      if (options.separator != 0) {
+        detected.separator = options.separator;
+      } else {
+        const Guess guess = GuessSeparator(text ? *text : std::string_view());
+        detected.separator = guess.separator;
+        detected.rival = guess.rival;
+      }
+      break;
+    case Format::Anki: detected = {Format::Anki, options.separator, 0, 0, ""}; break;
+    case Format::Kvtml: detected.format = Format::Kvtml; break;
+  }
+  reading.format = detected.format;
+  reading.separator = detected.separator;
+  if (options.separator != 0 && detected.format == Format::Kvtml) {
+    reading.stop = UsageStop("--separator: a kvtml file has no separator");
+    return reading;
+  }
+  if (ReadFromBytes(detected.format)) {
+    if (options.header) {
+      reading.stop = UsageStop("--header: a kvtml file has no row of names");
+      return reading;
+    }
+    table = ReadBytes(detected.format, bytes);
+    reading.stop = Arrange(table, options, reading.columns);
+    return reading;
+  }
+  if (!text) {
+    reading.stop = Stop{badLine, "not UTF-8 (--encoding=windows-1252 reads it as Windows-1252)", false};
+    return reading;
+  }
+  if (reading.encoding == Encoding::Utf16) reading.notes.push_back("UTF-16, as its byte-order mark says");
+  if (options.encoding == Encoding::Auto && reading.encoding == Encoding::Windows1252) {
+    reading.notes.push_back("not UTF-8; reading it as Windows-1252");
+  }
+  if (detected.rival != 0) {
+    const std::string a = SeparatorName(detected.separator), b = SeparatorName(detected.rival);
+    reading.stop = Stop{0,
+                        "'" + a + "' and '" + b +
+                            "' both give every row the same number of fields; say which separates them: "
+                            "--separator=" +
+                            a + " or --separator=" + b,
+                        false};
+    return reading;
+  }
+  if (options.maxLines != 0) {
+    std::size_t lines = 0;
+    for (const char *at = text->data(), *end = at + text->size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+      ++lines;
+    }
+    if (lines > options.maxLines) {
+      reading.stop = Stop{0,
+                          "holds " + std::to_string(lines) +
+                              " lines, more than any file of 32767 cards could need; nothing written",
+                          false, true};
+      return reading;
+    }
+  }
+  // The decoded text is kept by the table, which a reader's table replaces.
+  Table keeper = std::move(table);
+  switch (detected.format) {
+    case Format::Csv: table = ReadCsv(*text, detected.separator); break;
+    case Format::Anki: table = ReadAnki(*text, detected.separator); break;
+    default: table = ReadTsv(*text, detected.topLines, detected.separator); break;
+  }
+  table.Absorb(std::move(keeper));
+  reading.stop = Arrange(table, options, reading.columns);
+  return reading;
+}
+
+}  // namespace cardformats

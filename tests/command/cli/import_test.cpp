@@ -437,6 +437,9 @@ TEST(Import, ADeckNamedWithALeadingDashIsToldHowToBeNamed) {
 // Memory running out is said and is status 2, never an abort; the deck
 // named is not made.
 TEST(Import, RunningOutOfMemoryIsStatusTwoWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps more address space than the limit this test sets";
+#endif
   Folder folder;
   Write(folder / "long.tsv", std::string(16u << 20, 'x') + "\tb\n");
   const std::string command =

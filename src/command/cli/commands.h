@@ -10,7 +10,7 @@
 namespace cardtool {
 
 struct ImportOptions {
-  std::string format = "auto";    // auto, tsv, csv, anki, quizlet, kvtml
+  std::string format = "auto";    // auto, tsv, csv, anki, quizlet, kvtml, apkg, mnemosyne
   std::string encoding = "auto";  // auto, utf-8, windows-1252
   bool append = false;
   bool replace = false;
@@ -21,7 +21,7 @@ struct ImportOptions {
 Status Import(const ImportOptions& options);
 
 struct ExportOptions {
-  std::string format = "tsv";  // tsv, csv, anki, kvtml
+  std::string format = "tsv";  // tsv, csv, anki, kvtml, apkg, mnemosyne
   std::string deck;
   std::string output = "-";
 };

@@ -1,10 +1,14 @@
 // Export: a card file's cards as text another program reads, each side as
 // the window shows it.
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "command/cli/commands.h"
+#include "command/cli/package_formats.h"
 #include "command/cli/text_files.h"
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
@@ -55,8 +59,24 @@ Status Export(const ExportOptions& options) {
     return status;
   }
 
+  const bool package = options.format == "apkg" || options.format == "mnemosyne";
+  if (package && options.output == "-" && ::isatty(STDOUT_FILENO)) {
+    Say("", "a package is not written to a terminal; name the file to write");
+    return kTrouble;
+  }
   std::string out;
-  if (options.format == "csv") {
+  if (package) {
+    // One deck, named after the card file.
+    const cardformats::PackageFormats* formats = PackageFormats();
+    if (formats == nullptr) return kTrouble;
+    const std::string name = std::filesystem::path(options.deck).stem().string();
+    out = options.format == "apkg" ? formats->writeAnki(cards, name, static_cast<long long>(std::time(nullptr)))
+                                   : formats->writeMnemosyne(cards, name);
+    if (out.empty()) {
+      Say(options.deck, "nothing written: the package cannot be made (out of memory)");
+      return kTrouble;
+    }
+  } else if (options.format == "csv") {
     out = cardformats::WriteCsv(cards);
   } else if (options.format == "anki") {
     out = cardformats::WriteAnki(cards);

@@ -2,9 +2,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "command/cli/card_rows.h"
 #include "command/cli/commands.h"
+#include "command/cli/package_import.h"
 #include "command/cli/text_files.h"
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
@@ -90,19 +92,35 @@ Status Import(const ImportOptions& options) {
     return kTrouble;
   }
   cardformats::Table table;
-  if (!ReadRows(options, name, bytes, table)) return kProblems;
-  for (const cardformats::Fault& fault : table.faults) Say(name, fault.line, fault.message);
+  // A package's rows are its notes, named by their numbers.
+  cardformats::PackageRead package;
+  const bool isPackage = IsPackageInput(options, bytes);
+  if (isPackage) {
+    Status status = kDone;
+    if (!ReadPackage(options, name, bytes, package, status)) return status;
+    std::swap(table, package.table);
+  } else if (!ReadRows(options, name, bytes, table)) {
+    return kProblems;
+  }
+  const auto where = [&](std::size_t line, const std::string& message) {
+    if (!isPackage) return Say(name, line, message);
+    Say(name, (line == 0 ? "" : "note " + std::to_string(line) + ": ") + message);
+  };
+  for (const cardformats::Fault& fault : table.faults) where(fault.line, fault.message);
   if (!table.faults.empty()) {
     Say(name, "nothing written: the file itself is broken where it says");
     return kProblems;
   }
 
   CardRows rows = CardsFromRows(table.rows);
-  for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
+  for (const cardformats::Fault& note : package.leftOut) where(note.line, note.message);
+  for (const cardformats::Fault& note : package.bad) where(note.line, note.message);
+  for (const RowProblem& problem : rows.problems) where(problem.line, problem.message);
+  rows.badRows += package.bad.size();
+  const char* row = isPackage ? " note" : " row";
   if (rows.badRows > 0 && !options.skipBad) {
-    Say(name, "nothing written: " + std::to_string(rows.badRows) +
-                  (rows.badRows == 1 ? " row has" : " rows have") +
-                  " problems (--skip-bad writes the others)");
+    Say(name, "nothing written: " + std::to_string(rows.badRows) + row +
+                  (rows.badRows == 1 ? " has" : "s have") + " problems (--skip-bad writes the others)");
     return kProblems;
   }
   if (rows.cards == 0) {
@@ -143,8 +161,12 @@ Status Import(const ImportOptions& options) {
 
   std::string summary = Cards(rows.cards) + " written";
   if (options.append) summary += ", " + std::to_string(total) + " in all";
-  summary += "; " + std::to_string(rows.emptyRows + rows.badRows) + " rows skipped";
-  if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";
+  if (isPackage) {
+    summary += SkippedNotes(package, rows.emptyRows, rows.badRows);
+  } else {
+    summary += "; " + std::to_string(rows.emptyRows + rows.badRows) + " rows skipped";
+    if (rows.badRows > 0) summary += " (" + std::to_string(rows.badRows) + " with problems)";
+  }
   Say(options.deck, summary);
   return rows.badRows > 0 ? kProblems : kDone;
 }

@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
 
   ImportOptions in;
   CLI::App* import = app.add_subcommand("import", "Read cards from another program's file into a card file.");
-  import->add_option("--format", in.format, "auto (the default), tsv, csv, anki, quizlet or kvtml")
-      ->check(CLI::IsMember({"auto", "tsv", "csv", "anki", "quizlet", "kvtml"}));
+  import
+      ->add_option("--format", in.format,
+                   "auto (the default), tsv, csv, anki, quizlet, kvtml, apkg or mnemosyne")
+      ->check(CLI::IsMember({"auto", "tsv", "csv", "anki", "quizlet", "kvtml", "apkg", "mnemosyne"}));
   import->add_option("--encoding", in.encoding, "auto (the default), utf-8 or windows-1252")
       ->check(CLI::IsMember({"auto", "utf-8", "windows-1252"}));
   CLI::Option* append =
@@ -34,9 +36,10 @@ int main(int argc, char** argv) {
   import->add_option("DECK", in.deck, "the card file to write (DECK.LXM)")->required();
 
   ExportOptions out;
-  CLI::App* exporting = app.add_subcommand("export", "Write a card file's cards as text (UTF-8).");
-  exporting->add_option("--format", out.format, "tsv (the default), csv, anki or kvtml")
-      ->check(CLI::IsMember({"tsv", "csv", "anki", "kvtml"}));
+  CLI::App* exporting =
+      app.add_subcommand("export", "Write a card file's cards as text (UTF-8) or as a package.");
+  exporting->add_option("--format", out.format, "tsv (the default), csv, anki, kvtml, apkg or mnemosyne")
+      ->check(CLI::IsMember({"tsv", "csv", "anki", "kvtml", "apkg", "mnemosyne"}));
   exporting->add_option("DECK", out.deck, "the card file to read")->required();
   exporting->add_option("OUTPUT", out.output, "the file to write, - (the default) for standard output");
 

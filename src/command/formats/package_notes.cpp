@@ -1,0 +1,96 @@
+// Notes made rows, with the reasons a note is no card.
+#include "command/formats/package_notes.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "command/formats/html_text.h"
+
+namespace cardformats {
+namespace {
+
+bool IsCloze(std::string_view field) {
+  for (std::size_t at = field.find("{{c"); at != std::string_view::npos; at = field.find("{{c", at + 1)) {
+    std::size_t end = at + 3;
+    while (end < field.size() && std::isdigit(static_cast<unsigned char>(field[end]))) ++end;
+    if (end > at + 3 && field.substr(end, 2) == "::") return true;
+  }
+  return false;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The field without Anki's sound references, which a reader hears and
+// does not see; `media` is set when it held any media.
+std::string WithoutSounds(std::string_view field, bool& media) {
+  std::string kept;
+  std::size_t from = 0;
+  for (std::size_t at = field.find("[sound:"); at != std::string_view::npos; at = field.find("[sound:", from)) {
+    const std::size_t end = field.find(']', at);
+    if (end == std::string_view::npos) break;
+    kept.append(field.substr(from, at - from));
+    kept += ' ';
+    media = true;
+    from = end + 1;
+  }
+  kept.append(field.substr(from));
+  const std::string lower = Lower(kept);
+  for (const char* tag : {"<img", "<audio", "<video", "<object", "<embed"}) {
+    if (lower.find(tag) != std::string::npos) media = true;
+  }
+  return kept;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() < 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read) {
+  if (note.cloze || std::any_of(note.fields.begin(), note.fields.end(), IsCloze)) {
+    read.leftOut.push_back({note.number, "a cloze note has no two sides"});
+    ++read.clozeNotes;
+    return;
+  }
+  std::vector<std::size_t> chosen;
+  for (const std::string& wanted : choice) {
+    std::size_t index = note.fields.size();
+    if (note.names != nullptr) {
+      const auto named = std::find(note.names->begin(), note.names->end(), wanted);
+      if (named != note.names->end()) index = static_cast<std::size_t>(named - note.names->begin());
+    }
+    if (index == note.fields.size() && AllDigits(wanted) && std::stoul(wanted) >= 1)
+      index = std::stoul(wanted) - 1;
+    if (index >= note.fields.size()) {
+      std::string type =
+          note.typeName.empty() ? "its note type" : "its note type '" + std::string(note.typeName) + "'";
+      read.bad.push_back({note.number, type + " has no field '" + wanted + "'"});
+      return;
+    }
+    chosen.push_back(index);
+  }
+  if (choice.empty()) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, note.fields.size()); ++i) chosen.push_back(i);
+  }
+  Row row{note.number, {}};
+  for (std::size_t side = 0; side < chosen.size(); ++side) {
+    bool media = false;
+    std::string text = HtmlToText(WithoutSounds(note.fields[chosen[side]], media));
+    if (media && text.empty()) {
+      read.leftOut.push_back(
+          {note.number, "side " + std::to_string(side + 1) + " holds only media (a picture or a sound)"});
+      ++read.mediaNotes;
+      return;
+    }
+    row.fields.push_back(std::move(text));
+  }
+  read.table.rows.push_back(std::move(row));
+}
+
+}  // namespace cardformats

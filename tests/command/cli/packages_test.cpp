@@ -1,0 +1,167 @@
+// Anki packages and Mnemosyne card sets through the command: exported and
+// imported back byte for byte, told apart by their content, their notes
+// that are no cards named with their numbers, and all or nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/cli/cards_command.h"
+#include "command/formats/packages.h"
+#include "command/formats/zip_archive.h"
+
+namespace {
+
+using cardtool_test::Bytes;
+using cardtool_test::Cards;
+using cardtool_test::Folder;
+using cardtool_test::Record;
+using cardtool_test::Write;
+
+// Windows-1252 texts that HTML, XML and ids could each get wrong.
+const std::vector<std::pair<std::string, std::string>> kTexts = {
+    {"<b>not bold</b>", "&amp; stays"},
+    {"\"quoted\"", "it's"},
+    {std::string(36, 'M'), std::string(36, '\xC5')},
+    {"\xE9 \xDF \x9C \x80 \xC5", "caf\xE9"},
+    {"", "empty side 1"},
+    {"cat", "gato"},
+    {"cat", "gato"},
+};
+
+std::string Deck() {
+  std::string deck;
+  for (const auto& [one, two] : kTexts) deck += Record(one, two);
+  return deck;
+}
+
+TEST(Packages, ExportedAndImportedBackAreTheSameCards) {
+  struct Case {
+    const char* format;
+    const char* file;
+    const char* told;
+  };
+  const Case cases[] = {{"apkg", "deck.apkg", "an Anki package"},
+                        {"mnemosyne", "deck.cards", "a Mnemosyne card set"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    Folder folder;
+    Write(folder / "deck.LXM", Deck());
+    auto out = Cards({"export", std::string("--format=") + c.format, "deck.LXM", c.file}, folder.Path());
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    for (const std::string format : {"auto", c.format}) {
+      auto in = Cards({"import", "--format=" + format, c.file, "back.LXM"}, folder.Path());
+      ASSERT_EQ(in.status, 0) << in.err;
+      EXPECT_EQ(Bytes(folder / "back.LXM"), Deck());
+      const std::string told =
+          format == "auto" ? "lexmora-cards: reading " + std::string(c.file) + " as " + c.told + "\n" : "";
+      EXPECT_EQ(in.err, told + "lexmora-cards: back.LXM: 7 cards written; 0 notes skipped\n");
+      std::filesystem::remove(folder / "back.LXM");
+    }
+  }
+}
+
+// A card set holding `cards` (UTF-8 sides) and `more` entries beside.
+std::string CardSet(const std::vector<cardformats::CardText>& cards, bool media = false) {
+  const std::string set = cardformats::WriteMnemosyneCards(cards, "set");
+  if (!media) return set;
+  cardformats::ZipReader zip(set);
+  std::string xml, metadata, why;
+  std::size_t budget = 1 << 20;
+  zip.Unpack("cards.xml", budget, xml, why);
+  zip.Unpack("METADATA", budget, metadata, why);
+  return cardformats::WriteZip(
+      {{"cards.xml", xml}, {"METADATA", metadata}, {"dog.jpg", "JFIF"}, {"cat.jpg", "JFIF"}});
+}
+
+TEST(Packages, NotesThatAreNoCardsAreNamedAndBadNotesStopTheImport) {
+  struct Case {
+    const char* name;
+    std::string set;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;  // after "reading set.cards as a Mnemosyne card set"
+    std::string deck;
+  };
+  const std::string side41(41, 'x');
+  const Case cases[] = {
+      {"a cloze note and media, said once",
+       CardSet({{"one", "uno"}, {"{{c1::two}}", "dos"}, {"three", "tres"}}, true),
+       {},
+       0,
+       "lexmora-cards: set.cards: its media files (pictures, sounds) are not carried: a card holds text "
+       "only\n"
+       "lexmora-cards: set.cards: note 2: a cloze note has no two sides\n"
+       "lexmora-cards: new.LXM: 2 cards written; 1 note skipped (1 cloze note)\n",
+       Record("one", "uno") + Record("three", "tres")},
+      {"a bad note",
+       CardSet({{"one", "uno"}, {side41, "long"}, {"\xC4\x87", "c"}}),
+       {},
+       1,
+       "lexmora-cards: set.cards: note 2: side 1 has 41 characters; a side holds at most 36\n"
+       "lexmora-cards: set.cards: note 3: '\xC4\x87' (U+0107) cannot be stored in a card file\n"
+       "lexmora-cards: set.cards: nothing written: 2 notes have problems (--skip-bad writes the others)\n",
+       "<none>"},
+      {"a bad note skipped",
+       CardSet({{"one", "uno"}, {side41, "long"}}),
+       {"--skip-bad"},
+       1,
+       "lexmora-cards: set.cards: note 2: side 1 has 41 characters; a side holds at most 36\n"
+       "lexmora-cards: new.LXM: 1 card written; 1 note skipped (1 with problems)\n",
+       Record("one", "uno")},
+      {"only cloze notes",
+       CardSet({{"{{c1::two}}", "dos"}}),
+       {},
+       1,
+       "lexmora-cards: set.cards: note 1: a cloze note has no two sides\n"
+       "lexmora-cards: set.cards: no cards in it; nothing written\n",
+       "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    Write(folder / "set.cards", c.set);
+    std::vector<std::string> arguments{"import"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.insert(arguments.end(), {"set.cards", "new.LXM"});
+    auto run = Cards(arguments, folder.Path());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "lexmora-cards: reading set.cards as a Mnemosyne card set\n" + c.err);
+    EXPECT_EQ(Bytes(folder / "new.LXM"), c.deck);
+  }
+}
+
+TEST(Packages, AZipOfSomethingElseOrABrokenPackageIsRefused) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string format;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a zip of pictures", cardformats::WriteZip({{"dog.jpg", "JFIF"}}), "auto",
+       "lexmora-cards: in.zip: a zip archive that holds neither an Anki collection nor a Mnemosyne "
+       "cards.xml; "
+       "nothing written\n"},
+      {"a card set read as a package", CardSet({{"one", "uno"}}), "apkg",
+       "lexmora-cards: in.zip: cannot be read as an Anki package: it holds no collection.anki2\n"
+       "lexmora-cards: in.zip: nothing written: the file itself is broken where it says\n"},
+      {"text read as a card set", "one\tuno\n", "mnemosyne",
+       "lexmora-cards: in.zip: cannot be read as a Mnemosyne card set: not a zip archive (Not a zip "
+       "archive)\n"
+       "lexmora-cards: in.zip: nothing written: the file itself is broken where it says\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    Write(folder / "in.zip", c.bytes);
+    Write(folder / "deck.LXM", Record("old", "deck"));
+    auto run = Cards({"import", "--format=" + c.format, "--replace", "in.zip", "deck.LXM"}, folder.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("old", "deck"));
+  }
+}
+
+}  // namespace

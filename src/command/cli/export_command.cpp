@@ -20,6 +20,16 @@ namespace {
 
 // What `format` cannot carry in a side, or empty.
 std::string Uncarried(std::string_view text, const std::string& format) {
+  // A package's sides are HTML, which shows a tab as a space, and a card
+  // set's are XML, which has no place for the other controls.
+  if (format == "apkg" || format == "mnemosyne") {
+    const auto control = std::find_if(text.begin(), text.end(), [](char c) { return c >= 0 && c < 0x20; });
+    if (control == text.end()) return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto code = static_cast<unsigned char>(*control);
+    return std::string("a control character (U+00") + kHex[code >> 4] + kHex[code & 15] + "), which " +
+           (format == "apkg" ? "an Anki package" : "a Mnemosyne card set") + " cannot carry";
+  }
   if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; })) {
     return {};
   }

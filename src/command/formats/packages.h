@@ -73,7 +73,8 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
 std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_view deck, long long now);
 
 // A Mnemosyne 2 card set of front-to-back facts, `deck` its name and the
-// tag of every card; ids come from the sides as the guids above do.
+// tag of every card; ids come from the sides as the guids above do.  No
+// side holds a control character, which XML cannot carry.
 std::string WriteMnemosyneCards(const std::vector<CardText>& cards, std::string_view deck);
 
 // The most an archive may unpack into memory: a card file holds at most

@@ -62,6 +62,24 @@ TEST(Packages, ExportedAndImportedBackAreTheSameCards) {
   }
 }
 
+TEST(Packages, ExportRefusesAControlCharacterThatHtmlOrXmlCannotCarry) {
+  for (const std::string format : {"apkg", "mnemosyne"}) {
+    SCOPED_TRACE(format);
+    Folder folder;
+    Write(folder / "deck.LXM", Record("ok", "fine") + Record("tab\there", "x") + Record("y", "bell\x1D"));
+    auto run = Cards({"export", "--format=" + format, "deck.LXM", "out"}, folder.Path());
+    EXPECT_EQ(run.status, 1);
+    const std::string package = format == "apkg" ? "an Anki package" : "a Mnemosyne card set";
+    EXPECT_EQ(
+        run.err,
+        "lexmora-cards: deck.LXM: card 2: side 1 holds a control character (U+0009), which " + package +
+            " cannot carry\nlexmora-cards: deck.LXM: card 3: side 2 holds a control character (U+001D), "
+            "which " +
+            package + " cannot carry\nlexmora-cards: deck.LXM: nothing written\n");
+    EXPECT_EQ(Bytes(folder / "out"), "<none>");
+  }
+}
+
 // A card set holding `cards` (UTF-8 sides) and `more` entries beside.
 std::string CardSet(const std::vector<cardformats::CardText>& cards, bool media = false) {
   const std::string set = cardformats::WriteMnemosyneCards(cards, "set");

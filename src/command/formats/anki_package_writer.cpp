@@ -30,6 +30,10 @@ CREATE TABLE revlog (id integer primary key, cid integer not null, usn integer n
   ease integer not null, ivl integer not null, lastIvl integer not null, factor integer not null,
   time integer not null, type integer not null);
 CREATE TABLE graves (usn integer not null, oid integer not null, type integer not null);
+)";
+
+// The indexes, made once the rows are in: faster, and packed tighter.
+constexpr char kIndexes[] = R"(
 CREATE INDEX ix_notes_usn on notes (usn);
 CREATE INDEX ix_cards_usn on cards (usn);
 CREATE INDEX ix_revlog_usn on revlog (usn);
@@ -129,7 +133,8 @@ class Database {
   sqlite3* db_ = nullptr;
 };
 
-// Runs `statement` once with `values` bound in order, then resets it.
+// Runs `statement` once with `values` bound in order (texts not copied:
+// they live until it is reset), then resets it.
 template <typename... Values>
 bool Run(sqlite3_stmt* statement, const Values&... values) {
   int column = 0;
@@ -139,7 +144,7 @@ bool Run(sqlite3_stmt* statement, const Values&... values) {
       sqlite3_bind_int64(statement, column, static_cast<sqlite3_int64>(value));
     } else {
       const std::string_view text = value;
-      sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
   };
   (bind(values), ...);
@@ -159,7 +164,8 @@ long long Checksum(std::string_view side) {
 
 std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_view deck, long long now) {
   Database db;
-  if (!db.Ok() || !db.Exec(kSchema) || !db.Exec("BEGIN")) return {};
+  // A database in memory made in one go needs no journal to roll back.
+  if (!db.Ok() || !db.Exec("PRAGMA journal_mode=OFF") || !db.Exec(kSchema) || !db.Exec("BEGIN")) return {};
   const long long mid = StableId("Lexmora (Front, Back)");
   const long long did = StableId(deck);
   const std::string model =
@@ -191,7 +197,7 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
   }
   sqlite3_finalize(note);
   sqlite3_finalize(card);
-  if (!ok || !db.Exec("COMMIT")) return {};
+  if (!ok || !db.Exec(kIndexes) || !db.Exec("COMMIT")) return {};
   const std::string collection = db.Bytes();
   if (collection.empty()) return {};
   return WriteZip({{"collection.anki2", collection}, {"media", "{}"}});

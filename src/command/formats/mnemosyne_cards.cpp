@@ -3,7 +3,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "command/formats/package_notes.h"
 #include "command/formats/zip_archive.h"
@@ -69,7 +70,8 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   if (!root) return fault("cards.xml holds no log of a card set");
 
   // Each fact's card type is its cards'; a clone's name is in its entry.
-  std::map<std::string, std::string, std::less<>> factTypes, typeNames;
+  // Keys and values are the document's own strings, which outlive both.
+  std::unordered_map<std::string_view, std::string_view> factTypes, typeNames;
   for (const pugi::xml_node log : root.children("log")) {
     const int type = log.attribute("type").as_int();
     if (type == kAddedCard) {
@@ -88,14 +90,14 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     if (log.attribute("type").as_int() != kAddedFact) continue;
     PackageNote note;
     note.number = ++number;
-    const auto typeId = factTypes.find(std::string_view(log.attribute("o_id").value()));
+    const auto typeId = factTypes.find(log.attribute("o_id").value());
     const CardType* type = typeId == factTypes.end() ? nullptr : Builtin(typeId->second);
     if (type == nullptr || type->keys.empty()) {
-      std::string name = typeId == factTypes.end() ? std::string() : typeId->second;
+      std::string name = typeId == factTypes.end() ? std::string() : std::string(typeId->second);
       if (type != nullptr) name = std::string(type->name);
       if (const auto clone = typeNames.find(typeId == factTypes.end() ? "" : typeId->second);
           clone != typeNames.end() && !clone->second.empty()) {
-        name = clone->second;
+        name = std::string(clone->second);
       }
       if (type != nullptr && type->id == "5") {
         read.leftOut.push_back({note.number, "a cloze note has no two sides"});

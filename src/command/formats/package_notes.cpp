@@ -18,10 +18,17 @@ bool IsCloze(std::string_view field) {
   return false;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+// Whether `text` holds `tag` ("<img" and the like) in any case.
+bool HoldsTag(std::string_view text, std::string_view tag) {
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (text.size() - at < tag.size()) return false;
+    bool same = true;
+    for (std::size_t i = 1; same && i < tag.size(); ++i) {
+      same = std::tolower(static_cast<unsigned char>(text[at + i])) == tag[i];
+    }
+    if (same) return true;
+  }
+  return false;
 }
 
 // The field without Anki's sound references, which a reader hears and
@@ -38,9 +45,9 @@ std::string WithoutSounds(std::string_view field, bool& media) {
     from = end + 1;
   }
   kept.append(field.substr(from));
-  const std::string lower = Lower(kept);
-  for (const char* tag : {"<img", "<audio", "<video", "<object", "<embed"}) {
-    if (lower.find(tag) != std::string::npos) media = true;
+  if (kept.find('<') != std::string::npos) {
+    for (const char* tag : {"<img", "<audio", "<video", "<object", "<embed"})
+      media = media || HoldsTag(kept, tag);
   }
   return kept;
 }

@@ -121,7 +121,9 @@ std::string WriteZip(const std::vector<ZipEntry>& entries) {
       zip_source_free(buffer);
       return {};
     }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    // The fastest level: a package is written in a blink and is still a
+    // third of its size or less.
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
   }
   std::string bytes;
   if (zip_close(zip) != 0) {

@@ -38,7 +38,8 @@ class ZipReader {
   std::string error_;
 };
 
-// A new archive of `entries` (name, bytes), each compressed with deflate,
+// A new archive of `entries` (name, bytes), each compressed with deflate
+// at its fastest level,
 // as bytes; empty when libzip fails, which it does only out of memory.
 struct ZipEntry {
   std::string name;

@@ -21,7 +21,9 @@ const cardformats::PackageFormats* PackageFormats() {
     for (const fs::path& candidate :
          {self.parent_path() / kModule, self.parent_path().parent_path() / "libexec" / "lexmora" / kModule}) {
       if (error || ::access(candidate.c_str(), R_OK) != 0) continue;
-      void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+      // Lazily: the module's calls into its libraries are bound as they are
+      // first made, which saves the start of an import a few milliseconds.
+      void* module = ::dlopen(candidate.c_str(), RTLD_LAZY | RTLD_LOCAL);
       if (module == nullptr) {
         Say(candidate.string(), std::string("cannot be loaded: ") + ::dlerror());
         return static_cast<const cardformats::PackageFormats*>(nullptr);

@@ -64,7 +64,8 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     if (name != "cards.xml" && name != "METADATA") read.media = true;
   }
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer_inplace(xml.data(), xml.size());
+  const pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_minimal | pugi::parse_escapes);
   if (!parsed) return fault(std::string("cards.xml is not well-formed XML: ") + parsed.description());
   const pugi::xml_node root = document.child("openSM2sync");
   if (!root) return fault("cards.xml holds no log of a card set");
@@ -72,6 +73,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   // Each fact's card type is its cards'; a clone's name is in its entry.
   // Keys and values are the document's own strings, which outlive both.
   std::unordered_map<std::string_view, std::string_view> factTypes, typeNames;
+  factTypes.reserve(xml.size() / 256);
   for (const pugi::xml_node log : root.children("log")) {
     const int type = log.attribute("type").as_int();
     if (type == kAddedCard) {

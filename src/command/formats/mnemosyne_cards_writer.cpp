@@ -37,7 +37,9 @@ std::string WriteMnemosyneCards(const std::vector<CardText>& cards, std::string_
     tag += "0123456789abcdef"[digest[i] >> 4], tag += "0123456789abcdef"[digest[i] & 15];
   const std::vector<std::string> ids = CardIds(cards);
 
-  std::string xml = "<openSM2sync number_of_entries=\"" + std::to_string(1 + 2 * cards.size()) + "\">";
+  std::string xml;
+  xml.reserve(cards.size() * 320 + 256);
+  xml += "<openSM2sync number_of_entries=\"" + std::to_string(1 + 2 * cards.size()) + "\">";
   xml += "<log type=\"10\" o_id=\"" + tag + "\"><name>";
   AppendXml(xml, deck);
   xml += "</name></log>\n";

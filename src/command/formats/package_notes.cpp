@@ -52,6 +52,22 @@ std::string WithoutSounds(std::string_view field, bool& media) {
   return kept;
 }
 
+// Whether HTML made text would give `field` back as it is: no markup, no
+// entity, no white space but single spaces between words.
+bool PlainText(std::string_view field) {
+  if (field.empty()) return true;
+  if (field.front() == ' ' || field.back() == ' ') return false;
+  char before = 0;
+  for (char c : field) {
+    if (c == '<' || c == '&' || c == '[' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
+        (c == ' ' && before == ' ')) {
+      return false;
+    }
+    before = c;
+  }
+  return true;
+}
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.size() < 6 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -87,8 +103,13 @@ void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& re
   }
   Row row{note.number, {}};
   for (std::size_t side = 0; side < chosen.size(); ++side) {
+    const std::string_view field = note.fields[chosen[side]];
+    if (PlainText(field)) {
+      row.fields.emplace_back(field);
+      continue;
+    }
     bool media = false;
-    std::string text = HtmlToText(WithoutSounds(note.fields[chosen[side]], media));
+    std::string text = HtmlToText(WithoutSounds(field, media));
     if (media && text.empty()) {
       read.leftOut.push_back(
           {note.number, "side " + std::to_string(side + 1) + " holds only media (a picture or a sound)"});

@@ -16,9 +16,9 @@ namespace cardformats {
 // written as &nbsp;.
 std::string HtmlEscaped(std::string_view side);
 
-// One id a card, 16 hexadecimal digits of SHA-1 over its two sides and
-// which card of those with the same sides it is (1 for the first), so that
-// two cards alike still get two ids.
+// One id a card, 16 hexadecimal digits of a 64-bit hash over its two sides
+// and which card of those with the same sides it is (1 for the first), so
+// that two cards alike still get two ids.
 std::vector<std::string> CardIds(const std::vector<CardText>& cards);
 
 }  // namespace cardformats

@@ -129,6 +129,9 @@ std::string WriteZip(const std::vector<ZipEntry>& entries) {
   if (zip_close(zip) != 0) {
     zip_discard(zip);
   } else if (zip_source_open(buffer) == 0) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(stat.size);
     char chunk[65536];
     for (zip_int64_t n; (n = zip_source_read(buffer, chunk, sizeof chunk)) > 0;) {
       bytes.append(chunk, static_cast<std::size_t>(n));

@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
       ->add_option("--format", in.format,
                    "auto (the default), tsv, csv, anki, quizlet, kvtml, apkg or mnemosyne")
       ->check(CLI::IsMember({"auto", "tsv", "csv", "anki", "quizlet", "kvtml", "apkg", "mnemosyne"}));
+  import->footer(
+      "apkg is an Anki package of any generation (its notes' first two fields; cloze notes and notes of "
+      "media "
+      "only are named and skipped, media files are not carried); mnemosyne is a Mnemosyne 2 card set "
+      "(.cards). "
+      "auto knows both by their content.");
   import->add_option("--encoding", in.encoding, "auto (the default), utf-8 or windows-1252")
       ->check(CLI::IsMember({"auto", "utf-8", "windows-1252"}));
   CLI::Option* append =
@@ -40,6 +46,11 @@ int main(int argc, char** argv) {
       app.add_subcommand("export", "Write a card file's cards as text (UTF-8) or as a package.");
   exporting->add_option("--format", out.format, "tsv (the default), csv, anki, kvtml, apkg or mnemosyne")
       ->check(CLI::IsMember({"tsv", "csv", "anki", "kvtml", "apkg", "mnemosyne"}));
+  exporting->footer(
+      "apkg writes an Anki package (one deck named after the card file, notes with the fields Front and "
+      "Back) that "
+      "Anki, AnkiDroid and Mnemosyne import; a second export of the same cards updates the notes rather than "
+      "doubling them.  mnemosyne writes a Mnemosyne 2 card set (.cards).");
   exporting->add_option("DECK", out.deck, "the card file to read")->required();
   exporting->add_option("OUTPUT", out.output, "the file to write, - (the default) for standard output");
 

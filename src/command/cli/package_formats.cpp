@@ -42,6 +42,10 @@ const cardformats::PackageFormats* PackageFormats() {
   return formats;
 }
 
-bool LooksLikeZip(std::string_view bytes) { return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
+bool LooksLikeZip(std::string_view bytes) {
+  // An entry's header, or the end of an archive with no entries.
+  const std::string_view start = bytes.substr(0, 4);
+  return start == std::string_view("PK\x03\x04", 4) || start == std::string_view("PK\x05\x06", 4);
+}
 
 }  // namespace cardtool

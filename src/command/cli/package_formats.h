@@ -12,7 +12,7 @@ namespace cardtool {
 // saying why when it cannot be loaded.
 const cardformats::PackageFormats* PackageFormats();
 
-// Whether `bytes` begin as a zip archive does.
+// Whether `bytes` begin as a zip archive does (an empty one included).
 bool LooksLikeZip(std::string_view bytes);
 
 }  // namespace cardtool

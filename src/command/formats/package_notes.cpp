@@ -68,6 +68,13 @@ bool PlainText(std::string_view field) {
   return true;
 }
 
+bool IsUtf8(std::string_view text) {
+  Encoding used = Encoding::Utf8;
+  std::size_t badLine = 0;
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+         DecodeText(text, Encoding::Utf8, used, badLine).has_value();
+}
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.size() < 6 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -104,6 +111,10 @@ void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& re
   Row row{note.number, {}};
   for (std::size_t side = 0; side < chosen.size(); ++side) {
     const std::string_view field = note.fields[chosen[side]];
+    if (!IsUtf8(field)) {
+      read.bad.push_back({note.number, "side " + std::to_string(side + 1) + " is not UTF-8"});
+      return;
+    }
     if (PlainText(field)) {
       row.fields.emplace_back(field);
       continue;

@@ -24,8 +24,8 @@ struct PackageNote {
 // first two), or a note left out.  A note is a cloze note when its type is
 // one or a field holds "{{c1::" (any number); a chosen field that holds
 // media (<img>, <audio>, <video>, [sound:...]) and no text makes it a note
-// of media only.  A choice the note's type does not have is a fault of the
-// note, named at its number.
+// of media only.  A choice the note's type does not have, or a chosen
+// field that is not UTF-8, is a fault of the note, named at its number.
 void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read);
 
 }  // namespace cardformats

@@ -128,6 +128,13 @@ TEST(Packages, NotesThatAreNoCardsAreNamedAndBadNotesStopTheImport) {
        "lexmora-cards: set.cards: note 2: side 1 has 41 characters; a side holds at most 36\n"
        "lexmora-cards: new.LXM: 1 card written; 1 note skipped (1 with problems)\n",
        Record("one", "uno")},
+      {"a side that is not UTF-8",
+       CardSet({{"one", "uno"}, {"caf\xE9", "x"}}),
+       {},
+       1,
+       "lexmora-cards: set.cards: note 2: side 1 is not UTF-8\n"
+       "lexmora-cards: set.cards: nothing written: 1 note has problems (--skip-bad writes the others)\n",
+       "<none>"},
       {"only cloze notes",
        CardSet({{"{{c1::two}}", "dos"}}),
        {},
@@ -159,6 +166,10 @@ TEST(Packages, AZipOfSomethingElseOrABrokenPackageIsRefused) {
   };
   const Case cases[] = {
       {"a zip of pictures", cardformats::WriteZip({{"dog.jpg", "JFIF"}}), "auto",
+       "lexmora-cards: in.zip: a zip archive that holds neither an Anki collection nor a Mnemosyne "
+       "cards.xml; "
+       "nothing written\n"},
+      {"an empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "auto",
        "lexmora-cards: in.zip: a zip archive that holds neither an Anki collection nor a Mnemosyne "
        "cards.xml; "
        "nothing written\n"},

@@ -266,7 +266,9 @@ PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice) {
   if (!ReadNoteTypes(collection, types, why)) return fault(why);
   std::size_t number = 0;
   std::vector<std::string_view> fields;
-  const bool ok = collection.Query("SELECT mid, flds FROM notes ORDER BY id", why, [&](sqlite3_stmt* s) {
+  const std::string notes = "SELECT mid, flds FROM notes ORDER BY id LIMIT " + std::to_string(kMostNotes + 1);
+  const bool ok = collection.Query(notes.c_str(), why, [&](sqlite3_stmt* s) {
+    if (++number > kMostNotes) return;
     const std::string_view all = Text(s, 1);
     fields.clear();
     for (std::size_t from = 0;;) {
@@ -276,7 +278,7 @@ PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice) {
       from = end + 1;
     }
     PackageNote note;
-    note.number = ++number;
+    note.number = number;
     note.fields = fields;
     const auto type = types.find(sqlite3_column_int64(s, 0));
     if (type != types.end()) {
@@ -286,8 +288,9 @@ PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice) {
     }
     AddNote(note, choice, read);
   });
-  if (!ok) {
-    read.table.rows.clear();
+  if (ok && number > kMostNotes) why = "it holds more than " + std::to_string(kMostNotes) + " notes";
+  if (!ok || number > kMostNotes) {
+    read = PackageRead();
     return fault(why);
   }
   return read;

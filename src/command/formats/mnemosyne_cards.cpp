@@ -58,7 +58,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   ZipReader zip(bytes);
   if (!zip.Ok()) return fault("not a zip archive (" + zip.Error() + ")");
   std::string xml, why;
-  std::size_t budget = kMaxUnpacked;
+  std::size_t budget = kMaxCardsXml;
   if (!zip.Unpack("cards.xml", budget, xml, why)) return fault(why);
   for (const std::string& name : zip.Names()) {
     if (name != "cards.xml" && name != "METADATA") read.media = true;
@@ -90,6 +90,10 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   std::vector<std::string_view> fields;
   for (const pugi::xml_node log : root.children("log")) {
     if (log.attribute("type").as_int() != kAddedFact) continue;
+    if (number == kMostNotes) {
+      read = PackageRead();
+      return fault("it holds more than " + std::to_string(kMostNotes) + " facts");
+    }
     PackageNote note;
     note.number = ++number;
     const auto typeId = factTypes.find(log.attribute("o_id").value());

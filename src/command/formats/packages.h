@@ -54,7 +54,8 @@ PackageKind IdentifyPackage(std::string_view bytes);
 // An Anki package of any generation: collection.anki2 and
 // collection.anki21 are SQLite, collection.anki21b is SQLite compressed
 // with zstd (and the collection.anki2 beside it is a stub, never read);
-// the entry `meta` tells which.  Fields are split at 0x1F; HTML becomes the
+// the entry `meta` tells which.  A package of more than kMostNotes notes is
+// refused.  Fields are split at 0x1F; HTML becomes the
 // text a reader sees (`[sound:...]` dropped).  A package whose collection
 // would unpack past `kMaxUnpacked` is refused before it is unpacked.
 PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice);
@@ -81,6 +82,14 @@ std::string WriteMnemosyneCards(const std::vector<CardText>& cards, std::string_
 // 32767 cards, and 32767 notes of up to 4 KiB of fields each, with a
 // collection's own tables beside them, fit in it several times over.
 inline constexpr std::size_t kMaxUnpacked = std::size_t{256} << 20;
+
+// The most notes a package may hold: thirty times the cards a card file
+// holds, so that the rows read stay within a few hundred MiB.
+inline constexpr std::size_t kMostNotes = 1000000;
+
+// A card set's cards.xml becomes a tree several times its size: it may
+// unpack to a quarter of kMaxUnpacked.
+inline constexpr std::size_t kMaxCardsXml = kMaxUnpacked / 4;
 
 // The calls above as the module hands them to the command.
 struct PackageFormats {

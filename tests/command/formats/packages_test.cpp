@@ -225,6 +225,12 @@ TEST(AnkiPackage, ArchivesMadeToHurtAreRefusedBeforeTheyUnpack) {
        Zip({{"collection.anki21b", ZstdZeros(cardformats::kMaxUnpacked + (1 << 20))}, {"meta", "\x08\x03"}}),
        "would unpack past"},
       {"zstd cut short", Zip({{"collection.anki21b", Zstd(older).substr(0, 200)}}), "collection.anki21b is"},
+      {"more notes than any deck could take",
+       Zip({{"collection.anki2",
+             OlderCollection(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= 1000000) "
+                 "INSERT INTO notes SELECT i, 10, 'a' || char(31) || 'b' FROM n;")}}),
+       "it holds more than 1000000 notes"},
       {"no SQLite", Zip({{"collection.anki2", "SQLite format 3" + std::string(5000, 'x')}}), "its collection"},
       {"no notes", Zip({{"collection.anki2", Database("CREATE TABLE col (models text);")}}), "no notes table"},
       {"col.models that is no JSON",

@@ -182,20 +182,22 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
   if (!colOk) return {};
 
   sqlite3_stmt* note = db.Prepare("INSERT INTO notes VALUES (?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')");
-  sqlite3_stmt* card =
-      db.Prepare("INSERT INTO cards VALUES (?, ?, ?, 0, ?, -1, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '')");
   const std::vector<std::string> guids = CardIds(cards);
   // Ids are milliseconds in Anki's files; the deck's cards take the ones
   // after now's, in order.
   const long long first = now * 1000;
-  bool ok = note != nullptr && card != nullptr;
+  bool ok = note != nullptr;
   for (std::size_t i = 0; ok && i < cards.size(); ++i) {
     const long long id = first + static_cast<long long>(i);
     const std::string fields = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
-    ok = Run(note, id, guids[i], mid, now, fields, cards[i].side1, Checksum(cards[i].side1)) &&
-         Run(card, id, id, did, now, static_cast<long long>(i + 1));
+    ok = Run(note, id, guids[i], mid, now, fields, cards[i].side1, Checksum(cards[i].side1));
   }
   sqlite3_finalize(note);
+  // One card a note, new, in the notes' order, with the note's id.
+  sqlite3_stmt* card = db.Prepare(
+      "INSERT INTO cards SELECT id, id, ?, 0, ?, -1, 0, 0, id - ? + 1, 0, 0, 0, 0, 0, 0, 0, 0, '' FROM notes "
+      "ORDER BY id");
+  ok = ok && card != nullptr && Run(card, did, now, first);
   sqlite3_finalize(card);
   if (!ok || !db.Exec(kIndexes) || !db.Exec("COMMIT")) return {};
   const std::string collection = db.Bytes();

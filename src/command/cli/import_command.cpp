@@ -97,7 +97,8 @@ Status Import(const ImportOptions& options) {
   const bool isPackage = IsPackageInput(options, bytes);
   if (isPackage) {
     Status status = kDone;
-    if (!ReadPackage(options, name, bytes, package, status)) return status;
+    // The notes' first two fields, until import takes --columns.
+    if (!ReadPackage(options, name, bytes, {}, package, status)) return status;
     std::swap(table, package.table);
   } else if (!ReadRows(options, name, bytes, table)) {
     return kProblems;

@@ -11,7 +11,7 @@ bool IsPackageInput(const ImportOptions& options, std::string_view bytes) {
 }
 
 bool ReadPackage(const ImportOptions& options, const std::string& name, std::string_view bytes,
-                 cardformats::PackageRead& read, Status& status) {
+                 const cardformats::FieldChoice& choice, cardformats::PackageRead& read, Status& status) {
   status = kTrouble;
   const cardformats::PackageFormats* formats = PackageFormats();
   if (formats == nullptr) return false;
@@ -28,8 +28,8 @@ bool ReadPackage(const ImportOptions& options, const std::string& name, std::str
     Say("", "reading " + name + " as " +
                 (kind == cardformats::PackageKind::Anki ? "an Anki package" : "a Mnemosyne card set"));
   }
-  read = kind == cardformats::PackageKind::Anki ? formats->readAnki(bytes, {})
-                                                : formats->readMnemosyne(bytes, {});
+  read = kind == cardformats::PackageKind::Anki ? formats->readAnki(bytes, choice)
+                                                : formats->readMnemosyne(bytes, choice);
   if (read.media) Say(name, "its media files (pictures, sounds) are not carried: a card holds text only");
   if (read.partsLeftOut) Say(name, "the pronunciations and notes of its vocabulary facts were left out");
   return true;

@@ -14,13 +14,14 @@ namespace cardtool {
 // `auto` and bytes that begin as a zip archive.
 bool IsPackageInput(const ImportOptions& options, std::string_view bytes);
 
-// Reads the package `bytes` into `read`, saying what `auto` took it for,
+// Reads the package `bytes` into `read`, the sides from the fields
+// `choice` names (empty: the first two), saying what `auto` took it for,
 // and, once, that its media files are not carried and that vocabulary
 // facts' pronunciations and notes were left out.  False after saying why
 // when it is no package that can be read (the module missing, a zip of
 // something else), with the status to give.
 bool ReadPackage(const ImportOptions& options, const std::string& name, std::string_view bytes,
-                 cardformats::PackageRead& read, Status& status);
+                 const cardformats::FieldChoice& choice, cardformats::PackageRead& read, Status& status);
 
 // What the summary says of the notes that were not made cards, after
 // "N cards written": "; 3 notes skipped (1 cloze note, 1 of media only,

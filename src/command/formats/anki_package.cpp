@@ -150,8 +150,11 @@ class Collection {
     if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) return Failed(why);
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
+    // The step's error is said before the statement goes.
+    const bool done = step == SQLITE_DONE;
+    if (!done) Failed(why);
     sqlite3_finalize(statement);
-    return step == SQLITE_DONE || Failed(why);
+    return done;
   }
 
   bool HasTable(const char* name) {

@@ -219,19 +219,28 @@ bool ReadNoteTypes(Collection& collection, std::map<sqlite3_int64, NoteType>& ty
              why, [&](sqlite3_stmt* s) { types[sqlite3_column_int64(s, 0)].fields.emplace_back(Text(s, 1)); });
 }
 
-// Which collection the package's `meta` names, or by the entries present
-// when it has none.
+// The collection to read: the newest the package holds, so that the stub
+// beside a newer collection is never read as the deck.  A package whose
+// `meta` names a collection it does not hold is refused rather than read
+// from another (which could be that stub).
 std::string_view CollectionName(const ZipReader& zip, std::string& why) {
-  std::uint64_t version = 0;
+  std::string_view newest;
+  for (std::string_view name : {kCurrent, kLater, kOlder}) {
+    if (newest.empty() && zip.Has(name)) newest = name;
+  }
   if (zip.Has("meta")) {
     std::size_t budget = 1 << 16;
     std::string meta;
     if (!zip.Unpack("meta", budget, meta, why)) return {};
-    version = VarintField(meta, 1, 0);
+    const std::uint64_t version = VarintField(meta, 1, 0);
+    const std::string_view named = version >= 3 ? kCurrent : version == 2 ? kLater : kOlder;
+    if (!zip.Has(named)) {
+      why = "its meta names " + std::string(named) + ", which it does not hold";
+      return {};
+    }
   }
-  if (version >= 3 || (version == 0 && zip.Has(kCurrent))) return kCurrent;
-  if (version == 2 || (version == 0 && zip.Has(kLater))) return kLater;
-  return kOlder;
+  if (newest.empty()) why = "it holds no collection.anki2, collection.anki21 or collection.anki21b";
+  return newest;
 }
 
 bool IsPackagePart(std::string_view name) {

@@ -174,7 +174,9 @@ TEST(Packages, AZipOfSomethingElseOrABrokenPackageIsRefused) {
        "cards.xml; "
        "nothing written\n"},
       {"a card set read as a package", CardSet({{"one", "uno"}}), "apkg",
-       "lexmora-cards: in.zip: cannot be read as an Anki package: it holds no collection.anki2\n"
+       "lexmora-cards: in.zip: cannot be read as an Anki package: it holds no collection.anki2, "
+       "collection.anki21 or "
+       "collection.anki21b\n"
        "lexmora-cards: in.zip: nothing written: the file itself is broken where it says\n"},
       {"text read as a card set", "one\tuno\n", "mnemosyne",
        "lexmora-cards: in.zip: cannot be read as a Mnemosyne card set: not a zip archive (Not a zip "

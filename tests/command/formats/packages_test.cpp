@@ -137,6 +137,12 @@ TEST(AnkiPackage, EveryGenerationGivesItsNotesAsAReaderSeesThem) {
             {"meta", "\x08\x03"},
             {"media", Zstd("")}}),
        false},
+      // A meta that says less than the package holds: never the stub.
+      {"collection.anki21b beside the stub, meta 1",
+       Zip({{"collection.anki2", Stub()},
+            {"collection.anki21b", Zstd(CurrentCollection())},
+            {"meta", "\x08\x01"}}),
+       false},
       // The stub listed after the deck, and no meta: the entries tell.
       {"collection.anki21b without meta",
        Zip({{"collection.anki21b", Zstd(CurrentCollection())}, {"collection.anki2", Stub()}}), false},
@@ -218,7 +224,9 @@ TEST(AnkiPackage, ArchivesMadeToHurtAreRefusedBeforeTheyUnpack) {
       {"a zip cut short", one.substr(0, one.size() / 2), "not a zip archive"},
       {"names that climb out or are absolute",
        Zip({{"../collection.anki2", older}, {"/collection.anki2", older}, {"a/../collection.anki2", older}}),
-       "it holds no collection.anki2"},
+       "it holds no collection.anki2, collection.anki21 or collection.anki21b"},
+      {"a meta that names a collection it does not hold, beside the stub",
+       Zip({{"collection.anki2", Stub()}, {"meta", "\x08\x03"}}), "its meta names collection.anki21b"},
       {"a size declared past the bound", WithSizes(one, 0x7FFFFFFF), "would unpack to 2048 MiB"},
       {"a size declared smaller than it unpacks", WithSizes(one, 100), "damaged"},
       {"a zstd bomb that does not declare its size",

@@ -54,7 +54,8 @@ PackageKind IdentifyPackage(std::string_view bytes);
 // An Anki package of any generation: collection.anki2 and
 // collection.anki21 are SQLite, collection.anki21b is SQLite compressed
 // with zstd (and the collection.anki2 beside it is a stub, never read);
-// the entry `meta` tells which.  A package of more than kMostNotes notes is
+// the newest the package holds is read, and the collection its entry
+// `meta` names must be there.  A package of more than kMostNotes notes is
 // refused.  Fields are split at 0x1F; HTML becomes the
 // text a reader sees (`[sound:...]` dropped).  A package whose collection
 // would unpack past `kMaxUnpacked` is refused before it is unpacked.

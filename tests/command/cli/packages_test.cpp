@@ -2,6 +2,10 @@
 // imported back byte for byte, told apart by their content, their notes
 // that are no cards named with their numbers, and all or nothing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -193,6 +197,30 @@ TEST(Packages, AZipOfSomethingElseOrABrokenPackageIsRefused) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(Bytes(folder / "deck.LXM"), Record("old", "deck"));
   }
+}
+
+TEST(Packages, WithoutTheModuleAPackageIsRefusedAndTextStillReads) {
+  // The command alone, away from the module built beside it.
+  Folder folder;
+  std::filesystem::create_directories(folder.Path() / "bin");
+  std::filesystem::copy_file(LEXMORA_CARDS_COMMAND, folder.Path() / "bin" / "lexmora-cards");
+  Write(folder / "deck.apkg", cardformats::WriteAnkiPackage({{"one", "uno"}}, "deck", 1800000000));
+  Write(folder / "words.tsv", "one\tuno\n");
+  const auto run = [&](const std::string& arguments) {
+    const std::string command =
+        "cd '" + folder.Path().string() + "' && bin/lexmora-cards " + arguments + " 2>err";
+    const int status = std::system(command.c_str());
+    return std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " " + Bytes(folder / "err");
+  };
+  EXPECT_EQ(
+      run("import deck.apkg a.LXM"),
+      "2 lexmora-cards: the package formats' module lexmora-cards-packages.so is missing; Anki packages and "
+      "Mnemosyne card sets need the whole lexmora package\n");
+  EXPECT_EQ(run("import words.tsv b.LXM"),
+            "0 lexmora-cards: reading words.tsv as tab-separated text\nlexmora-cards: b.LXM: 1 card written; "
+            "0 rows "
+            "skipped\n");
+  EXPECT_EQ(Bytes(folder / "a.LXM"), "<none>");
 }
 
 }  // namespace

@@ -57,16 +57,14 @@ void Check(const cardformats::PackageRead& read) {
 }
 
 // The rows' cards that a package can carry as they are: no control
-// character (the command refuses those), and not Anki's own markup, which
-// reads back as a cloze note or a sound.
+// character (the command refuses those).
 std::vector<cardformats::CardText> Writable(const cardformats::PackageRead& read) {
   std::vector<cardformats::CardText> cards;
   for (const cardformats::CardText& card : fuzz_checks::Cards(read.table, "")) {
-    const auto markup = [](const std::string& side) {
-      return side.find("{{c") != std::string::npos || side.find("[sound:") != std::string::npos ||
-             std::any_of(side.begin(), side.end(), [](char c) { return c >= 0 && c < 0x20; });
+    const auto control = [](const std::string& side) {
+      return std::any_of(side.begin(), side.end(), [](char c) { return c >= 0 && c < 0x20; });
     };
-    if (!markup(card.side1) && !markup(card.side2)) cards.push_back(card);
+    if (!control(card.side1) && !control(card.side2)) cards.push_back(card);
   }
   return cards;
 }

@@ -291,11 +291,13 @@ PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice) {
     }
     PackageNote note;
     note.number = number;
+    note.soundTags = true;
     note.fields = fields;
     const auto type = types.find(sqlite3_column_int64(s, 0));
     if (type != types.end()) {
       note.names = &type->second.fields;
       note.typeName = type->second.name;
+      note.typeKnown = true;
       note.cloze = type->second.cloze;
     }
     AddNote(note, choice, read);

@@ -123,6 +123,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     note.fields = fields;
     note.names = &type->keys;
     note.typeName = type->name;
+    note.typeKnown = true;
     const std::size_t before = read.table.rows.size();
     AddNote(note, choice.empty() ? type->sides : choice, read);
     if (choice.empty() && type->id == "3" && read.table.rows.size() > before &&

@@ -33,10 +33,11 @@ bool HoldsTag(std::string_view text, std::string_view tag) {
 
 // The field without Anki's sound references, which a reader hears and
 // does not see; `media` is set when it held any media.
-std::string WithoutSounds(std::string_view field, bool& media) {
+std::string WithoutSounds(std::string_view field, bool soundTags, bool& media) {
   std::string kept;
   std::size_t from = 0;
-  for (std::size_t at = field.find("[sound:"); at != std::string_view::npos; at = field.find("[sound:", from)) {
+  for (std::size_t at = soundTags ? field.find("[sound:") : std::string_view::npos;
+       at != std::string_view::npos; at = field.find("[sound:", from)) {
     const std::size_t end = field.find(']', at);
     if (end == std::string_view::npos) break;
     kept.append(field.substr(from, at - from));
@@ -83,7 +84,7 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read) {
-  if (note.cloze || std::any_of(note.fields.begin(), note.fields.end(), IsCloze)) {
+  if (note.cloze || (!note.typeKnown && std::any_of(note.fields.begin(), note.fields.end(), IsCloze))) {
     read.leftOut.push_back({note.number, "a cloze note has no two sides"});
     ++read.clozeNotes;
     return;
@@ -120,7 +121,7 @@ void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& re
       continue;
     }
     bool media = false;
-    std::string text = HtmlToText(WithoutSounds(field, media));
+    std::string text = HtmlToText(WithoutSounds(field, note.soundTags, media));
     if (media && text.empty()) {
       read.leftOut.push_back(
           {note.number, "side " + std::to_string(side + 1) + " holds only media (a picture or a sound)"});

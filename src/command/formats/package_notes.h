@@ -17,15 +17,18 @@ struct PackageNote {
   std::vector<std::string_view> fields;             // HTML, as stored
   const std::vector<std::string>* names = nullptr;  // its type's field names, in the fields' order
   std::string_view typeName;                        // for messages
+  bool typeKnown = false;                           // the package describes its type
   bool cloze = false;                               // its type is a cloze type
+  bool soundTags = false;                           // [sound:...] plays a sound (Anki)
 };
 
 // Adds `note` to `read`: a row of the fields `choice` names (empty: the
 // first two), or a note left out.  A note is a cloze note when its type is
-// one or a field holds "{{c1::" (any number); a chosen field that holds
-// media (<img>, <audio>, <video>, [sound:...]) and no text makes it a note
-// of media only.  A choice the note's type does not have, or a chosen
-// field that is not UTF-8, is a fault of the note, named at its number.
+// one, or, when its type is not described, a field holds "{{c1::" (any
+// number): in a note of a type that is not cloze, that is text shown as it
+// is.  A chosen field that holds media (<img>, <audio>, <video>, and with
+// `soundTags` [sound:...]) and no text makes it a note of media only.  A choice the note's type does not
+// have, or a chosen field that is not UTF-8, is a fault of the note, named at its number.
 void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read);
 
 }  // namespace cardformats

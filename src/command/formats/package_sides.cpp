@@ -15,6 +15,10 @@ std::string HtmlEscaped(std::string_view side) {
       case '<': html += "&lt;"; break;
       case '>': html += "&gt;"; break;
       case '"': html += "&quot;"; break;
+      case '[':
+        // So that Anki does not take the text for a sound to play.
+        html += side.substr(i, 7) == "[sound:" ? "&#91;" : "[";
+        break;
       case ' ': html += (i == 0 || i + 1 == side.size() || side[i - 1] == ' ') ? "&nbsp;" : " "; break;
       default: html += side[i];
     }

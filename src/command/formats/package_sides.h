@@ -11,9 +11,9 @@
 
 namespace cardformats {
 
-// `side` as HTML that shows exactly it: &, <, > and " escaped, and every
-// space that a browser would fold away (at either end, or after a space)
-// written as &nbsp;.
+// `side` as HTML that shows exactly it: &, <, > and " escaped, the '[' of
+// "[sound:" too (Anki would play it), and every space that a browser would
+// fold away (at either end, or after a space) written as &nbsp;.
 std::string HtmlEscaped(std::string_view side);
 
 // One id a card, 16 hexadecimal digits of a 64-bit hash over its two sides

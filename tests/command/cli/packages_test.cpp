@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -84,17 +85,24 @@ TEST(Packages, ExportRefusesAControlCharacterThatHtmlOrXmlCannotCarry) {
   }
 }
 
-// A card set holding `cards` (UTF-8 sides) and `more` entries beside.
-std::string CardSet(const std::vector<cardformats::CardText>& cards, bool media = false) {
+// A card set holding `cards` (UTF-8 sides), the cards numbered in `clozes`
+// (from 1) of Mnemosyne's cloze type, with media files beside when asked.
+std::string CardSet(const std::vector<cardformats::CardText>& cards, bool media = false,
+                    const std::vector<int>& clozes = {}) {
   const std::string set = cardformats::WriteMnemosyneCards(cards, "set");
-  if (!media) return set;
+  if (!media && clozes.empty()) return set;
   cardformats::ZipReader zip(set);
   std::string xml, metadata, why;
   std::size_t budget = 1 << 20;
   zip.Unpack("cards.xml", budget, xml, why);
   zip.Unpack("METADATA", budget, metadata, why);
-  return cardformats::WriteZip(
-      {{"cards.xml", xml}, {"METADATA", metadata}, {"dog.jpg", "JFIF"}, {"cat.jpg", "JFIF"}});
+  int card = 0;
+  for (std::size_t at = xml.find("card_t=\"1\""); at != std::string::npos; at = xml.find("card_t=\"1\"", at + 1)) {
+    if (std::find(clozes.begin(), clozes.end(), ++card) != clozes.end()) xml[at + 8] = '5';
+  }
+  std::vector<cardformats::ZipEntry> entries = {{"cards.xml", xml}, {"METADATA", metadata}};
+  if (media) entries.insert(entries.end(), {{"dog.jpg", "JFIF"}, {"cat.jpg", "JFIF"}});
+  return cardformats::WriteZip(entries);
 }
 
 TEST(Packages, NotesThatAreNoCardsAreNamedAndBadNotesStopTheImport) {
@@ -109,7 +117,7 @@ TEST(Packages, NotesThatAreNoCardsAreNamedAndBadNotesStopTheImport) {
   const std::string side41(41, 'x');
   const Case cases[] = {
       {"a cloze note and media, said once",
-       CardSet({{"one", "uno"}, {"{{c1::two}}", "dos"}, {"three", "tres"}}, true),
+       CardSet({{"one", "uno"}, {"{{c1::two}}", "dos"}, {"three", "tres"}}, true, {2}),
        {},
        0,
        "lexmora-cards: set.cards: its media files (pictures, sounds) are not carried: a card holds text "
@@ -140,7 +148,7 @@ TEST(Packages, NotesThatAreNoCardsAreNamedAndBadNotesStopTheImport) {
        "lexmora-cards: set.cards: nothing written: 1 note has problems (--skip-bad writes the others)\n",
        "<none>"},
       {"only cloze notes",
-       CardSet({{"{{c1::two}}", "dos"}}),
+       CardSet({{"{{c1::two}}", "dos"}}, false, {1}),
        {},
        1,
        "lexmora-cards: set.cards: note 1: a cloze note has no two sides\n"

@@ -49,7 +49,8 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries)
 
 // The notes every generation's package holds, in the order of their ids
 // (inserted out of it).  Three note types: Basic, a three-field type whose
-// fields' order (ord) is not the order they are listed in, and a cloze type.
+// fields' order (ord) is not the order they are listed in, and a cloze type;
+// and a note of a type the package does not describe, a cloze by its text.
 const char kNotes[] =
     "INSERT INTO notes VALUES (800, 10, 'mixed [sound:x.mp3] words' || char(31) || 'text');"
     "INSERT INTO notes VALUES (100, 10, '<b>chat</b>' || char(31) || 'cat<br>feline');"
@@ -57,9 +58,10 @@ const char kNotes[] =
     "milk');"
     "INSERT INTO notes VALUES (300, 11, 'hund' || char(31) || 'dog' || char(31) || 'h&#x28A;nt');"
     "INSERT INTO notes VALUES (400, 12, 'Paris is in France' || char(31) || '');"
-    "INSERT INTO notes VALUES (500, 10, 'the {{c2::sun}}' || char(31) || 'star');"
+    "INSERT INTO notes VALUES (500, 99, 'the {{c2::sun}}' || char(31) || 'star');"
     "INSERT INTO notes VALUES (600, 10, '<img src=\"dog.jpg\">' || char(31) || 'dog');"
-    "INSERT INTO notes VALUES (700, 10, '[sound:hund.mp3]' || char(31) || ' <div>[sound:dog.mp3]</div>');";
+    "INSERT INTO notes VALUES (700, 10, '[sound:hund.mp3]' || char(31) || ' <div>[sound:dog.mp3]</div>');"
+    "INSERT INTO notes VALUES (900, 10, '{{c1::shown}}' || char(31) || 'as is');";
 
 // The older generations: note types as JSON in col.models.
 std::string OlderCollection(const std::string& notes) {
@@ -152,6 +154,7 @@ TEST(AnkiPackage, EveryGenerationGivesItsNotesAsAReaderSeesThem) {
       {"2", "caf\u00E9 au lait", "<coffee> & milk"},
       {"3", "hund", "dog"},
       {"8", "mixed words", "text"},
+      {"9", "{{c1::shown}}", "as is"},
   };
   const std::vector<std::string> leftOut = {
       "4: a cloze note has no two sides",
@@ -173,7 +176,7 @@ TEST(AnkiPackage, EveryGenerationGivesItsNotesAsAReaderSeesThem) {
     // Other fields, by name and by number, as the note type names them.
     const PackageRead chosen = cardformats::ReadAnkiPackage(c.package, FieldChoice{"Word", "3"});
     EXPECT_EQ(Rows(chosen), (std::vector<std::vector<std::string>>{{"3", "hund", "h\u028Ant"}}));
-    ASSERT_EQ(chosen.bad.size(), 5u);
+    ASSERT_EQ(chosen.bad.size(), 6u);
     EXPECT_EQ(Said(chosen.bad)[0], "1: its note type 'Basic' has no field 'Word'");
   }
 }
@@ -340,11 +343,10 @@ TEST(PackageWriters, WhatIsWrittenReadsBackAsTheSameCards) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(read.table.faults.empty());
     EXPECT_FALSE(read.media);
-    std::vector<std::string> said = Said(read.leftOut);
-    // The last card's sides read as Anki's own markup: a cloze note.
-    EXPECT_EQ(said, std::vector<std::string>{"7: a cloze note has no two sides"});
-    ASSERT_EQ(read.table.rows.size(), kCards.size() - 1);
-    for (std::size_t i = 0; i + 1 < kCards.size(); ++i) {
+    // Anki's markup in a side is text in a note that is not a cloze.
+    EXPECT_TRUE(read.leftOut.empty());
+    ASSERT_EQ(read.table.rows.size(), kCards.size());
+    for (std::size_t i = 0; i < kCards.size(); ++i) {
       EXPECT_EQ(read.table.rows[i].fields, (std::vector<std::string>{kCards[i].side1, kCards[i].side2})) << i;
     }
   }

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "command/formats/packages.h"
+#include "command/formats/readers.h"
 #include "command/formats/zip_archive.h"
 #include "fuzz/table_checks.h"
 
@@ -86,7 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string archives[] = {std::string(bytes), cardformats::WriteZip({{"collection.anki2", bytes}}),
                                   cardformats::WriteZip({{"cards.xml", bytes}})};
   for (const std::string& archive : archives) {
-    cardformats::IdentifyPackage(archive);
+    // What `auto` tells from the central directory holds every package
+    // the zip library reads; an archive the library refuses may still be
+    // told as one, and the reader then says why it cannot be read.
+    const cardformats::PackageKind kind = cardformats::IdentifyPackage(archive);
+    const cardformats::Format told = cardformats::ZipHolds(archive);
+    if ((kind == cardformats::PackageKind::Anki && told != cardformats::Format::Apkg) ||
+        (kind == cardformats::PackageKind::Mnemosyne && told != cardformats::Format::Mnemosyne))
+      Fail(kFuzzer, "auto misses a package the zip library reads");
     for (const cardformats::FieldChoice& choice :
          {cardformats::FieldChoice{}, cardformats::FieldChoice{"Back", "1"},
           cardformats::FieldChoice{"m_1", "f"}}) {

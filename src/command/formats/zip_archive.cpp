@@ -1,4 +1,4 @@
-// libzip over a buffer in memory, in both directions.
+// libzip over a buffer in memory, for reading.
 #include "command/formats/zip_archive.h"
 
 #include <zip.h>
@@ -96,50 +96,6 @@ bool ZipReader::Unpack(std::string_view name, std::size_t& budget, std::string& 
   out.resize(got);
   budget -= got;
   return true;
-}
-
-std::string WriteZip(const std::vector<ZipEntry>& entries) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_error_fini(&error);
-  if (buffer == nullptr) return {};
-  // The archive writes into `buffer` when it is closed; keep it past that.
-  zip_source_keep(buffer);
-  zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
-  if (zip == nullptr) {
-    zip_source_free(buffer);
-    return {};
-  }
-  for (const ZipEntry& entry : entries) {
-    zip_source_t* source = zip_source_buffer(zip, entry.bytes.data(), entry.bytes.size(), 0);
-    const zip_int64_t index =
-        source == nullptr ? -1 : zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      if (source != nullptr) zip_source_free(source);
-      zip_discard(zip);
-      zip_source_free(buffer);
-      return {};
-    }
-    // The fastest level: a package is written in a blink and is still a
-    // third of its size or less.
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-  }
-  std::string bytes;
-  if (zip_close(zip) != 0) {
-    zip_discard(zip);
-  } else if (zip_source_open(buffer) == 0) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(stat.size);
-    char chunk[65536];
-    for (zip_int64_t n; (n = zip_source_read(buffer, chunk, sizeof chunk)) > 0;) {
-      bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    zip_source_close(buffer);
-  }
-  zip_source_free(buffer);
-  return bytes;
 }
 
 }  // namespace cardformats

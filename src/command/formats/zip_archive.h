@@ -1,4 +1,5 @@
-// A zip archive read and written in memory, through libzip.  Entries are
+// A zip archive read in memory through libzip, and written in memory
+// (zip_writer.cpp, through zlib).  Entries are
 // found by their exact names and unpacked into strings, never onto the
 // disk, so an entry's name (with "..", an absolute path, a link) is only
 // ever a string compared with another.
@@ -38,9 +39,10 @@ class ZipReader {
   std::string error_;
 };
 
-// A new archive of `entries` (name, bytes), each compressed with deflate
-// at its fastest level,
-// as bytes; empty when libzip fails, which it does only out of memory.
+// A new archive of `entries` (name, bytes) as bytes: each entry deflated
+// at zlib's fastest level (stored when that is no smaller), its name
+// marked UTF-8, dated 1 January 1980 so that the same entries give the
+// same bytes; empty out of memory, or past 4 GiB (no zip64).
 struct ZipEntry {
   std::string name;
   std::string_view bytes;

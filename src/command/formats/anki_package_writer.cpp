@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
@@ -119,13 +120,13 @@ class Database {
     sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
     return statement;
   }
-  std::string Bytes() {
-    sqlite3_int64 size = 0;
-    unsigned char* data = sqlite3_serialize(db_, "main", &size, 0);
-    if (data == nullptr) return {};
-    std::string bytes(reinterpret_cast<char*>(data), static_cast<std::size_t>(size));
-    sqlite3_free(data);
-    return bytes;
+  // The database's bytes, held by SQLite until `free` is called on them.
+  using Serialized = std::unique_ptr<unsigned char, decltype(&sqlite3_free)>;
+  Serialized Bytes(std::size_t& size) {
+    sqlite3_int64 bytes = 0;
+    Serialized data(sqlite3_serialize(db_, "main", &bytes, 0), &sqlite3_free);
+    size = data == nullptr ? 0 : static_cast<std::size_t>(bytes);
+    return data;
   }
   bool Ok() const { return db_ != nullptr; }
 
@@ -200,9 +201,12 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
   ok = ok && card != nullptr && Run(card, did, now, first);
   sqlite3_finalize(card);
   if (!ok || !db.Exec(kIndexes) || !db.Exec("COMMIT")) return {};
-  const std::string collection = db.Bytes();
-  if (collection.empty()) return {};
-  return WriteZip({{"collection.anki2", collection}, {"media", "{}"}});
+  // Zipped where SQLite made it, not copied first.
+  std::size_t size = 0;
+  const Database::Serialized collection = db.Bytes(size);
+  if (size == 0) return {};
+  return WriteZip({{"collection.anki2", std::string_view(reinterpret_cast<const char*>(collection.get()), size)},
+                   {"media", "{}"}});
 }
 
 }  // namespace cardformats

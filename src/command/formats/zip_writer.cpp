@@ -40,21 +40,28 @@ void Deflate(Piece& piece) {
   const bool dictionary = piece.before.empty() ||
                           deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(piece.before.data()),
                                                static_cast<uInt>(piece.before.size())) == Z_OK;
+  // Room for what a piece usually packs to (a quarter of it or less, for
+  // text), grown when it packs to more, so that few pages are touched.
+  const std::size_t room = piece.in.size() / 4 + 4096;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.in.data()));
+  stream.avail_in = static_cast<uInt>(piece.in.size());
+  int done = Z_OK;
   try {
-    piece.out.resize(deflateBound(&stream, static_cast<uLong>(piece.in.size())) + 16);
+    for (;;) {
+      const std::size_t used = stream.total_out;
+      piece.out.resize(piece.out.empty() ? room : piece.out.size() * 2);
+      stream.next_out = reinterpret_cast<Bytef*>(piece.out.data() + used);
+      stream.avail_out = static_cast<uInt>(piece.out.size() - used);
+      // A piece that is not the last ends on a byte with no final block,
+      // so that the next piece's blocks follow it in the same stream.
+      done = deflate(&stream, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
+      if (done == Z_STREAM_END || done == Z_STREAM_ERROR || (done == Z_OK && stream.avail_out > 0)) break;
+    }
   } catch (const std::bad_alloc&) {
     deflateEnd(&stream);
     return;
   }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.in.data()));
-  stream.avail_in = static_cast<uInt>(piece.in.size());
-  stream.next_out = reinterpret_cast<Bytef*>(piece.out.data());
-  stream.avail_out = static_cast<uInt>(piece.out.size());
-  // A piece that is not the last ends on a byte with no final block, so
-  // that the next piece's blocks follow it in the same stream.
-  const int done = deflate(&stream, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
-  piece.ok = dictionary && stream.avail_in == 0 && stream.avail_out > 0 &&
-             (piece.last ? done == Z_STREAM_END : done == Z_OK);
+  piece.ok = dictionary && stream.avail_in == 0 && (piece.last ? done == Z_STREAM_END : done == Z_OK);
   piece.out.resize(stream.total_out);
   deflateEnd(&stream);
   piece.crc = crc32_z(0, reinterpret_cast<const Bytef*>(piece.in.data()), piece.in.size());

@@ -393,3 +393,45 @@ TEST(PackageWriters, ASecondExportGivesEachCardTheGuidOfTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZipWriter, EntriesOfEveryShapeUnpackAsTheyWere) {
+  // Sizes around the writer's pieces of a MiB, text that packs (each
+  // piece leaning on the one before) and bytes that do not (stored).
+  std::string text, noise;
+  for (int i = 0; text.size() < (std::size_t{5} << 20) / 2; ++i) text += "word " + std::to_string(i) + "\t";
+  std::uint32_t state = 1;
+  while (noise.size() < (std::size_t{3} << 20)) {
+    state = state * 1664525u + 1013904223u;
+    noise += static_cast<char>(state >> 24);
+  }
+  const std::size_t mib = std::size_t{1} << 20;
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"one byte", "x"},
+      {"a piece exactly", text.substr(0, mib)},
+      {"a piece and a byte", text.substr(0, mib + 1)},
+      {"pieces of text", text},
+      {"noise over pieces", noise},
+      {"noise, then text", noise.substr(0, mib + 7) + text},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string zip = cardformats::WriteZip({{"a.txt", bytes}, {"b", "beside"}});
+    ASSERT_FALSE(zip.empty());
+    cardformats::ZipReader reader(zip);
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    EXPECT_EQ(reader.Names(), (std::vector<std::string>{"a.txt", "b"}));
+    std::string out, why;
+    std::size_t budget = std::size_t{64} << 20;
+    ASSERT_TRUE(reader.Unpack("a.txt", budget, out, why)) << why;
+    EXPECT_TRUE(out == bytes);
+    ASSERT_TRUE(reader.Unpack("b", budget, out, why)) << why;
+    EXPECT_EQ(out, "beside");
+    // Stored when deflate cannot make it smaller: never much past its size.
+    EXPECT_LT(zip.size(), bytes.size() + 200);
+  }
+}
+
+}  // namespace

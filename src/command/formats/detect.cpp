@@ -148,7 +148,8 @@ bool IsZip(std::string_view bytes) {
   return start == std::string_view("PK\x03\x04", 4) || start == std::string_view("PK\x05\x06", 4);
 }
 
-Format ZipHolds(std::string_view bytes) {
+Format ZipHolds(std::string_view bytes, bool* listed) {
+  if (listed != nullptr) *listed = false;
   // The end of the central directory lies in the last 64 KiB and 22 bytes
   // (its comment at most 65535 bytes); every offset read from the archive
   // is checked against its size before it is followed.
@@ -162,6 +163,7 @@ Format ZipHolds(std::string_view bytes) {
   }
   const std::size_t entries = Little(bytes, end + 10, 2);
   std::size_t at = Little(bytes, end + 16, 4);
+  if (listed != nullptr) *listed = true;
   bool cards = false;
   for (std::size_t entry = 0; entry < entries; ++entry) {
     if (at > end || end - at < 46 || bytes.compare(at, 4, std::string_view("PK\x01\x02", 4)) != 0) break;

@@ -162,9 +162,14 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
   reading.format = detected.format;
   reading.separator = detected.separator;
   if (detected.format == Format::Auto) {
-    reading.stop = Stop{
-        0, "a zip archive that holds neither an Anki collection nor a Mnemosyne cards.xml; nothing written",
-        false};
+    bool listed = false;
+    ZipHolds(bytes, &listed);
+    reading.stop =
+        Stop{0,
+             listed ? "a zip archive that holds neither an Anki collection nor a Mnemosyne cards.xml; "
+                      "nothing written"
+                    : "a zip archive without its list of entries (cut short or damaged); nothing written",
+             false};
     return reading;
   }
   const char* kind = IsPackage(detected.format) ? "a package" : "a kvtml file";

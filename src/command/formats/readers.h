@@ -88,8 +88,9 @@ bool IsZip(std::string_view bytes);
 
 // What a zip archive holds, from the names in its central directory: an
 // Anki collection (collection.anki2, .anki21 or .anki21b), Mnemosyne's
-// cards.xml, or neither (Auto).
-Format ZipHolds(std::string_view bytes);
+// cards.xml, or neither (Auto); `listed` says whether the directory's end
+// was found at all (an archive cut short has none).
+Format ZipHolds(std::string_view bytes, bool* listed = nullptr);
 
 // Readers of UTF-8 text.  Blank lines (empty, or spaces alone) give no row
 // and are counted.  Line ends may be LF, CRLF or CR.  No field is trimmed.

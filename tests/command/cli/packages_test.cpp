@@ -231,6 +231,10 @@ TEST(Packages, AZipOfSomethingElseOrABrokenPackageIsRefused) {
        "lexmora-cards: in.zip: a zip archive that holds neither an Anki collection nor a Mnemosyne "
        "cards.xml; "
        "nothing written\n"},
+      {"a package cut short",
+       cardformats::WriteZip({{"collection.anki2", std::string(4096, 'x')}}).substr(0, 100), "auto",
+       "lexmora-cards: in.zip: a zip archive without its list of entries (cut short or damaged); nothing "
+       "written\n"},
       {"a card set read as a package", CardSet({{"one", "uno"}}), "apkg",
        "lexmora-cards: in.zip: cannot be read as an Anki package: it holds no collection.anki2, "
        "collection.anki21 or "

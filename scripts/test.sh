@@ -15,7 +15,7 @@ cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DLEXMORA_SANI
 cmake --build "$top/build-sanitize" -j"$jobs"
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXMORA_FUZZ=ON \
   -DLEXMORA_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer csv_fuzzer anki_fuzzer kvtml_fuzzer
+cmake --build "$top/build-fuzz" -j"$jobs" --target card_file_fuzzer csv_fuzzer anki_fuzzer kvtml_fuzzer package_fuzzer
 export QT_QPA_PLATFORM=offscreen
 status=0
 # The end-to-end tests get a second run when they fail.  They drive the

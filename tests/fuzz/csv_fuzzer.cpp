@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cardformats::ReadOptions options;
     options.fileName = name;
     const cardformats::Reading reading = cardformats::Read(bytes, options);
-    if (reading.description.empty()) Fail(kFuzzer, "no description");
+    if (reading.description.empty() && !reading.stop) Fail(kFuzzer, "no description");
     if (reading.format == cardformats::Format::Csv && !reading.stop &&
         reading.separator != cardformats::GuessSeparator(*text).separator && reading.separator != '\t')
       Fail(kFuzzer, "detection and the guess disagree on the separator");

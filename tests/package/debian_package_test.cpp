@@ -82,7 +82,8 @@ TEST(DebianPackage, HoldsAProgramBuiltForUsrWithItsFilesAndDebugSymbolsApart) {
   EXPECT_EQ(Field(package, "Version"), QLatin1String("1.0-1"));
   EXPECT_EQ(Field(package, "Section"), QLatin1String("education"));
   const QString depends = Field(package, "Depends");
-  for (const char* needed : {"libqt6widgets6", "libxcb1", "fonts-dejavu-core"})
+  for (const char* needed :
+       {"libqt6widgets6", "libxcb1", "fonts-dejavu-core", "libsqlite3-0", "libzip4", "libzstd1"})
     EXPECT_TRUE(depends.contains(QLatin1String(needed))) << needed << " not in " << depends.toStdString();
   EXPECT_EQ(Field(package, "Recommends"), QLatin1String("qt6-wayland"));
 
@@ -95,16 +96,20 @@ TEST(DebianPackage, HoldsAProgramBuiltForUsrWithItsFilesAndDebugSymbolsApart) {
        {"bin/lexmora", "share/lexmora/lxdeck.hlp", "share/man/man1/lexmora.1.gz",
         "share/applications/org.lexmora.lexmora.desktop", "share/metainfo/org.lexmora.lexmora.metainfo.xml",
         "share/icons/hicolor/32x32/apps/lexmora.png", "share/doc/lexmora/copyright", "bin/lexmora-cards",
-        "libexec/lexmora/lexmora-cards-print", "share/man/man1/lexmora-cards.1.gz",
-        "share/bash-completion/completions/lexmora-cards", "share/mime/packages/lexmora.xml"})
+        "libexec/lexmora/lexmora-cards-print", "libexec/lexmora/lexmora-cards-packages.so",
+        "share/man/man1/lexmora-cards.1.gz", "share/bash-completion/completions/lexmora-cards",
+        "share/mime/packages/lexmora.xml"})
     EXPECT_TRUE(QFileInfo(usr.filePath(QString::fromLatin1(file))).isFile()) << file;
 
-  // The command starts as a plain program does: it loads no Qt library;
-  // only its printing program does.
+  // The command starts as a plain program does: it loads no Qt library
+  // (only its printing program does), and none of the package formats'
+  // libraries (only their module does, when a package is read or written).
   const Outcome needed = RunProgram(
       QStringLiteral("readelf"), {QStringLiteral("-d"), usr.filePath(QStringLiteral("bin/lexmora-cards"))});
   EXPECT_EQ(needed.status, 0) << needed.output.toStdString();
-  EXPECT_FALSE(needed.output.contains(QLatin1String("libQt"))) << needed.output.toStdString();
+  for (const char* library : {"libQt", "libsqlite3", "libzip", "libzstd"})
+    EXPECT_FALSE(needed.output.contains(QLatin1String(library)))
+        << library << " in " << needed.output.toStdString();
 
   // Built for the place it is installed to: it looks for its help in
   // /usr/share/lexmora, and names nothing under /usr/local.

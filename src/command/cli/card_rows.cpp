@@ -128,6 +128,14 @@ CardRows CardsFromRows(const cardformats::Table& table, const std::vector<std::s
     }
     if (out.problems.size() != before) ++out.badRows;
   }
+  // The rows the reader could not make are bad rows too, named in the
+  // file's order among the others.
+  if (!table.badRows.empty()) {
+    for (const cardformats::Fault& bad : table.badRows) out.problems.push_back({bad.line, bad.message});
+    std::stable_sort(out.problems.begin(), out.problems.end(),
+                     [](const RowProblem& a, const RowProblem& b) { return a.line < b.line; });
+    out.badRows += table.badRows.size();
+  }
   return out;
 }
 

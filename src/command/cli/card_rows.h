@@ -36,7 +36,8 @@ struct CardRows {
 // more than two filled fields is a problem, whose message names
 // --columns.  `columns` are the columns chosen (from 1; none when
 // --columns was not given): a row without one of them is a problem.
-// Fields are named in the table's words.
+// Fields are named in the table's words.  The table's badRows count as
+// bad rows, their problems among the others in line order.
 CardRows CardsFromRows(const cardformats::Table& table, const std::vector<std::size_t>& columns);
 
 // What keeps one side given in UTF-8 from being stored exactly, each thing

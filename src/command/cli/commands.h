@@ -26,7 +26,7 @@ struct ImportOptions {
 Status Import(const ImportOptions& options);
 
 struct ExportOptions {
-  std::string format = "tsv";  // tsv, csv, anki, kvtml
+  std::string format = "tsv";  // tsv, csv, anki, kvtml, apkg, mnemosyne
   std::string deck;
   std::string output = "-";
 };

@@ -1,13 +1,17 @@
 // Export: the cards of a card file that check calls sound, as text another
 // program reads; a deck check reports anything in is refused, with what
 // check would say of it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "command/cli/commands.h"
 #include "command/cli/deck_problems.h"
+#include "command/cli/package_formats.h"
 #include "command/cli/text_files.h"
 #include "command/formats/card_table.h"
 #include "core/card_record.h"
@@ -60,8 +64,28 @@ Status Export(const ExportOptions& options) {
                      windows1252::ToUtf8(cardcore::SideText(cardcore::SideBytes(record, 2)))});
   }
 
+  const bool package = options.format == "apkg" || options.format == "mnemosyne";
+  if (package && options.output == "-" && ::isatty(STDOUT_FILENO)) {
+    Say("", "a package is not written to a terminal; name the file to write");
+    return kTrouble;
+  }
   std::string out;
-  if (options.format == "csv") {
+  if (package) {
+    // One deck, named after the card file.
+    std::string missing;
+    const cardformats::PackageFormats* formats = PackageFormats(missing);
+    if (formats == nullptr) {
+      Say("", missing);
+      return kTrouble;
+    }
+    const std::string name = std::filesystem::path(options.deck).stem().string();
+    out = options.format == "apkg" ? formats->writeAnki(cards, name, static_cast<long long>(std::time(nullptr)))
+                                   : formats->writeMnemosyne(cards, name);
+    if (out.empty()) {
+      Say(options.deck, "nothing written: the package cannot be made (out of memory)");
+      return kTrouble;
+    }
+  } else if (options.format == "csv") {
     out = cardformats::WriteCsv(cards);
   } else if (options.format == "anki") {
     out = cardformats::WriteAnki(cards);

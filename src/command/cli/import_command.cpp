@@ -9,6 +9,7 @@
 #include "command/cli/card_rows.h"
 #include "command/cli/commands.h"
 #include "command/cli/duplicates.h"
+#include "command/cli/package_formats.h"
 #include "command/cli/text_files.h"
 #include "command/formats/read.h"
 #include "core/card_record.h"
@@ -36,11 +37,12 @@ std::optional<cardformats::Reading> ReadInput(const ImportOptions& options, cons
   read.header = options.header;
   read.columns = options.columns;
   read.maxLines = MaxInputLines;
+  read.packages = PackageFormats;
   if (options.input != "-") read.fileName = options.input;
   cardformats::Reading reading = cardformats::Read(bytes, read);
   if (!reading.description.empty()) Say("", "reading " + name + " as " + reading.description);
   if (reading.stop) {
-    if (reading.stop->usage) {
+    if (reading.stop->usage || reading.stop->trouble) {
       Say("", reading.stop->message);
       status = kTrouble;
     } else if (reading.stop->tooLarge) {
@@ -60,6 +62,15 @@ std::optional<cardformats::Reading> ReadInput(const ImportOptions& options, cons
   return reading;
 }
 
+// Says `message` of the row at `line` (0: of the whole file), at its line
+// or, in a file whose rows are numbered, as "note 17: ...".
+void SayAt(const std::string& name, const cardformats::Table& table, std::size_t line,
+           const std::string& message) {
+  if (!table.words.numbered) return Say(name, line, message);
+  if (line == 0) return Say(name, message);
+  Say(name, std::string(table.words.row) + " " + std::to_string(line) + ": " + message);
+}
+
 std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -77,6 +88,9 @@ std::string Skipped(const cardformats::Table& table, const CardRows& rows, std::
   add(lines.namesRow, "row of column names", "rows of column names");
   add(lines.commentLines, "comment line", "comment lines");
   add(lines.blankLines, "blank line", "blank lines");
+  add(lines.clozeNotes, "cloze note", "cloze notes");
+  add(lines.mediaNotes, "note of media only", "notes of media only");
+  add(lines.otherNotes, "note of another card type", "notes of other card types");
   add(rows.emptyRows, "empty " + row, "empty " + rowsWord);
   add(duplicates, "duplicate", "duplicates");
   add(rows.badRows, row + " with problems", rowsWord + " with problems");
@@ -119,14 +133,15 @@ Status Import(const ImportOptions& options) {
   std::optional<cardformats::Reading> reading = ReadInput(options, name, bytes, status);
   if (!reading) return status;
   const cardformats::Table& table = reading->table;
-  for (const cardformats::Fault& fault : table.faults) Say(name, fault.line, fault.message);
+  for (const cardformats::Fault& fault : table.faults) SayAt(name, table, fault.line, fault.message);
   if (!table.faults.empty()) {
     Say(name, "nothing written: the file itself is broken where it says");
     return kProblems;
   }
 
   CardRows rows = CardsFromRows(table, reading->columns);
-  for (const RowProblem& problem : rows.problems) Say(name, problem.line, problem.message);
+  for (const cardformats::Fault& note : table.leftOut) SayAt(name, table, note.line, note.message);
+  for (const RowProblem& problem : rows.problems) SayAt(name, table, problem.line, problem.message);
   const std::string row = table.words.row, rowsWord = table.words.rows;
   const std::string badRows = Counted(rows.badRows, row + " has", rowsWord + " have") + " problems";
   if (rows.badRows > 0 && !options.skipBad) {

@@ -97,6 +97,11 @@ int Run(int argc, char** argv) {
       ->check(CLI::Validator(OneOfTheSeparators, ""))
       ->option_text("CHAR");
   import->add_flag("--header", in.header, "the first row names the columns; it is no card");
+  import->footer(
+      "apkg is an Anki package of any generation (its notes' first two fields, or the fields --columns "
+      "names by number or by the note type's field names; cloze notes and notes of media only are named and "
+      "skipped, media files are not carried); mnemosyne is a Mnemosyne 2 card set (.cards).  auto knows both "
+      "by their content.");
   import
       ->add_option(
           "--columns", in.columns,
@@ -115,9 +120,14 @@ int Run(int argc, char** argv) {
   import->add_option("DECK", in.deck, "the card file to write (DECK.LXM)")->required();
 
   ExportOptions out;
-  CLI::App* exporting = app.add_subcommand("export", "Write a card file's cards as text (UTF-8).");
-  exporting->add_option("--format", out.format, "tsv (the default), csv, anki or kvtml")
-      ->check(CLI::IsMember({"tsv", "csv", "anki", "kvtml"}));
+  CLI::App* exporting =
+      app.add_subcommand("export", "Write a card file's cards as text (UTF-8) or as a package.");
+  exporting->add_option("--format", out.format, "tsv (the default), csv, anki, kvtml, apkg or mnemosyne")
+      ->check(CLI::IsMember({"tsv", "csv", "anki", "kvtml", "apkg", "mnemosyne"}));
+  exporting->footer(
+      "apkg writes an Anki package (one deck named after the card file, notes with the fields Front and "
+      "Back) that Anki, AnkiDroid and Mnemosyne import; a second export of the same cards updates the notes "
+      "rather than doubling them.  mnemosyne writes a Mnemosyne 2 card set (.cards).");
   exporting->add_option("DECK", out.deck, "the card file to read")->required();
   exporting->add_option("OUTPUT", out.output, "the file to write, - (the default) for standard output");
 

@@ -29,6 +29,10 @@ struct Skipped {
   std::size_t headerLines = 0;   // a program's own lines at the top (Anki's '#key:value', KWordQuiz's Title:)
   std::size_t commentLines = 0;  // Anki's '#' lines among the rows
   std::size_t namesRow = 0;      // the row that names the columns (--header)
+  // A package's notes that are no card (each also named in leftOut).
+  std::size_t clozeNotes = 0;  // a cloze has no two sides
+  std::size_t mediaNotes = 0;  // a chosen field of media only
+  std::size_t otherNotes = 0;  // a card type with no front and back to take
 };
 
 // What a file calls its rows and their fields, one and several, for
@@ -38,6 +42,9 @@ struct Words {
   const char* rows = "rows";
   const char* field = "field";
   const char* fields = "fields";
+  // Rows told by their number ("note 17") rather than a line: a row's
+  // `line` is then that number.
+  bool numbered = false;
 };
 
 // The rows a reader found.  Each row's fields are views: into the bytes
@@ -106,6 +113,13 @@ class Table {
   void Choose(std::size_t first, std::size_t second);
 
   std::vector<Fault> faults;
+  // Rows the file holds that are no card and are not read (a cloze note),
+  // each named at its line and counted in `skipped`.
+  std::vector<Fault> leftOut;
+  // Rows the reader could not make as asked (a field their type lacks, a
+  // field that is not UTF-8): problems of those rows, which stop an import
+  // as a bad row does.
+  std::vector<Fault> badRows;
   Skipped skipped;
   Words words;
   // The columns' names, where the file gives them (a names row, Anki's

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -133,7 +134,50 @@ int Compare(const Judged& a, const Judged& b) {
   return 0;
 }
 
+std::uint32_t Little(std::string_view bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
 }  // namespace
+
+bool IsZip(std::string_view bytes) {
+  // An entry's header, or the end of an archive with no entries.
+  const std::string_view start = bytes.substr(0, 4);
+  return start == std::string_view("PK\x03\x04", 4) || start == std::string_view("PK\x05\x06", 4);
+}
+
+Format ZipHolds(std::string_view bytes, bool* listed) {
+  if (listed != nullptr) *listed = false;
+  // The end of the central directory lies in the last 64 KiB and 22 bytes
+  // (its comment at most 65535 bytes); every offset read from the archive
+  // is checked against its size before it is followed.
+  constexpr std::size_t kEnd = 22;
+  if (bytes.size() < kEnd) return Format::Auto;
+  std::size_t end = bytes.size() - kEnd;
+  const std::size_t lowest = bytes.size() > kEnd + 0xFFFF ? bytes.size() - kEnd - 0xFFFF : 0;
+  while (bytes.compare(end, 4, std::string_view("PK\x05\x06", 4)) != 0) {
+    if (end == lowest) return Format::Auto;
+    --end;
+  }
+  const std::size_t entries = Little(bytes, end + 10, 2);
+  std::size_t at = Little(bytes, end + 16, 4);
+  if (listed != nullptr) *listed = true;
+  bool cards = false;
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    if (at > end || end - at < 46 || bytes.compare(at, 4, std::string_view("PK\x01\x02", 4)) != 0) break;
+    const std::size_t nameSize = Little(bytes, at + 28, 2);
+    if (end - at - 46 < nameSize) break;
+    const std::string_view name = bytes.substr(at + 46, nameSize);
+    if (name == "collection.anki2" || name == "collection.anki21" || name == "collection.anki21b") {
+      return Format::Apkg;
+    }
+    cards = cards || name == "cards.xml";
+    at += 46 + nameSize + Little(bytes, at + 30, 2) + Little(bytes, at + 32, 2);
+  }
+  return cards ? Format::Mnemosyne : Format::Auto;
+}
 
 Guess GuessSeparator(std::string_view text, bool comments) {
   Guess guess;
@@ -153,6 +197,13 @@ Guess GuessSeparator(std::string_view text, bool comments) {
 }
 
 Detected DetectFormat(std::string_view text, std::string_view fileName, char separator) {
+  if (IsZip(text)) {
+    const Format holds = ZipHolds(text);
+    return {holds, 0, 0, 0,
+            holds == Format::Apkg        ? "an Anki package"
+            : holds == Format::Mnemosyne ? "a Mnemosyne card set"
+                                         : ""};
+  }
   const std::string name = Lower(fileName);
   if (EndsWith(name, ".kvtml") || EndsWith(name, ".xml") || IsKvtmlContent(text)) {
     return {Format::Kvtml, '\t', 0, 0, "KWordQuiz vocabulary (kvtml 2)"};

@@ -26,7 +26,11 @@ std::string SeparatorName(char separator) {
 
 // Whether a format is read from the file's bytes rather than its decoded
 // text: XML names its own encoding.
-bool ReadFromBytes(Format format) { return format == Format::Kvtml; }
+bool ReadFromBytes(Format format) {
+  return format == Format::Kvtml || format == Format::Apkg || format == Format::Mnemosyne;
+}
+
+bool IsPackage(Format format) { return format == Format::Apkg || format == Format::Mnemosyne; }
 
 // The reader of such a format.
 Table ReadBytes(Format format, std::string_view bytes) {
@@ -38,8 +42,64 @@ Table ReadBytes(Format format, std::string_view bytes) {
 
 Stop UsageStop(std::string message) { return {0, std::move(message), true}; }
 
-// The column (from 0) that `given` names: a number from 1, or one of
-// `names`, as written or else in another case.
+// A package read through the module, with what it held that no card
+// carries told in `reading.notes`; the user's fields chosen in the reader.
+void ReadPackage(std::string_view bytes, const ReadOptions& options, Reading& reading) {
+  std::string why = "Anki packages and Mnemosyne card sets need the package formats' module";
+  const PackageFormats* formats = options.packages != nullptr ? options.packages(why) : nullptr;
+  if (formats == nullptr) {
+    reading.stop = Stop{0, why, false, false, true};
+    return;
+  }
+  if (!options.columns.empty()) {
+    if (options.columns.size() != 2) {
+      reading.stop = UsageStop("--columns takes two columns, as in --columns=1,2");
+      return;
+    }
+    // A number is checked here, once, rather than at every note.
+    for (const std::string& given : options.columns) {
+      std::string wrong;
+      if (given.find_first_not_of("0123456789") == std::string::npos && !ColumnOf(given, {}, wrong)) {
+        reading.stop = UsageStop(wrong);
+        return;
+      }
+    }
+  }
+  PackageRead read = reading.format == Format::Apkg ? formats->readAnki(bytes, options.columns)
+                                                    : formats->readMnemosyne(bytes, options.columns);
+  reading.table = std::move(read.table);
+  reading.table.words = {"note", "notes", "field", "fields", true};
+  // A name that no note type has is the user's slip, said once.
+  for (const std::string& given : options.columns) {
+    std::string wrong;
+    if (reading.table.faults.empty() && !ColumnOf(given, reading.table.names, wrong)) {
+      reading.table = Table();
+      reading.stop = UsageStop(wrong);
+      return;
+    }
+  }
+  if (read.media)
+    reading.notes.push_back("its media files (pictures, sounds) are not carried: a card holds text only");
+  if (read.partsLeftOut)
+    reading.notes.push_back("the pronunciations and notes of its vocabulary facts were left out");
+}
+
+// The names row and the columns, as the user asked.
+std::optional<Stop> Arrange(Table& table, const ReadOptions& options, std::vector<std::size_t>& chosen) {
+  if (options.header) table.TakeNamesRow();
+  if (options.columns.empty()) return std::nullopt;
+  if (options.columns.size() != 2) return UsageStop("--columns takes two columns, as in --columns=1,2");
+  std::string why;
+  const std::optional<std::size_t> first = ColumnOf(options.columns[0], table.names, why);
+  const std::optional<std::size_t> second = first ? ColumnOf(options.columns[1], table.names, why) : std::nullopt;
+  if (!second) return UsageStop(why);
+  table.Choose(*first, *second);
+  chosen = {*first + 1, *second + 1};
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::size_t> ColumnOf(std::string_view given, const std::vector<std::string_view>& names,
                                     std::string& why) {
   if (!given.empty() && given.find_first_not_of("0123456789") == std::string_view::npos) {
@@ -65,28 +125,13 @@ std::optional<std::size_t> ColumnOf(std::string_view given, const std::vector<st
   return std::nullopt;
 }
 
-// The names row and the columns, as the user asked.
-std::optional<Stop> Arrange(Table& table, const ReadOptions& options, std::vector<std::size_t>& chosen) {
-  if (options.header) table.TakeNamesRow();
-  if (options.columns.empty()) return std::nullopt;
-  if (options.columns.size() != 2) return UsageStop("--columns takes two columns, as in --columns=1,2");
-  std::string why;
-  const std::optional<std::size_t> first = ColumnOf(options.columns[0], table.names, why);
-  const std::optional<std::size_t> second = first ? ColumnOf(options.columns[1], table.names, why) : std::nullopt;
-  if (!second) return UsageStop(why);
-  table.Choose(*first, *second);
-  chosen = {*first + 1, *second + 1};
-  return std::nullopt;
-}
-
-}  // namespace
-
 Reading Read(std::string_view bytes, const ReadOptions& options) {
   Reading reading;
   Table& table = reading.table;
   std::optional<std::string_view> text;
   std::size_t badLine = 0;
-  if (!ReadFromBytes(options.format)) {
+  // A zip archive is told by its bytes, never decoded as text.
+  if (!ReadFromBytes(options.format) && !(options.format == Format::Auto && IsZip(bytes))) {
     text = DecodeText(bytes, options.encoding, reading.encoding, badLine, table);
   }
   Detected detected;
@@ -110,19 +155,39 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
       }
       break;
     case Format::Anki: detected = {Format::Anki, options.separator, 0, 0, ""}; break;
-    case Format::Kvtml: detected.format = Format::Kvtml; break;
+    case Format::Kvtml:
+    case Format::Apkg:
+    case Format::Mnemosyne: detected.format = options.format; break;
   }
   reading.format = detected.format;
   reading.separator = detected.separator;
-  if (options.separator != 0 && detected.format == Format::Kvtml) {
-    reading.stop = UsageStop("--separator: a kvtml file has no separator");
+  if (detected.format == Format::Auto) {
+    bool listed = false;
+    ZipHolds(bytes, &listed);
+    reading.stop =
+        Stop{0,
+             listed ? "a zip archive that holds neither an Anki collection nor a Mnemosyne cards.xml; "
+                      "nothing written"
+                    : "a zip archive without its list of entries (cut short or damaged); nothing written",
+             false};
+    return reading;
+  }
+  const char* kind = IsPackage(detected.format) ? "a package" : "a kvtml file";
+  if (options.separator != 0 && ReadFromBytes(detected.format)) {
+    reading.stop = UsageStop(std::string("--separator: ") + kind + " has no separator");
+    return reading;
+  }
+  if (options.header && ReadFromBytes(detected.format)) {
+    reading.stop =
+        UsageStop(std::string("--header: ") + kind +
+                  (IsPackage(detected.format) ? " names its fields in its note types" : " has no row of names"));
+    return reading;
+  }
+  if (IsPackage(detected.format)) {
+    ReadPackage(bytes, options, reading);
     return reading;
   }
   if (ReadFromBytes(detected.format)) {
-    if (options.header) {
-      reading.stop = UsageStop("--header: a kvtml file has no row of names");
-      return reading;
-    }
     table = ReadBytes(detected.format, bytes);
     reading.stop = Arrange(table, options, reading.columns);
     return reading;

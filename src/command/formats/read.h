@@ -11,6 +11,16 @@
 // names, and its reader is called from ReadBytes); and, for `auto`, a test
 // of its content in DetectFormat.  Everything after the reader (the names
 // row, the columns, the rows made cards) is done for every format alike.
+//
+// Anki's packages and Mnemosyne's card sets (Apkg, Mnemosyne) need SQLite,
+// libzip and zstd, which live in a module of their own (packages.h) so
+// that nothing else loads them.  Read reaches that module only through
+// `ReadOptions::packages`, a loader the caller gives, called the first
+// time such a file is read; without one, or when it cannot load the
+// module, Read stops with `trouble` and the loader's reason.  A package's
+// rows are its notes (the table's words "note" and "field", numbered), and
+// --columns is looked up in each note's own type, as a package may hold
+// several types whose fields are named differently.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +31,7 @@
 
 #include "command/formats/card_table.h"
 #include "command/formats/names.h"
+#include "command/formats/packages.h"
 
 namespace cardformats {
 
@@ -37,6 +48,9 @@ struct ReadOptions {
   // not read, so that its rows never take more memory than the caller can
   // give.  A format read from its bytes bounds itself.
   std::size_t maxLines = 0;
+  // The package module's calls, or nullptr with `why` said as the user
+  // reads it; asked only when a package is read.
+  const PackageFormats* (*packages)(std::string& why) = nullptr;
 };
 
 // Why a file is not read: at a line (0 for the whole file), and whether it
@@ -46,11 +60,12 @@ struct Stop {
   std::string message;
   bool usage = false;
   bool tooLarge = false;  // past ReadOptions::maxLines: not read at all
+  bool trouble = false;   // the package module cannot be loaded: no fault of the file
 };
 
 struct Reading {
   Table table;
-  Format format = Format::Tsv;  // what it was read as: Tsv, Csv, Anki or Kvtml
+  Format format = Format::Tsv;  // what it was read as: Tsv, Csv, Anki, Kvtml, Apkg or Mnemosyne
   char separator = '\t';
   Encoding encoding = Encoding::Utf8;  // what its text was taken as
   // For Auto, what to tell after "reading FILE as ": "CSV separated by
@@ -58,7 +73,8 @@ struct Reading {
   // vocabulary (kvtml 2)", ...
   std::string description;
   // What the user should know of how it was decoded ("UTF-16, as its
-  // byte-order mark says", "not UTF-8; reading it as Windows-1252").
+  // byte-order mark says", "not UTF-8; reading it as Windows-1252") or of
+  // what a package held that no card carries (its media files).
   std::vector<std::string> notes;
   // The columns --columns chose, as numbers from 1 (names looked up).
   std::vector<std::size_t> columns;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command/formats/card_table.h"
 #include "command/formats/names.h"
@@ -41,7 +42,10 @@ struct Guess {
 Guess GuessSeparator(std::string_view text, bool comments = false);
 
 // What `auto` takes a file for, from its text (UTF-8 without a byte-order
-// mark; the raw bytes do for XML) and its name, in this order:
+// mark; the raw bytes do for XML and zip archives) and its name, in this
+// order:
+// - a zip archive: an Anki package (Apkg) or a Mnemosyne card set
+//   (Mnemosyne) by what it holds (ZipHolds), or Auto, a zip of neither;
 // - kvtml: a name ending .kvtml or .xml, or content that starts with
 //   '<?xml' or '<kvtml';
 // - Anki's text export: a first line '#separator:' or '#html:' as Anki
@@ -72,6 +76,21 @@ Detected DetectFormat(std::string_view text, std::string_view fileName, char sep
 // lower case.  Otherwise every '#' line at the top with such a key in any
 // case.
 std::size_t AnkiHeaderLines(std::string_view text, bool strict);
+
+// The column (from 0) that `given` names for --columns: a number from 1,
+// or one of `names`, as written or else in another case; nothing, with
+// `why` said as the user reads it, when it names none.
+std::optional<std::size_t> ColumnOf(std::string_view given, const std::vector<std::string_view>& names,
+                                    std::string& why);
+
+// Whether `bytes` begin as a zip archive does (an empty one included).
+bool IsZip(std::string_view bytes);
+
+// What a zip archive holds, from the names in its central directory: an
+// Anki collection (collection.anki2, .anki21 or .anki21b), Mnemosyne's
+// cards.xml, or neither (Auto); `listed` says whether the directory's end
+// was found at all (an archive cut short has none).
+Format ZipHolds(std::string_view bytes, bool* listed = nullptr);
 
 // Readers of UTF-8 text.  Blank lines (empty, or spaces alone) give no row
 // and are counted.  Line ends may be LF, CRLF or CR.  No field is trimmed.

@@ -1,0 +1,62 @@
+// Sides as HTML, and ids from sides.
+#include "command/formats/package_sides.h"
+
+#include <map>
+
+#include <cstdint>
+
+namespace cardformats {
+
+std::string HtmlEscaped(std::string_view side) {
+  std::string html;
+  for (std::size_t i = 0; i < side.size(); ++i) {
+    switch (side[i]) {
+      case '&': html += "&amp;"; break;
+      case '<': html += "&lt;"; break;
+      case '>': html += "&gt;"; break;
+      case '"': html += "&quot;"; break;
+      case '[':
+        // So that Anki does not take the text for a sound to play.
+        html += side.substr(i, 7) == "[sound:" ? "&#91;" : "[";
+        break;
+      case ' ': html += (i == 0 || i + 1 == side.size() || side[i - 1] == ' ') ? "&nbsp;" : " "; break;
+      default: html += side[i];
+    }
+  }
+  return html;
+}
+
+namespace {
+
+// FNV-1a over `text`, its bits then mixed so that texts alike give ids
+// unalike.
+std::uint64_t Hash(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
+  hash *= 0xc4ceb9fe1a85ec53u;
+  return hash ^ (hash >> 33);
+}
+
+}  // namespace
+
+std::vector<std::string> CardIds(const std::vector<CardText>& cards) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::map<std::pair<std::string_view, std::string_view>, int> seen;
+  std::vector<std::string> ids;
+  ids.reserve(cards.size());
+  std::string key;
+  for (const CardText& card : cards) {
+    const int occurrence = ++seen[{card.side1, card.side2}];
+    key.assign(card.side1).append(1, '\x1f').append(card.side2).append(1, '\x1f').append(std::to_string(occurrence));
+    const std::uint64_t hash = Hash(key);
+    std::string id(16, '0');
+    for (int i = 0; i < 16; ++i) id[i] = kHex[(hash >> (60 - 4 * i)) & 15];
+    ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+}  // namespace cardformats

@@ -1,0 +1,437 @@
+// Anki's packages of every generation and Mnemosyne's card sets, each made
+// here as the programs make them, read as a reader sees them; archives made
+// to hurt (a bomb, lying sizes, names with "..") refused before anything is
+// unpacked past the bound; and both writers' packages read back.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <zstd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/formats/packages.h"
+#include "command/formats/zip_archive.h"
+
+namespace {
+
+using cardformats::CardText;
+using cardformats::FieldChoice;
+using cardformats::PackageRead;
+
+// A SQLite database made by `sql`, as its file's bytes.
+std::string Database(const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_int64 size = 0;
+  unsigned char* data = sqlite3_serialize(db, "main", &size, 0);
+  std::string bytes(reinterpret_cast<char*>(data), static_cast<std::size_t>(size));
+  sqlite3_free(data);
+  sqlite3_close(db);
+  return bytes;
+}
+
+std::string Zstd(const std::string& bytes) {
+  std::string packed(ZSTD_compressBound(bytes.size()), '\0');
+  packed.resize(ZSTD_compress(packed.data(), packed.size(), bytes.data(), bytes.size(), 3));
+  return packed;
+}
+
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<cardformats::ZipEntry> list;
+  for (const auto& [name, bytes] : entries) list.push_back({name, bytes});
+  return cardformats::WriteZip(list);
+}
+
+// The notes every generation's package holds, in the order of their ids
+// (inserted out of it).  Three note types: Basic, a three-field type whose
+// fields' order (ord) is not the order they are listed in, and a cloze type;
+// and a note of a type the package does not describe, a cloze by its text.
+const char kNotes[] =
+    "INSERT INTO notes VALUES (800, 10, 'mixed [sound:x.mp3] words' || char(31) || 'text');"
+    "INSERT INTO notes VALUES (100, 10, '<b>chat</b>' || char(31) || 'cat<br>feline');"
+    "INSERT INTO notes VALUES (200, 10, 'caf&eacute;&nbsp;au&nbsp;lait' || char(31) || '&lt;coffee&gt; &amp; "
+    "milk');"
+    "INSERT INTO notes VALUES (300, 11, 'hund' || char(31) || 'dog' || char(31) || 'h&#x28A;nt');"
+    "INSERT INTO notes VALUES (400, 12, 'Paris is in France' || char(31) || '');"
+    "INSERT INTO notes VALUES (500, 99, 'the {{c2::sun}}' || char(31) || 'star');"
+    "INSERT INTO notes VALUES (600, 10, '<img src=\"dog.jpg\">' || char(31) || 'dog');"
+    "INSERT INTO notes VALUES (700, 10, '[sound:hund.mp3]' || char(31) || ' <div>[sound:dog.mp3]</div>');"
+    "INSERT INTO notes VALUES (900, 10, '{{c1::shown}}' || char(31) || 'as is');";
+
+// The older generations: note types as JSON in col.models.
+std::string OlderCollection(const std::string& notes) {
+  return Database(
+      "CREATE TABLE col (id integer primary key, models text not null);"
+      "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null);"
+      "INSERT INTO col VALUES (1, '{"
+      "\"10\": {\"name\": \"Basic\", \"type\": 0, \"flds\": [{\"name\": \"Front\", \"ord\": 0}, "
+      "{\"name\": \"Back\", \"ord\": 1}]},"
+      "\"11\": {\"name\": \"Three\", \"type\": 0, \"flds\": [{\"name\": \"Word\", \"ord\": 0}, "
+      "{\"name\": \"Reading\", \"ord\": 2}, {\"name\": \"Meaning\", \"ord\": 1}]},"
+      "\"12\": {\"name\": \"Cloze\", \"type\": 1, \"flds\": [{\"name\": \"Text\", \"ord\": 0}, "
+      "{\"name\": \"Back Extra\", \"ord\": 1}]}}');" +
+      notes);
+}
+
+// The current generation: note types and fields in tables of their own,
+// the kind in the note type's config (field 1: 1 is cloze).
+std::string CurrentCollection() {
+  return Database(
+      std::string(
+          "CREATE TABLE col (id integer primary key, models text not null);"
+          "INSERT INTO col VALUES (1, '');"
+          "CREATE TABLE notetypes (id integer primary key, name text, config blob);"
+          "CREATE TABLE fields (ntid integer, ord integer, name text, config blob, primary key (ntid, ord));"
+          "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null);"
+          "INSERT INTO notetypes VALUES (10, 'Basic', x'1000'), (11, 'Three', x''), (12, 'Cloze', x'0801');"
+          "INSERT INTO fields VALUES (10, 1, 'Back', x''), (10, 0, 'Front', x''), (11, 0, 'Word', x''),"
+          " (11, 2, 'Reading', x''), (11, 1, 'Meaning', x''), (12, 0, 'Text', x''), (12, 1, 'Back Extra', "
+          "x'');") +
+      kNotes);
+}
+
+// The stub a current package carries for older Ankis: never the deck.
+std::string Stub() {
+  return OlderCollection(
+      "INSERT INTO notes VALUES (1, 10, 'Please update to the latest Anki version' || char(31) || 'stub');");
+}
+
+std::vector<std::vector<std::string>> Rows(const PackageRead& read) {
+  std::vector<std::vector<std::string>> rows;
+  for (const cardformats::Table::Row row : read.table) {
+    std::vector<std::string> fields{std::to_string(row.line)};
+    fields.insert(fields.end(), row.fields.begin(), row.fields.end());
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::vector<std::string> Said(const std::vector<cardformats::Fault>& faults) {
+  std::vector<std::string> said;
+  for (const cardformats::Fault& fault : faults)
+    said.push_back(std::to_string(fault.line) + ": " + fault.message);
+  return said;
+}
+
+TEST(AnkiPackage, EveryGenerationGivesItsNotesAsAReaderSeesThem) {
+  struct Case {
+    const char* name;
+    std::string package;
+    bool media;
+  };
+  const std::string older = OlderCollection(kNotes);
+  const Case cases[] = {
+      {"collection.anki2", Zip({{"collection.anki2", older}, {"media", "{}"}}), false},
+      {"collection.anki21 beside the stub",
+       Zip({{"collection.anki2", Stub()},
+            {"collection.anki21", older},
+            {"media", "{\"0\": \"dog.jpg\"}"},
+            {"0", "JFIF"}}),
+       true},
+      {"collection.anki21b beside the stub, meta 3",
+       Zip({{"collection.anki2", Stub()},
+            {"collection.anki21b", Zstd(CurrentCollection())},
+            {"meta", "\x08\x03"},
+            {"media", Zstd("")}}),
+       false},
+      // A meta that says less than the package holds: never the stub.
+      {"collection.anki21b beside the stub, meta 1",
+       Zip({{"collection.anki2", Stub()},
+            {"collection.anki21b", Zstd(CurrentCollection())},
+            {"meta", "\x08\x01"}}),
+       false},
+      // The stub listed after the deck, and no meta: the entries tell.
+      {"collection.anki21b without meta",
+       Zip({{"collection.anki21b", Zstd(CurrentCollection())}, {"collection.anki2", Stub()}}), false},
+  };
+  const std::vector<std::vector<std::string>> rows = {
+      {"1", "chat", "cat feline"},
+      {"2", "caf\u00E9 au lait", "<coffee> & milk"},
+      {"3", "hund", "dog"},
+      {"8", "mixed words", "text"},
+      {"9", "{{c1::shown}}", "as is"},
+  };
+  const std::vector<std::string> leftOut = {
+      "4: a cloze note has no two sides",
+      "5: a cloze note has no two sides",
+      "6: side 1 holds only media (a picture or a sound)",
+      "7: side 1 holds only media (a picture or a sound)",
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cardformats::IdentifyPackage(c.package), cardformats::PackageKind::Anki);
+    const PackageRead read = cardformats::ReadAnkiPackage(c.package, {});
+    EXPECT_EQ(Said(read.table.faults), std::vector<std::string>{});
+    EXPECT_EQ(Rows(read), rows);
+    EXPECT_EQ(Said(read.table.leftOut), leftOut);
+    EXPECT_EQ(read.table.skipped.clozeNotes, 2u);
+    EXPECT_EQ(read.table.skipped.mediaNotes, 2u);
+    EXPECT_EQ(read.media, c.media);
+
+    // Other fields, by name and by number, as the note type names them.
+    const PackageRead chosen = cardformats::ReadAnkiPackage(c.package, FieldChoice{"Word", "3"});
+    EXPECT_EQ(Rows(chosen), (std::vector<std::vector<std::string>>{{"3", "hund", "h\u028Ant"}}));
+    ASSERT_EQ(chosen.table.badRows.size(), 6u);
+    EXPECT_EQ(Said(chosen.table.badRows)[0], "1: its note type 'Basic' has no field 'Word'");
+  }
+}
+
+// Patches every size field of an archive's only entry, local and central,
+// as a forger would: `compressed` or `unpacked` or both.
+std::string WithSizes(std::string zip, std::uint32_t unpacked) {
+  for (std::size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; at += 2) {
+    std::size_t offset = 0;
+    if (zip.compare(at, 4, "PK\x03\x04", 4) == 0) offset = 22;
+    if (zip.compare(at, 4, "PK\x01\x02", 4) == 0) offset = 24;
+    if (offset != 0) std::memcpy(zip.data() + at + offset, &unpacked, 4);
+  }
+  return zip;
+}
+
+// zstd frames of `size` zero bytes that do not say how big they are.
+std::string ZstdZeros(std::size_t size) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  const std::string zeros(1 << 20, '\0');
+  std::string packed(ZSTD_CStreamOutSize(), '\0'), out;
+  for (std::size_t left = size; left > 0;) {
+    const std::size_t n = std::min(left, zeros.size());
+    left -= n;
+    ZSTD_inBuffer in{zeros.data(), n, 0};
+    const ZSTD_EndDirective end = left == 0 ? ZSTD_e_end : ZSTD_e_continue;
+    for (std::size_t remaining = 1; remaining != 0 && (in.pos < in.size || end == ZSTD_e_end);) {
+      ZSTD_outBuffer buffer{packed.data(), packed.size(), 0};
+      remaining = ZSTD_compressStream2(context, &buffer, &in, end);
+      out.append(packed.data(), buffer.pos);
+      if (end == ZSTD_e_continue && in.pos == in.size) break;
+    }
+  }
+  ZSTD_freeCCtx(context);
+  return out;
+}
+
+TEST(AnkiPackage, ArchivesMadeToHurtAreRefusedBeforeTheyUnpack) {
+  struct Case {
+    const char* name;
+    std::string package;
+    const char* fault;  // part of the one fault
+  };
+  const std::string older = OlderCollection(kNotes);
+  const std::string one = Zip({{"collection.anki2", older}});
+  const Case cases[] = {
+      {"no zip", "SQLite format 3", "not a zip archive"},
+      {"a zip cut short", one.substr(0, one.size() / 2), "not a zip archive"},
+      {"names that climb out or are absolute",
+       Zip({{"../collection.anki2", older}, {"/collection.anki2", older}, {"a/../collection.anki2", older}}),
+       "it holds no collection.anki2, collection.anki21 or collection.anki21b"},
+      {"a meta that names a collection it does not hold, beside the stub",
+       Zip({{"collection.anki2", Stub()}, {"meta", "\x08\x03"}}), "its meta names collection.anki21b"},
+      {"a size declared past the bound", WithSizes(one, 0x7FFFFFFF), "would unpack to 2048 MiB"},
+      {"a size declared smaller than it unpacks", WithSizes(one, 100), "damaged"},
+      {"a zstd bomb that does not declare its size",
+       Zip({{"collection.anki21b", ZstdZeros(cardformats::kMaxUnpacked + (1 << 20))}, {"meta", "\x08\x03"}}),
+       "would unpack past"},
+      {"zstd cut short", Zip({{"collection.anki21b", Zstd(older).substr(0, 200)}}), "collection.anki21b is"},
+      {"more notes than any deck could take",
+       Zip({{"collection.anki2",
+             OlderCollection(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= 1000000) "
+                 "INSERT INTO notes SELECT i, 10, 'a' || char(31) || 'b' FROM n;")}}),
+       "it holds more than 1000000 notes"},
+      {"no SQLite", Zip({{"collection.anki2", "SQLite format 3" + std::string(5000, 'x')}}), "its collection"},
+      {"no notes", Zip({{"collection.anki2", Database("CREATE TABLE col (models text);")}}), "no notes table"},
+      {"col.models that is no JSON",
+       Zip({{"collection.anki2", Database("CREATE TABLE col (models text); INSERT INTO col VALUES ('{oops');"
+                                          "CREATE TABLE notes (id integer primary key, mid, flds);")}}),
+       "malformed JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PackageRead read = cardformats::ReadAnkiPackage(c.package, {});
+    ASSERT_EQ(read.table.faults.size(), 1u);
+    EXPECT_NE(read.table.faults[0].message.find(c.fault), std::string::npos) << read.table.faults[0].message;
+    EXPECT_TRUE(read.table.empty());
+  }
+  // What the bomb's entry claims is checked before it is unpacked: the
+  // same archive with an honest small size reads.
+  EXPECT_TRUE(cardformats::ReadAnkiPackage(one, {}).table.faults.empty());
+}
+
+// A card set with a fact of each card type, as Mnemosyne 2 exports it:
+// tags, facts, then cards (a both-ways and a vocabulary fact have several).
+const char kCardsXml[] =
+    "<openSM2sync number_of_entries=\"20\">"
+    "<log type=\"10\" o_id=\"t1\"><name>set</name></log>\n"
+    "<log type=\"22\" o_id=\"1::mine\"><name>My own</name></log>\n"
+    "<log type=\"16\" o_id=\"a\"><f>&lt;b&gt;one&lt;/b&gt;</f><b>uno &amp;amp; more</b></log>\n"
+    "<log type=\"16\" o_id=\"b\"><f>two</f><b>dos</b></log>\n"
+    "<log type=\"16\" o_id=\"c\"><f>chat</f><p_1>sha</p_1><m_1>cat</m_1><n>a note</n></log>\n"
+    "<log type=\"16\" o_id=\"d\"><text>a [cloze] here</text></log>\n"
+    "<log type=\"16\" o_id=\"e\"><loc>Paris</loc><blank>x</blank><marked>y</marked></log>\n"
+    "<log type=\"16\" o_id=\"f\"><f>three</f><b>tres</b></log>\n"
+    "<log type=\"16\" o_id=\"g\"><f>alone</f></log>\n"
+    "<log type=\"6\" o_id=\"a.1\" card_t=\"1\" fact=\"a\" fact_v=\"1.1\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"b.1\" card_t=\"2\" fact=\"b\" fact_v=\"2.1\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"b.2\" card_t=\"2\" fact=\"b\" fact_v=\"2.2\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"c.1\" card_t=\"3\" fact=\"c\" fact_v=\"3.1\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"c.2\" card_t=\"3\" fact=\"c\" fact_v=\"3.2\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"d.1\" card_t=\"5\" fact=\"d\" fact_v=\"5.1\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"e.1\" card_t=\"4\" fact=\"e\" fact_v=\"4.1\" tags=\"t1\"/>\n"
+    "<log type=\"6\" o_id=\"f.1\" card_t=\"1::mine\" fact=\"f\" fact_v=\"1.1\" tags=\"t1\"/>\n"
+    "</openSM2sync>\n";
+
+TEST(MnemosyneCards, EachCardTypeGivesItsSidesOrIsNamed) {
+  const std::string set = Zip({{"cards.xml", kCardsXml}, {"METADATA", "card_set_name:set\n"}});
+  EXPECT_EQ(cardformats::IdentifyPackage(set), cardformats::PackageKind::Mnemosyne);
+  const PackageRead read = cardformats::ReadMnemosyneCards(set, {});
+  EXPECT_EQ(Said(read.table.faults), std::vector<std::string>{});
+  EXPECT_EQ(
+      Rows(read),
+      (std::vector<std::vector<std::string>>{
+          {"1", "one", "uno & more"}, {"2", "two", "dos"}, {"3", "chat", "cat"}, {"6", "three", "tres"}}));
+  EXPECT_EQ(Said(read.table.leftOut), (std::vector<std::string>{
+                                          "4: a cloze note has no two sides",
+                                          "5: cards of the type 'Map', which has no front and back to take",
+                                          "7: a fact with no card",
+                                      }));
+  EXPECT_TRUE(read.partsLeftOut);
+  EXPECT_FALSE(read.media);
+  // The vocabulary fact's other keys, by name and number.
+  const PackageRead chosen = cardformats::ReadMnemosyneCards(set, FieldChoice{"p_1", "4"});
+  EXPECT_EQ(Rows(chosen), (std::vector<std::vector<std::string>>{{"3", "sha", "a note"}}));
+  EXPECT_FALSE(chosen.partsLeftOut);
+}
+
+TEST(MnemosyneCards, SetsThatAreNoneAreRefused) {
+  struct Case {
+    const char* name;
+    std::string set;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"a name that climbs out", Zip({{"../cards.xml", kCardsXml}}), "it holds no cards.xml"},
+      {"XML cut short", Zip({{"cards.xml", std::string(kCardsXml).substr(0, 300)}}), "not well-formed XML"},
+      {"another document", Zip({{"cards.xml", "<kvtml/>"}}), "no log of a card set"},
+      {"a size declared past the bound", WithSizes(Zip({{"cards.xml", kCardsXml}}), 0x40000000),
+       "would unpack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PackageRead read = cardformats::ReadMnemosyneCards(c.set, {});
+    ASSERT_EQ(read.table.faults.size(), 1u);
+    EXPECT_NE(read.table.faults[0].message.find(c.fault), std::string::npos) << read.table.faults[0].message;
+  }
+}
+
+// Texts that HTML, XML and ids could each get wrong.
+const std::vector<CardText> kCards = {
+    {"cat", "gato"},        {"<b>not bold</b>", "a & b &amp; c"},
+    {"say \"hi\"", "it's"}, {"caf\u00E9 \u20AC 10", "\u0153uvre Stra\u00DFe"},
+    {"cat", "gato"},  // the same card twice: two notes still
+    {"", "empty side 1"},   {"{{c1::not cloze}}", "[sound:not a sound]"},
+};
+
+TEST(PackageWriters, WhatIsWrittenReadsBackAsTheSameCards) {
+  const std::string anki = cardformats::WriteAnkiPackage(kCards, "Spanish & more", 1800000000);
+  const std::string mnemosyne = cardformats::WriteMnemosyneCards(kCards, "Spanish & more");
+  for (const auto& [name, read] : {std::pair{"apkg", cardformats::ReadAnkiPackage(anki, {})},
+                                   std::pair{"cards", cardformats::ReadMnemosyneCards(mnemosyne, {})}}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(read.table.faults.empty());
+    EXPECT_FALSE(read.media);
+    // Anki's markup in a side is text in a note that is not a cloze.
+    EXPECT_TRUE(read.table.leftOut.empty());
+    ASSERT_EQ(read.table.size(), kCards.size());
+    for (std::size_t i = 0; i < kCards.size(); ++i) {
+      const auto fields = read.table[i].fields;
+      EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
+                (std::vector<std::string>{kCards[i].side1, kCards[i].side2}))
+          << i;
+    }
+  }
+  EXPECT_EQ(cardformats::IdentifyPackage(anki), cardformats::PackageKind::Anki);
+  EXPECT_EQ(cardformats::IdentifyPackage(mnemosyne), cardformats::PackageKind::Mnemosyne);
+}
+
+// The guids of a package, in its notes' order.
+std::vector<std::string> Guids(const std::string& package) {
+  cardformats::ZipReader zip(package);
+  std::string bytes, why;
+  std::size_t budget = 1 << 24;
+  EXPECT_TRUE(zip.Unpack("collection.anki2", budget, bytes, why)) << why;
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char*>(bytes.data()),
+                      static_cast<sqlite3_int64>(bytes.size()), static_cast<sqlite3_int64>(bytes.size()),
+                      SQLITE_DESERIALIZE_READONLY);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT guid FROM notes ORDER BY id", -1, &statement, nullptr);
+  std::vector<std::string> guids;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    guids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return guids;
+}
+
+TEST(PackageWriters, ASecondExportGivesEachCardTheGuidOfTheFirst) {
+  const std::vector<std::string> first = Guids(cardformats::WriteAnkiPackage(kCards, "deck", 1800000000));
+  // Later, with a card added in front: the others keep their guids.
+  std::vector<CardText> more = kCards;
+  more.insert(more.begin(), {"new", "nuevo"});
+  const std::vector<std::string> second = Guids(cardformats::WriteAnkiPackage(more, "deck", 1900000000));
+  ASSERT_EQ(first.size(), kCards.size());
+  ASSERT_EQ(second.size(), more.size());
+  EXPECT_EQ(std::vector<std::string>(second.begin() + 1, second.end()), first);
+  // The same card twice is two notes, not one note twice.
+  EXPECT_NE(first[0], first[4]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZipWriter, EntriesOfEveryShapeUnpackAsTheyWere) {
+  // Sizes around the writer's pieces of a MiB, text that packs (each
+  // piece leaning on the one before) and bytes that do not (stored).
+  std::string text, noise;
+  for (int i = 0; text.size() < (std::size_t{5} << 20) / 2; ++i) text += "word " + std::to_string(i) + "\t";
+  std::uint32_t state = 1;
+  while (noise.size() < (std::size_t{3} << 20)) {
+    state = state * 1664525u + 1013904223u;
+    noise += static_cast<char>(state >> 24);
+  }
+  const std::size_t mib = std::size_t{1} << 20;
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"one byte", "x"},
+      {"a piece exactly", text.substr(0, mib)},
+      {"a piece and a byte", text.substr(0, mib + 1)},
+      {"pieces of text", text},
+      {"noise over pieces", noise},
+      {"noise, then text", noise.substr(0, mib + 7) + text},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string zip = cardformats::WriteZip({{"a.txt", bytes}, {"b", "beside"}});
+    ASSERT_FALSE(zip.empty());
+    cardformats::ZipReader reader(zip);
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    EXPECT_EQ(reader.Names(), (std::vector<std::string>{"a.txt", "b"}));
+    std::string out, why;
+    std::size_t budget = std::size_t{64} << 20;
+    ASSERT_TRUE(reader.Unpack("a.txt", budget, out, why)) << why;
+    EXPECT_TRUE(out == bytes);
+    ASSERT_TRUE(reader.Unpack("b", budget, out, why)) << why;
+    EXPECT_EQ(out, "beside");
+    // Stored when deflate cannot make it smaller: never much past its size.
+    EXPECT_LT(zip.size(), bytes.size() + 200);
+  }
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
 // Anki's text files: header lines at the top, then '#' comments among rows
 // of RFC 4180 fields.
 #include <algorithm>
-#include <cctype>
 #include <set>
 
+#include "command/formats/ascii_case.h"
 #include "command/formats/delimited.h"
 #include "command/formats/html_text.h"
 #include "command/formats/lines.h"
@@ -11,12 +11,6 @@
 
 namespace cardformats {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 std::string_view Trimmed(std::string_view text) {
   std::size_t begin = text.find_first_not_of(' ');
@@ -51,7 +45,7 @@ char NamedSeparator(std::string_view value) {
   };
   static constexpr Name kNames[] = {{"comma", ','}, {"semicolon", ';'}, {"tab", '\t'},
                                     {"space", ' '}, {"pipe", '|'},      {"colon", ':'}};
-  const std::string lower = Lower(Trimmed(value));
+  const std::string lower = AsciiLower(Trimmed(value));
   for (const Name& name : kNames) {
     if (lower == name.name) return name.separator;
   }
@@ -84,12 +78,12 @@ struct Headers {
 void ReadHeader(std::string_view line, Headers& headers) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  const std::string key = Lower(Trimmed(line.substr(1, colon - 1)));
+  const std::string key = AsciiLower(Trimmed(line.substr(1, colon - 1)));
   const std::string_view value = line.substr(colon + 1);
   if (key == "separator") {
     if (char separator = NamedSeparator(value)) headers.separator = separator;
   } else if (key == "html") {
-    headers.html = Lower(Trimmed(value)) == "true";
+    headers.html = AsciiLower(Trimmed(value)) == "true";
   } else if (key == "columns") {
     headers.columns = value;
   } else if (key == "guid column" || key == "notetype column" || key == "deck column" ||
@@ -112,9 +106,9 @@ std::size_t AnkiHeaderLines(std::string_view text, bool strict) {
   for (std::size_t at = 0; at < text.size() && text[at] == '#';) {
     const std::string_view line = NextLine(text, at);
     const std::size_t colon = line.find(':');
-    const bool header =
-        strict ? IsWrittenHeader(line, lines == 0)
-               : colon != std::string_view::npos && IsHeaderKey(Lower(Trimmed(line.substr(1, colon - 1))));
+    const bool header = strict ? IsWrittenHeader(line, lines == 0)
+                               : colon != std::string_view::npos &&
+                                     IsHeaderKey(AsciiLower(Trimmed(line.substr(1, colon - 1))));
     if (!header) break;
     ++lines;
   }

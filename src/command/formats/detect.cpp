@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "command/formats/ascii_case.h"
 #include "command/formats/delimited.h"
 #include "command/formats/lines.h"
 #include "command/formats/readers.h"
@@ -18,12 +19,6 @@ namespace {
 // In the order a tie among uneven files is settled: a tab is seldom text,
 // a comma more often than a semicolon is a separator.
 constexpr std::array<char, 3> kGuessed = {'\t', ',', ';'};
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -204,7 +199,7 @@ Detected DetectFormat(std::string_view text, std::string_view fileName, char sep
             : holds == Format::Mnemosyne ? "a Mnemosyne card set"
                                          : ""};
   }
-  const std::string name = Lower(fileName);
+  const std::string name = AsciiLower(fileName);
   if (EndsWith(name, ".kvtml") || EndsWith(name, ".xml") || IsKvtmlContent(text)) {
     return {Format::Kvtml, '\t', 0, 0, "KWordQuiz vocabulary (kvtml 2)"};
   }

@@ -5,16 +5,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "command/formats/ascii_case.h"
 #include "command/formats/readers.h"
 
 namespace cardformats {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // How the user names a separator in a message.
 std::string SeparatorName(char separator) {
@@ -118,7 +113,7 @@ std::optional<std::size_t> ColumnOf(std::string_view given, const std::vector<st
     if (names[i] == given) return i;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (Lower(names[i]) == Lower(given)) return i;
+    if (AsciiLower(names[i]) == AsciiLower(given)) return i;
   }
   why = "--columns: no column is named '" + std::string(given) + "'; the columns are";
   for (std::size_t i = 0; i < names.size(); ++i) why += (i == 0 ? " '" : ", '") + std::string(names[i]) + "'";

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "qt/wayland_shell.h"
 #include "qt/window_system.h"
 
 namespace {
@@ -222,7 +223,9 @@ void MakeRoomForTitleBar(QWidget& window) {
 void OfferFrame(QWidget& window, const FrameOffer& offer) {
   new SizeKeeper(window);
   if (OnX11()) new FrameKeeper(window, offer);
-  if (OnWayland() && offer.caption) {
+  // Where the compositor draws title bars, it draws this one too, as it
+  // draws every other window's on the desktop.
+  if (OnWayland() && offer.caption && !CompositorDrawsTitleBars()) {
     // Not created yet: the flags are taken as they are when it is.  Not
     // setWindowFlags, which Qt 6.4.2 ignores on a dialog not yet shown
     // (docs/desktops.md, "Workarounds").

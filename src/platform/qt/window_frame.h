@@ -4,11 +4,11 @@
 // On X11 the window manager reads it from the window's Motif hints, written
 // exactly (only the functions and decorations offered), and from its size
 // hints (a window that cannot be resized has equal minimum and maximum
-// sizes).  On Wayland a window with a caption carries the layer's own title
-// bar instead of Qt's, which offers minimise and maximise to every window
-// and is ended by the compositor when a fixed-size window is maximised: the
-// layer's bar shows the title and only the buttons offered, and dragging it
-// moves the window.  Offscreen, neither is done.
+// sizes).  On Wayland, where the compositor draws title bars
+// (xdg-decoration), it draws the window's; elsewhere on Wayland a window with
+// a caption carries the layer's own title bar instead of Qt's, which offers minimise and maximise to every
+// window and is ended by the compositor when a fixed-size window is maximised: the layer's bar shows the
+// title and only the buttons offered, and dragging it moves the window.  Offscreen, neither is done.
 //
 // Everywhere, a window of a fixed size leaves again at once any full-screen
 // or maximised state put on it from outside: a window manager's menu, a

@@ -5,6 +5,7 @@
 
 #include <QRegion>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <utility>
 
@@ -68,6 +69,12 @@ HWND__::HWND__(const WindowSpec& spec)
   if (OnX11()) client_->onScreen = X11Flush::PaintOnScreen(*client_);
   layout->addWidget(client_);
   if (spec.cursor) client_->setCursor(spec.cursor->shape);
+  // A screen of more pixels than points shows the surface in detail.
+  if (const qreal ratio = client_->devicePixelRatioF(); ratio != 1.0 && client_->onScreen == nullptr) {
+    detail_ = QImage(qCeil(spec.clientWidth * ratio), qCeil(spec.clientHeight * ratio), QImage::Format_RGB32);
+    detail_.setDevicePixelRatio(ratio);
+    detail_.fill(Qt::white);
+  }
 
   // Every window keeps its size: the program's window clears the sizing
   // border from its style.

@@ -13,7 +13,17 @@
 // Everywhere, a window of a fixed size leaves again at once any full-screen
 // or maximised state put on it from outside: a window manager's menu, a
 // tool such as wmctrl, a compositor's configure.
+//
+// A window that is shown where it would not fit on its screen's available
+// area (the screen but for the desktop's panels) is moved as little as
+// makes it fit, and where it is larger than that area, to the area's top or
+// left edge: its title bar and as much of it as fits are on the screen.  On
+// Wayland, where the compositor places windows, it is left where it is.
 #pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -28,3 +38,8 @@ struct FrameOffer {
 // frame `offer` on the platform it runs on.  Call once, before the window
 // is first shown.
 void OfferFrame(QWidget& window, const FrameOffer& offer);
+
+// Where a window's frame, `frame` (its title bar and borders included), goes
+// so that it is on `available`: moved as little as makes it fit, and to
+// the area's left or top edge along a direction in which it is larger.
+QPoint PlaceOnScreen(const QRect& frame, const QRect& available);

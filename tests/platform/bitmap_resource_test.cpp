@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "platform/entry.h"
@@ -61,6 +62,38 @@ TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
   support::IconicWindow window("probe");
   support::CreateWindowFor(window);
   EXPECT_FALSE(TopLevelWidgetOf(window.HWindow)->windowIcon().isNull());
+}
+
+// The window's icon, "Lexmoras", in every size the package ships for the
+// desktop, each the same drawing: the larger by whole times with every
+// pixel a square block.  An icon with no other pictures has its one size.
+TEST(IconResources, TheProgramsIconComesInEverySizeThePackageShips) {
+  struct Case {
+    const char* name;
+    QList<QSize> sizes;
+  };
+  const Case cases[] = {
+      {"Lexmoras", {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}},
+      {"LoneCard", {{32, 32}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HICON icon = LoadIcon(ProgramInstance(), c.name);
+    ASSERT_NE(icon, nullptr);
+    QList<QSize> sizes = icon->icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, c.sizes);
+    support::IconicWindow window(c.name);
+    support::CreateWindowFor(window);
+    EXPECT_EQ(TopLevelWidgetOf(window.HWindow)->windowIcon().availableSizes().size(), c.sizes.size());
+  }
+  const QIcon icon = LoadIcon(ProgramInstance(), "Lexmoras")->icon;
+  const QImage small = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int size : {64, 128, 256}) {
+    const QImage large = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(large.size(), QSize(size, size));
+    EXPECT_EQ(large, small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << size;
+  }
 }
 
 // An icon shows pixel for pixel what Qt's own reader makes of its file, in

@@ -2,6 +2,7 @@
 // regard to case.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
@@ -66,8 +67,10 @@ TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
 
 // The window's icon, "Lexmoras", in every size the package ships for the
 // desktop, each the same drawing: the larger by whole times with every
-// pixel a square block.  An icon with no other pictures has its one size.
-TEST(IconResources, TheProgramsIconComesInEverySizeThePackageShips) {
+// pixel a square block.  The other sizes are offered once the window's
+// first picture is on the screen, so that start-up does not wait for them.
+// An icon with no other pictures has its one size.
+TEST(IconResources, TheWindowsIconComesInEverySizeThePackageShips) {
   struct Case {
     const char* name;
     QList<QSize> sizes;
@@ -76,23 +79,29 @@ TEST(IconResources, TheProgramsIconComesInEverySizeThePackageShips) {
       {"Lexmoras", {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}},
       {"LoneCard", {{32, 32}}},
   };
+  auto sorted = [](QList<QSize> sizes) {
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    return sizes;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HICON icon = LoadIcon(ProgramInstance(), c.name);
-    ASSERT_NE(icon, nullptr);
-    QList<QSize> sizes = icon->icon.availableSizes();
-    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    EXPECT_EQ(sizes, c.sizes);
     support::IconicWindow window(c.name);
     support::CreateWindowFor(window);
-    EXPECT_EQ(TopLevelWidgetOf(window.HWindow)->windowIcon().availableSizes().size(), c.sizes.size());
-  }
-  const QIcon icon = LoadIcon(ProgramInstance(), "Lexmoras")->icon;
-  const QImage small = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int size : {64, 128, 256}) {
-    const QImage large = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(large.size(), QSize(size, size));
-    EXPECT_EQ(large, small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << size;
+    QWidget* top = TopLevelWidgetOf(window.HWindow);
+    EXPECT_EQ(top->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)}) << "before the first picture";
+    top->show();
+    InvalidateRect(window.HWindow, nullptr, FALSE);
+    support::FlushPaint(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sorted(top->windowIcon().availableSizes()), c.sizes);
+    if (c.sizes.size() == 1) continue;
+    const QIcon icon = top->windowIcon();
+    const QImage small = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int size : {64, 128, 256}) {
+      const QImage large = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(large.size(), QSize(size, size));
+      EXPECT_EQ(large, small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << size;
+    }
   }
 }
 

@@ -130,12 +130,11 @@ HICON LoadIcon(HINSTANCE, const char* name) {
   // The program's icons are in the depths the layer reads itself; any other
   // goes through Qt's readers.
   const QImage image = DecodeIcon(path);
-  QIcon icon = image.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(image));
+  const QIcon icon = image.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(image));
+  if (icon.availableSizes().isEmpty()) return nullptr;
   // The icon's pictures at other sizes, where the program has them.
   static const QMultiHash<QString, QString> pictures = PicturesOf(QStringLiteral(":/icons"));
-  for (const QString& picture : pictures.values(key)) icon.addFile(picture);
-  if (icon.availableSizes().isEmpty()) return nullptr;
-  HICON handle = new HICON__{icon};
+  HICON handle = new HICON__{icon, pictures.values(key)};
   loaded.insert(key, handle);
   return handle;
 }

@@ -52,7 +52,10 @@ HWND__::HWND__(const WindowSpec& spec)
   const FrameOffer offer = FrameOfferFor(spec.style);
   top_->setWindowFlags(WindowFlagsFor(offer));
   if (spec.title) top_->setWindowTitle(platform_text::ToQString(spec.title));
-  if (spec.icon) top_->setWindowIcon(spec.icon->icon);
+  if (spec.icon) {
+    top_->setWindowIcon(spec.icon->icon);
+    otherIconSizes_ = spec.icon->otherSizes;
+  }
 
   auto* layout = new QVBoxLayout(top_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +163,17 @@ void HWND__::Invalidate(const QRect& rect) {
 }
 
 void HWND__::RunPendingPaint() {
-  if (PaintPending()) Deliver(this, WM_PAINT, 0, 0);
+  if (!PaintPending()) return;
+  HWND self = this;
+  Deliver(self, WM_PAINT, 0, 0);
+  if (!IsLive(self) || self->otherIconSizes_.isEmpty() || !self->top_->isVisible()) return;
+  // Once the events of this paint are over: its picture has gone to the
+  // screen by then.
+  QTimer::singleShot(0, self->top_, [top = self->top_, sizes = std::exchange(self->otherIconSizes_, {})] {
+    QIcon icon = top->windowIcon();
+    for (const QString& picture : sizes) icon.addFile(picture);
+    top->setWindowIcon(icon);
+  });
 }
 
 QRect HWND__::TakeInvalid() { return std::exchange(invalid_, QRect()); }

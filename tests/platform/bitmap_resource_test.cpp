@@ -65,18 +65,18 @@ TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
   EXPECT_FALSE(TopLevelWidgetOf(window.HWindow)->windowIcon().isNull());
 }
 
-// The window's icon, "Lexmoras", in every size the package ships for the
-// desktop, each the same drawing: the larger by whole times with every
-// pixel a square block.  The other sizes are offered once the window's
+// The window's icon, "Lexmoras", in the sizes title bars and switchers show
+// up to twice the scale, each the same drawing: the larger by whole times
+// with every pixel a square block.  The other sizes are offered once the window's
 // first picture is on the screen, so that start-up does not wait for them.
 // An icon with no other pictures has its one size.
-TEST(IconResources, TheWindowsIconComesInEverySizeThePackageShips) {
+TEST(IconResources, TheWindowsIconComesInTheSizesOfTitleBarsAndSwitchers) {
   struct Case {
     const char* name;
     QList<QSize> sizes;
   };
   const Case cases[] = {
-      {"Lexmoras", {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}},
+      {"Lexmoras", {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}},
       {"LoneCard", {{32, 32}}},
   };
   auto sorted = [](QList<QSize> sizes) {
@@ -97,7 +97,7 @@ TEST(IconResources, TheWindowsIconComesInEverySizeThePackageShips) {
     if (c.sizes.size() == 1) continue;
     const QIcon icon = top->windowIcon();
     const QImage small = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int size : {64, 128, 256}) {
+    for (int size : {64, 128}) {
       const QImage large = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
       ASSERT_EQ(large.size(), QSize(size, size));
       EXPECT_EQ(large, small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << size;

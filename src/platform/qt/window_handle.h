@@ -119,7 +119,7 @@ struct HWND__ final : private WindowEvents {
   bool paintPosted_ = false;
   // The window icon's pictures at its other sizes, offered to the desktop
   // once the window's first picture is on the screen: reading them and
-  // sending them all to the window system (0.35 MB on X) would otherwise
+  // sending them all to the window system (90 KB on X) would otherwise
   // come before it.  Empty once offered.
   QStringList otherIconSizes_;
   static constexpr int DrawnCapacity = 16;

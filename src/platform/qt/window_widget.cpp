@@ -93,9 +93,9 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     onScreen->Put(events->Shown(), std::span<const QRect>(region.begin(), region.end()));
     return;
   }
-  QPainter painter(this);
   if (const QImage* detail = events->ShownInDetail()) {
     // One pixel of the detail to each of the screen's.
+    QPainter painter(this);
     const qreal ratio = detail->devicePixelRatio();
     for (const QRect& rect : event->region()) {
       const QRectF from(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio);
@@ -103,9 +103,8 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     }
     return;
   }
-  painter.end();
   if (CopyIntoBackingStore(*this, events->Shown(), event->region())) return;
-  painter.begin(this);
+  QPainter painter(this);
   for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), events->Shown(), rect);
 }
 

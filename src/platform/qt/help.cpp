@@ -272,7 +272,9 @@ class TopicBrowser final : public QTextBrowser, public platform_accessible::Self
   // elsewhere before (the text read with the arrow keys), Orca takes that
   // move for the text having the keyboard again, silently, and then hears
   // the focus on the text it already has: the page was not announced.  A
-  // new object for the page is a move of the focus it speaks.
+  // new object for the page is a move of the focus it speaks; it is the
+  // text's own object from then on (the tools find the text by it), until
+  // the next page's.
   void TellFocus(bool pageOpened = false) {
     if (!hasFocus()) return;
     if (textCursor().hasSelection()) {

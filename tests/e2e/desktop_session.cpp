@@ -272,8 +272,9 @@ WaylandState ReadWaylandLog(const std::string& path) {
   return state;
 }
 
-// Where a window of `width` x `height` is on `screen`, by the frame the
-// layer gives it on Wayland: its title bar (22 rows of one colour, neither
+// Where a window of `width` x `height` is on `screen`, by its frame on
+// Wayland: the compositor's title bar above it, where the compositor draws
+// title bars, or else the one the layer gives it: its title bar (22 rows of one colour, neither
 // black nor white, along the whole top, nothing of that colour either side
 // of it or above it, its title across the middle), or a dialog frame (a
 // black outline with something lighter inside it).  The topmost such place.
@@ -314,9 +315,32 @@ std::optional<Geometry> FindFramed(const Screen& screen, int width, int height) 
     }
     return missed <= 3 && screen.At(x + 1, y + height / 2) != black && screen.At(x + width / 2, y + 1) != black;
   };
+  // A compositor's title bar above the window (kwin's, where it draws the
+  // windows' title bars): rows of one colour, neither black nor white, as
+  // wide as the window and at least 20 high, ending on the window's top
+  // row, with the title in them.  Its corners may be rounded.
+  auto compositorBar = [&](int x, int y) {
+    constexpr int barHeight = 20;
+    if (y < barHeight + 1) return false;
+    const std::uint32_t colour = screen.At(x + 10, y - 1);
+    if (colour == black || colour == white || screen.At(x + 10, y) == colour) return false;
+    if ((x > 0 && screen.At(x - 1, y - barHeight / 2) == colour) ||
+        (x + width < screen.width && screen.At(x + width, y - barHeight / 2) == colour)) {
+      return false;
+    }
+    for (int row = y - barHeight; row < y; ++row) {
+      if (screen.At(x + 10, row) != colour || screen.At(x + width - 11, row) != colour) return false;
+    }
+    for (int row = y - barHeight; row < y; ++row) {
+      for (int column = x + width / 4; column < x + width * 3 / 4; ++column) {
+        if (screen.At(column, row) != colour) return true;
+      }
+    }
+    return false;
+  };
   for (int y = 0; y + height <= screen.height; ++y) {
     for (int x = 0; x + width <= screen.width; ++x) {
-      if (titleBar(x, y) || outline(x, y)) return Geometry{x, y, width, height};
+      if (titleBar(x, y) || outline(x, y) || compositorBar(x, y)) return Geometry{x, y, width, height};
     }
   }
   return std::nullopt;

@@ -234,4 +234,28 @@ TEST_F(ScreenReaderUser, AboutAndHelpAreReadWhole) {
   EXPECT_TRUE(session->FindWindow("Study help", 0ms).empty()) << "Escape did not close the Help window";
 }
 
+// Following a link in Help is heard every time, also after the text was
+// read with the arrow keys before Tab reached the link: the topic it opens
+// is announced, and read on line by line.
+TEST_F(ScreenReaderUser, FollowingALinkInHelpIsHeardAfterReadingWithTheArrowKeys) {
+  support::WriteFileBytes(directory / "lxdeck.hlp",
+                          "#topic index Study help\nRead this first.\n- [[cards|The card file]]: what it is\n"
+                          "Press Tab for the links.\n#topic cards The card file\nA card file holds cards.\n");
+  Menu("h", "Help", "h");
+  ExpectHeard("Study help", "as Help opens");
+  session->Key("Tab");
+  ExpectHeard("Study help", "the first line as Tab reaches the text");
+  for (const char* key : {"Down", "Down", "Down", "Up", "Up"}) {
+    session->Key(key);
+    e2e::Pause(300ms);
+  }
+  ExpectHeard("Read this first.", "the second line, read again");
+  session->Key("Tab");
+  ExpectHeard("The card file link", "the link Tab reached");
+  session->Key("Return");
+  ExpectHeard("The card file", "the topic the link opened", 10s);
+  session->Key("Down");
+  ExpectHeard("A card file holds cards.", "the topic's next line");
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 // regard to case.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "platform/entry.h"
@@ -61,6 +63,46 @@ TEST(IconResources, IconsAreFoundWithoutRegardToCaseAndBecomeTheWindowIcon) {
   support::IconicWindow window("probe");
   support::CreateWindowFor(window);
   EXPECT_FALSE(TopLevelWidgetOf(window.HWindow)->windowIcon().isNull());
+}
+
+// The window's icon, "Lexmoras", in the sizes title bars and switchers show
+// up to twice the scale, each the same drawing: the larger by whole times
+// with every pixel a square block.  The other sizes are offered once the window's
+// first picture is on the screen, so that start-up does not wait for them.
+// An icon with no other pictures has its one size.
+TEST(IconResources, TheWindowsIconComesInTheSizesOfTitleBarsAndSwitchers) {
+  struct Case {
+    const char* name;
+    QList<QSize> sizes;
+  };
+  const Case cases[] = {
+      {"Lexmoras", {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}},
+      {"LoneCard", {{32, 32}}},
+  };
+  auto sorted = [](QList<QSize> sizes) {
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    return sizes;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::IconicWindow window(c.name);
+    support::CreateWindowFor(window);
+    QWidget* top = TopLevelWidgetOf(window.HWindow);
+    EXPECT_EQ(top->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)}) << "before the first picture";
+    top->show();
+    InvalidateRect(window.HWindow, nullptr, FALSE);
+    support::FlushPaint(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sorted(top->windowIcon().availableSizes()), c.sizes);
+    if (c.sizes.size() == 1) continue;
+    const QIcon icon = top->windowIcon();
+    const QImage small = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int size : {64, 128}) {
+      const QImage large = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(large.size(), QSize(size, size));
+      EXPECT_EQ(large, small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << size;
+    }
+  }
 }
 
 // An icon shows pixel for pixel what Qt's own reader makes of its file, in

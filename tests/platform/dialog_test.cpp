@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <array>
 #include <cmath>
+#include <map>
 
+#include "platform/dialog_ids.h"
 #include "platform/dialogs.h"
 #include "platform/entry.h"
 #include "platform/resource.h"
@@ -210,6 +213,88 @@ TEST(TemplateDialog, UsesTheSystemFontWhenTheTemplateNamesNone) {
   TemplateDialog big(large, nullptr);
   EXPECT_GT(small.font().pointSize(), 0);
   EXPECT_GT(big.width(), small.width()) << "the template's font did not size the dialog";
+}
+
+// Where a control does not show all it holds: outside the dialog, or its
+// text wider or taller than its place.  "" when it shows it all.
+std::string Clipped(const QDialog& dialog) {
+  for (QWidget* control : Controls(dialog)) {
+    const QRect place = control->geometry();
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+    if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
+    const std::string name = text.isEmpty() ? control->metaObject()->className() : text.toStdString();
+    if (!dialog.rect().contains(place)) return name + " reaches outside the dialog";
+    const QFontMetrics metrics(control->font());
+    if (!text.isEmpty() && (metrics.horizontalAdvance(text) > place.width() || metrics.height() > place.height()))
+      return name + " is cut";
+  }
+  return "";
+}
+
+// How many rows lie between the lowest pixel of any text of the dialog as
+// shown and the dialog's bottom edge.
+int RowsBelowTheTexts(QDialog& dialog) {
+  int lowest = -1;
+  for (QWidget* control : Controls(dialog)) {
+    auto* label = qobject_cast<QLabel*>(control);
+    if (label == nullptr || label->text().isEmpty()) continue;
+    const QImage shown = label->grab().toImage();
+    const QRgb background = label->palette().color(QPalette::Window).rgb();
+    for (int y = shown.height() - 1; y > lowest - label->y(); --y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) != background) {
+          lowest = label->y() + y;
+          break;
+        }
+      }
+    }
+  }
+  return dialog.height() - 1 - lowest;
+}
+
+// The dialogs whose templates name no font are in the system font, which is
+// as large as the desktop's where that is larger than the font the
+// templates were laid out for (DejaVu Sans 10): they grow with it, and
+// nothing in them is cut.  The prompt keeps the font its template names.
+TEST(TemplateDialog, TheSystemFontsDialogsGrowWithTheDesktopsFontAndCutNothing) {
+  const QFont desktop = QApplication::font();
+  const char* const names[] = {"ABOUT", MakeIntResource(LoadCardFileTemplate),
+                               MakeIntResource(SpecifyCardFileTemplate), MakeIntResource(InputTemplate)};
+  struct Case {
+    qreal desktopPoints;
+    qreal systemPoints;  // the font of the dialogs that name none
+  };
+  const Case cases[] = {{7, 10}, {10, 10}, {14, 14}, {20, 20}};
+  std::map<const char*, QSize> laidOut;  // at the font the templates were laid out for
+  for (const Case& c : cases) {
+    QFont font = desktop;
+    font.setPointSizeF(c.desktopPoints);
+    QApplication::setFont(font);
+    for (const char* name : names) {
+      const DialogTemplate& layout = *FindDialogTemplate(ProgramInstance(), name);
+      SCOPED_TRACE(::testing::Message() << "template " << (layout.Name ? layout.Name : "") << layout.Number
+                                        << " at a desktop font of " << c.desktopPoints << " points");
+      TemplateDialog dialog(layout, nullptr, ProgramInstance());
+      const qreal points = layout.FontName ? layout.PointSize : c.systemPoints;
+      EXPECT_EQ(dialog.font().pointSizeF(), points);
+      EXPECT_EQ(Clipped(dialog), "");
+      // Half a line between the last text and the bottom edge at the least.
+      EXPECT_GE(RowsBelowTheTexts(dialog), QFontMetrics(dialog.font()).height() / 2);
+      if (c.systemPoints == 10) {
+        if (laidOut.count(name) != 0) {
+          EXPECT_EQ(dialog.size(), laidOut[name]) << "a smaller desktop font";
+        }
+        laidOut[name] = dialog.size();
+      } else if (layout.FontName == nullptr) {
+        EXPECT_GT(dialog.width(), laidOut[name].width() * c.systemPoints / 10 * 0.8);
+        EXPECT_GT(dialog.height(), laidOut[name].height() * c.systemPoints / 10 * 0.8);
+      } else {
+        EXPECT_EQ(dialog.size(), laidOut[name]);
+      }
+    }
+  }
+  QApplication::setFont(desktop);
 }
 
 TEST(TemplateLookup, FindsByNameWithoutRegardToCaseOrByNumber) {

@@ -255,6 +255,9 @@ TEST(Help, TheLinkThatTabReachesIsAFocusedLinkToToolsAndAPageIsNamedByItsTitle) 
   for (const Step& step : steps) {
     SCOPED_TRACE(step.link);
     QTest::keyClick(browser, step.key, step.modifiers);
+    QCoreApplication::processEvents();  // what the page's arrival posted
+    // A page opened is told to the tools as a new object for the text.
+    text = QAccessible::queryAccessibleInterface(browser);
     EXPECT_EQ(text->text(QAccessible::Name), step.title);
     EXPECT_EQ(FocusedLinkUnder(text), step.link);
   }

@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/entry.h"
 #include "platform/framework.h"
 #include "platform/user.h"
+#include "qt/window_frame.h"
 #include "qt/window_handle.h"
 #include "support/scripted_user.h"
 #include "support/window_driver.h"
@@ -95,6 +97,40 @@ TEST(WindowFrame, AFixedSizeWindowLeavesAFullScreenOrMaximisedStatePutOnIt) {
     EXPECT_EQ(top->windowState(), c.left) << c.put;
     EXPECT_EQ(top->size(), size) << c.put;
   }
+}
+
+TEST(WindowFrame, AWindowThatWouldNotFitOnTheScreenIsMovedOntoItTitleBarFirst) {
+  const QRect screen(0, 30, 800, 570);  // a panel along the top
+  struct Case {
+    QRect frame;
+    QPoint placed;
+  };
+  const Case cases[] = {
+      {QRect(100, 100, 400, 300), QPoint(100, 100)},  // fits: stays
+      {QRect(0, 30, 800, 570), QPoint(0, 30)},        // fits exactly
+      {QRect(600, 400, 400, 300), QPoint(400, 300)},  // beyond the right and bottom edges
+      {QRect(-50, 0, 400, 300), QPoint(0, 30)},       // beyond the left edge, under the panel
+      {QRect(80, 56, 668, 640), QPoint(80, 30)},      // taller than the screen: at its top
+      {QRect(300, 200, 828, 850), QPoint(0, 30)},     // larger both ways: at the top-left corner
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceOnScreen(c.frame, screen), c.placed)
+        << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << "x" << c.frame.height();
+  }
+}
+
+// A dialog is placed from its owner; one that would come up across the
+// screen's edge comes up on the screen instead, as the window system shows
+// it.
+TEST(WindowFrame, ADialogPlacedAcrossTheScreensEdgeIsShownOnTheScreen) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QDialog dialog;
+  dialog.setFixedSize(300, 200);
+  OfferFrame(dialog, FrameOffer{true, true, false, false});
+  dialog.move(available.right() - 100, available.bottom() - 50);
+  dialog.show();
+  EXPECT_TRUE(available.contains(dialog.frameGeometry())) << dialog.x() << "," << dialog.y();
+  EXPECT_EQ(dialog.size(), QSize(300, 200));
 }
 
 TEST(WindowFrame, ClosingAWindowDestroysItAndStopsItsTimers) {

@@ -296,7 +296,7 @@ TEST(Bitmaps, TheGeneratorRedrawsTheCommittedArtworkByteForByte) {
   for (const QString& folder : {QStringLiteral("bitmaps"), QStringLiteral("icons")})
     for (const QString& name : QDir(out.filePath(folder)).entryList(QDir::Files))
       files << folder + QLatin1Char('/') + name;
-  EXPECT_EQ(files.size(), 125 + 3 + 3);
+  EXPECT_EQ(files.size(), 125 + 3 + 6);  // bitmaps, icons, the desktop's icon in six sizes
   for (const QString& file : files) {
     SCOPED_TRACE(file.toStdString());
     if (file.endsWith(QLatin1String(".png")))  // compared as pictures: the encoder may vary

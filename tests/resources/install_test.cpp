@@ -36,7 +36,7 @@ TEST(Install, PutsTheProgramItsHelpItsManualPageItsDesktopEntryIconsAndDescripti
   EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("share/lexmora/lxdeck.hlp"))).isFile());
   EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("share/man/man1/lexmora.1"))).isFile());
 
-  for (int size : {32, 64, 128}) {
+  for (int size : {16, 32, 48, 64, 128, 256}) {
     const QImage icon(root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/lexmora.png").arg(size)));
     EXPECT_EQ(icon.size(), QSize(size, size));
     EXPECT_TRUE(icon.hasAlphaChannel());

@@ -5,8 +5,8 @@
 //
 // writes RESOURCES_DIR/bitmaps/NAME.BMP for every bitmap resource,
 // RESOURCES_DIR/icons/NAME.ICO for every icon, RESOURCES_DIR/icons/
-// lexmora.png (the desktop's icon) with its 64 and 128 pixel enlargements
-// lexmora-64.png and lexmora-128.png, and the contact sheet when asked.
+// lexmora.png (the desktop's icon, 32 pixels) with its other sizes
+// lexmora-16.png, -48, -64, -128 and -256, and the contact sheet when asked.
 // The same program on the same system writes the same bytes.
 #include <QDir>
 #include <QFile>
@@ -92,12 +92,17 @@ int main(int argc, char** argv) {
          ok;
   const QImage& desktopIcon = icons.front().Picture;
   ok = desktopIcon.save(out.filePath(QStringLiteral("icons/lexmora.png")), "PNG") && ok;
-  // Larger sizes for desktops and software centres: every pixel of the
-  // icon becomes a square block, so the drawing stays sharp.
-  for (int size : {64, 128})
-    ok = desktopIcon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+  // The other sizes desktops ask for, in their title bars, switchers and
+  // software centres.  Larger by whole times: every pixel of the icon
+  // becomes a square block, so the drawing stays sharp; smaller, or larger
+  // by a time and a half, each pixel takes the icon's pixels it covers in
+  // proportion.
+  for (int size : {16, 48, 64, 128, 256}) {
+    const Qt::TransformationMode mode = size % 32 == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
+    ok = desktopIcon.scaled(size, size, Qt::IgnoreAspectRatio, mode)
              .save(out.filePath(QStringLiteral("icons/lexmora-%1.png").arg(size)), "PNG") &&
          ok;
+  }
 
   if (argc > 2) {
     // The buttons in the order they stand on the bar.

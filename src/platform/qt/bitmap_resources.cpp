@@ -1,6 +1,7 @@
 // Bitmaps and icons compiled into the program: every file :/bitmaps/NAME.BMP
 // is the bitmap resource NAME, every file :/icons/NAME.ICO the icon NAME,
-// names matched without regard to case.
+// names matched without regard to case; files :/icons/NAME-SIZE.png are the
+// same icon at other sizes.
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -30,6 +31,22 @@ QHash<QString, QString> IndexOf(const QString& folder, const QString& extension)
     index.insert(file.chopped(suffix.size()).toUpper(), folder + QLatin1Char('/') + file);
   }
   return index;
+}
+
+// Icon name (upper case) -> its pictures at other sizes, the files
+// NAME-SIZE.png under `folder`.
+QMultiHash<QString, QString> PicturesOf(const QString& folder) {
+  QMultiHash<QString, QString> pictures;
+  const QString suffix = QStringLiteral(".png");
+  for (const QString& file : ResourceFolder(folder).children()) {
+    if (!file.endsWith(suffix, Qt::CaseInsensitive)) continue;
+    const qsizetype dash = file.lastIndexOf(QLatin1Char('-'));
+    bool sized = false;
+    file.mid(dash + 1).chopped(suffix.size()).toInt(&sized);
+    if (dash <= 0 || !sized) continue;
+    pictures.insert(file.left(dash).toUpper(), folder + QLatin1Char('/') + file);
+  }
+  return pictures;
 }
 
 QString KeyOf(const char* name) { return QString::fromLatin1(name).toUpper(); }
@@ -115,7 +132,9 @@ HICON LoadIcon(HINSTANCE, const char* name) {
   const QImage image = DecodeIcon(path);
   const QIcon icon = image.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(image));
   if (icon.availableSizes().isEmpty()) return nullptr;
-  HICON handle = new HICON__{icon};
+  // The icon's pictures at other sizes, where the program has them.
+  static const QMultiHash<QString, QString> pictures = PicturesOf(QStringLiteral(":/icons"));
+  HICON handle = new HICON__{icon, pictures.values(key)};
   loaded.insert(key, handle);
   return handle;
 }

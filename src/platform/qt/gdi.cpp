@@ -5,6 +5,7 @@
 // allocation; from a loaded bitmap, each row's colour indices are looked up
 // as they are copied.
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
@@ -48,6 +49,9 @@ struct DrawTarget {
   QImage* image = nullptr;
   QRect clip;
   HWND window = nullptr;
+  // The window's surface at the screen's resolution, drawn into as well,
+  // where it has one (see HWND__::Detail).
+  QImage* detail = nullptr;
 };
 
 // `count` stored pixels of row `y` (counted from the top) from column `x`
@@ -95,7 +99,8 @@ DrawTarget TargetOf(HDC dc) {
     case HDC__::Kind::Window:
     case HDC__::Kind::Paint:
       if (!HWND__::IsLive(dc->window)) return {};
-      return DrawTarget{&dc->window->Surface(), dc->clip & dc->window->Surface().rect(), dc->window};
+      return DrawTarget{&dc->window->Surface(), dc->clip & dc->window->Surface().rect(), dc->window,
+                        dc->window->Detail()};
     case HDC__::Kind::Memory: {
       // A loaded bitmap drawn into gets pixels of its own first.
       HBITMAP bitmap = dc->selected;
@@ -153,6 +158,71 @@ QRect CopyRows(const CopySource& source, QRect from, const DrawTarget& target, Q
     std::memmove(out, in, rowBytes);
   }
   return drawn;
+}
+
+// What of the surface's pixels a pixel of the detail covers along one
+// axis: at most two, `first` with `weight` (of 256) and the next with the
+// rest.
+struct Cover {
+  int first;
+  int weight;
+};
+
+// The covers of the detail's pixels [from, to) along an axis of `size`
+// surface pixels, at `ratio` of the detail's pixels to the surface's.
+std::vector<Cover> Covers(int from, int to, int size, qreal ratio) {
+  std::vector<Cover> covers;
+  covers.reserve(static_cast<std::size_t>(to - from));
+  for (int d = from; d < to; ++d) {
+    const qreal start = d / ratio;
+    const qreal end = (d + 1) / ratio;
+    const int first = std::min(static_cast<int>(start), size - 1);
+    // The part of [start, end) inside the first pixel; a pixel of the
+    // detail is never wider than one of the surface.
+    const qreal inside = std::min(end, static_cast<qreal>(first + 1)) - start;
+    const int weight = first + 1 < size ? static_cast<int>(inside / (end - start) * 256 + 0.5) : 256;
+    covers.push_back(Cover{first, weight});
+  }
+  return covers;
+}
+
+QRgb Mix(QRgb a, QRgb b, int weight) {
+  auto channel = [&](int shift) {
+    return ((((a >> shift) & 0xFF) * weight + ((b >> shift) & 0xFF) * (256 - weight) + 128) >> 8) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// Puts `drawn` (a rectangle of `surface`, one pixel to the point) into
+// `detail`, the same surface at the screen's resolution.  The bitmaps have
+// no more pixels than the surface: at a whole ratio each pixel becomes a
+// square block; between whole ratios each of the detail's pixels takes the
+// surface's pixels it covers in proportion, so that every line of one pixel
+// carries the same ink wherever it falls (picked, lines would come out one
+// or two pixels wide by where they fall).
+void PutInDetail(const QImage& surface, const QRect& drawn, QImage& detail) {
+  if (drawn.isEmpty()) return;
+  const qreal ratio = detail.devicePixelRatio();
+  const QRect target =
+      QRect(QPoint(qFloor(drawn.left() * ratio), qFloor(drawn.top() * ratio)),
+            QPoint(qCeil((drawn.right() + 1) * ratio) - 1, qCeil((drawn.bottom() + 1) * ratio) - 1)) &
+      detail.rect();
+  if (target.isEmpty()) return;
+  const std::vector<Cover> columns = Covers(target.left(), target.right() + 1, surface.width(), ratio);
+  const std::vector<Cover> rows = Covers(target.top(), target.bottom() + 1, surface.height(), ratio);
+  for (int y = 0; y < target.height(); ++y) {
+    const Cover row = rows[static_cast<std::size_t>(y)];
+    const auto* upper = reinterpret_cast<const QRgb*>(surface.constScanLine(row.first));
+    const auto* lower =
+        row.weight < 256 ? reinterpret_cast<const QRgb*>(surface.constScanLine(row.first + 1)) : upper;
+    auto* out = reinterpret_cast<QRgb*>(detail.scanLine(target.top() + y)) + target.left();
+    for (const Cover& column : columns) {
+      const int next = column.weight < 256 ? column.first + 1 : column.first;
+      const QRgb above = Mix(upper[column.first], upper[next], column.weight);
+      const QRgb below = Mix(lower[column.first], lower[next], column.weight);
+      *out++ = row.weight == 256 ? above : Mix(above, below, row.weight);
+    }
+  }
 }
 
 // The layer's system font: fixed pitch, black on an opaque white background.
@@ -311,7 +381,9 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   const DrawTarget to = TargetOf(target);
   // The screen's context, and a context without a bitmap, show nothing.
   if (!to.image || from.Empty() || to.image->isNull()) return TRUE;
-  NoteDrawn(to, CopyRows(from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y)));
+  const QRect drawn = CopyRows(from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y));
+  if (to.detail) PutInDetail(*to.image, drawn, *to.detail);
+  NoteDrawn(to, drawn);
   return TRUE;
 }
 
@@ -323,12 +395,18 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
   const QString shown = platform_text::ToQString(std::string_view(text, static_cast<std::size_t>(count)));
   const SystemFont& font = TheSystemFont();
   const QRect box(x, y, font.metrics.horizontalAdvance(shown), font.height);
-  QPainter painter(to.image);
-  painter.setClipRect(to.clip);
-  painter.fillRect(box, Qt::white);
-  painter.setPen(Qt::black);
-  painter.setFont(font.font);
-  painter.drawText(x, y + font.ascent, shown);
+  // The same text on the surface and, where the window has one, at the
+  // screen's resolution on its detail: there the glyphs are drawn with
+  // that many more pixels, not enlarged.
+  for (QImage* image : {to.image, to.detail}) {
+    if (image == nullptr) continue;
+    QPainter painter(image);
+    painter.setClipRect(to.clip);
+    painter.fillRect(box, Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(font.font);
+    painter.drawText(x, y + font.ascent, shown);
+  }
   NoteDrawn(to, box & to.clip);
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QRect>
+#include <QStringList>
 
 #include <vector>
 
@@ -34,7 +35,10 @@ struct HBITMAP__ {
 };
 
 struct HICON__ {
-  QIcon icon;
+  QIcon icon;  // as its resource has it
+  // Pictures of the same icon at other sizes, files read only when a window
+  // first offers the desktop every size (see HWND__).
+  QStringList otherSizes;
 };
 
 struct HCURSOR__ {

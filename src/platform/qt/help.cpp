@@ -260,21 +260,34 @@ class TopicBrowser final : public QTextBrowser, public platform_accessible::Self
     link_.Forget();
     setAccessibleName(document()->firstBlock().text());
     QMetaObject::invokeMethod(
-        this, [this] { TellFocus(); }, Qt::QueuedConnection);
+        this, [this] { TellFocus(true); }, Qt::QueuedConnection);
   }
 
   // Tells the tools what has the keyboard, if the text has it: the link
-  // that the cursor selects, a new object each time, or else the text.
-  void TellFocus() {
+  // that the cursor selects, a new object each time, or else the text; a
+  // page just opened as a new object too.
+  //
+  // Workaround (Orca 43; docs/desktops.md, "Workarounds").  A new page puts
+  // the caret at its start before the focus is told; where the caret was
+  // elsewhere before (the text read with the arrow keys), Orca takes that
+  // move for the text having the keyboard again, silently, and then hears
+  // the focus on the text it already has: the page was not announced.  A
+  // new object for the page is a move of the focus it speaks; it is the
+  // text's own object from then on (the tools find the text by it), until
+  // the next page's.
+  void TellFocus(bool pageOpened = false) {
     if (!hasFocus()) return;
     if (textCursor().hasSelection()) {
       platform_accessible::TellFocus(link_.Set(new FocusedLink(this, textCursor())));
+    } else if (pageOpened) {
+      platform_accessible::TellFocus(page_.Set(new TopicText(this, link_)));
     } else {
       platform_accessible::TellFocus(QAccessible::queryAccessibleInterface(this));
     }
   }
 
   platform_accessible::FocusObject link_;  // the link that has the keyboard
+  platform_accessible::FocusObject page_;  // the page last opened, as the tools were told of it
 };
 
 // The help window, one for the process, not modal.

@@ -7,13 +7,14 @@
 
 #include "platform/entry.h"
 #include "qt/fonts_read_ahead.h"
+#include "qt/no_display.h"
 #include "qt/wayland_shell.h"
 #include "qt/window_system.h"
 
 int main(int, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  auto* application = new QApplication(qtArgc, qtArgv);
+  QApplication* application = MakeApplicationOrSayNoDisplay(qtArgc, qtArgv);
   // The desktop entry that stands for the program's windows: their Wayland
   // application id, by which a desktop finds the program's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.lexmora.lexmora"));

@@ -4,11 +4,13 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -22,11 +24,26 @@ namespace {
 
 // The font of templates that name none, the window system's own: its
 // character cell (8 x 15 pixels at 96 dots per inch) is close to the one
-// the templates were laid out for, so that their texts fit.
+// the templates were laid out for, so that their texts fit.  It is as large
+// as the desktop's font where that is larger: the dialog's units grow with
+// it, and the whole dialog in proportion.
 constexpr const char* kSystemFontFamily = "DejaVu Sans";
 constexpr int kSystemFontPointSize = 10;
 // Icons are drawn at the window system's icon size.
 constexpr int kIconSize = 32;
+// How far a dialog reaches below its lowest text at the least, in vertical
+// dialog units: half a line.  About's last line ends a unit above its
+// template's bottom edge, where the text's last pixels touched the frame.
+constexpr int kTextMarginUnits = 4;
+
+// The size of the desktop's font (the application's), in points.
+qreal DesktopPointSize() {
+  const QFont desktop = QGuiApplication::font();
+  if (desktop.pointSizeF() > 0) return desktop.pointSizeF();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+  return desktop.pixelSize() > 0 ? desktop.pixelSize() * 72 / dpi : 0;
+}
 
 // The font of a template (the system font when it names none).
 QFont DialogFont(const DialogTemplate& layout) {
@@ -34,7 +51,8 @@ QFont DialogFont(const DialogTemplate& layout) {
   if (layout.FontName != nullptr) {
     font = QFont(platform_text::ToQString(layout.FontName), layout.PointSize > 0 ? layout.PointSize : 8);
   } else {
-    font = QFont(kSystemFontFamily, kSystemFontPointSize);
+    font = QFont(kSystemFontFamily);
+    font.setPointSizeF(std::max<qreal>(kSystemFontPointSize, DesktopPointSize()));
   }
   font.setStyleHint(QFont::SansSerif);
   return font;
@@ -53,6 +71,16 @@ bool IsText(const DialogItemTemplate& item) {
   const DWORD kind = item.Style & 0x0F;
   return item.Class == ControlClass::Static && kind != SS_ICON && kind != SS_BLACKFRAME &&
          item.Text != nullptr && *item.Text != '\0';
+}
+
+// The template's height, or more where its lowest text would come closer
+// to the bottom edge than the margin, in dialog units.
+int HeightClearOfTexts(const DialogTemplate& layout) {
+  int height = layout.CY;
+  for (const DialogItemTemplate& item : layout.Items) {
+    if (IsText(item)) height = std::max(height, item.Y + item.CY + kTextMarginUnits);
+  }
+  return height;
 }
 
 // Names `control` after `label`, the last static text's, when it is a
@@ -150,7 +178,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* owner, HIN
   setWindowFlags(flags);
   if (layout.Caption != nullptr) setWindowTitle(platform_text::ToQString(layout.Caption));
 
-  QRect frame = DialogUnitsToPixels(baseUnits_, layout.X, layout.Y, layout.CX, layout.CY);
+  QRect frame = DialogUnitsToPixels(baseUnits_, layout.X, layout.Y, layout.CX, HeightClearOfTexts(layout));
   setFixedSize(frame.size());
   QPoint origin = owner ? owner->geometry().topLeft() : QPoint(0, 0);
   move(origin + frame.topLeft());

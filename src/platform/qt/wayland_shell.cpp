@@ -113,11 +113,16 @@ struct GtkShell {
   wl_display* display = nullptr;
   wl_event_queue* queue = nullptr;
   wl_proxy* shell = nullptr;
+  // Whether the compositor offers to draw windows' title bars
+  // (zxdg_decoration_manager_v1), which Qt asks of it for every window it
+  // does not take for a frameless one.
+  bool decorates = false;
 };
 
 void AnnounceGlobal(void* data, wl_proxy* registry, std::uint32_t name, const char* interface,
                     std::uint32_t version) {
   auto* found = static_cast<GtkShell*>(data);
+  if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) found->decorates = true;
   if (found->shell != nullptr || std::strcmp(interface, gtkShellInterface.name) != 0 ||
       version < kGtkShellVersion) {
     return;
@@ -202,6 +207,8 @@ void MarkModalDialog(QWidget& dialog) {
     hidden->deleteLater();
   });
 }
+
+bool CompositorDrawsTitleBars() { return OnWayland() && TheGtkShell().decorates; }
 
 // Workaround (Qt 6.4.2, kwin 5.27; docs/desktops.md, "Workarounds"): it
 // takes off a handler inside Qt.

@@ -24,8 +24,13 @@
 // ActivateWindow, which asks nothing then: the compositor gives a new window
 // the keyboard itself, and the keyboard back to a window whose modal closed.
 //
-// Elsewhere than on Wayland, MarkModalDialog and KeepActivationToTheProgram
-// do nothing, and ActivateWindow is activateWindow.
+// Title bars.  A compositor that offers to draw windows' title bars
+// (xdg-decoration, as kwin does) draws them for every window Qt does not
+// take for a frameless one, with only the buttons the window's sizes allow.
+//
+// Elsewhere than on Wayland, CompositorDrawsTitleBars is false,
+// MarkModalDialog and KeepActivationToTheProgram do nothing, and
+// ActivateWindow is activateWindow.
 #pragma once
 
 class QWidget;
@@ -44,3 +49,7 @@ void KeepActivationToTheProgram();
 // window, with the keyboard; on Wayland, not while the focused window has
 // no platform window.
 void ActivateWindow(QWidget& window);
+
+// True on Wayland when the compositor offers to draw the windows' title bars
+// (zxdg_decoration_manager_v1); asked of the compositor once.
+bool CompositorDrawsTitleBars();

@@ -8,11 +8,14 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
+#include "qt/wayland_shell.h"
 #include "qt/window_system.h"
 
 namespace {
@@ -103,6 +106,43 @@ class SizeKeeper final : public QObject {
 
  private:
   static constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
+  QWidget& window_;
+};
+
+// The frame's margins round a window: its own once the window system has
+// told them, else those of the window it belongs to, else none.
+QMargins FrameMarginsOf(const QWidget& window) {
+  for (const QWidget* widget = &window; widget != nullptr;
+       widget = widget->parentWidget() ? widget->parentWidget()->window() : nullptr) {
+    const QMargins margins = widget->windowHandle() ? widget->windowHandle()->frameMargins() : QMargins();
+    if (!margins.isNull()) return margins;
+  }
+  return QMargins();
+}
+
+// Puts a window where it fits on its screen's available area, as it is
+// about to be shown (see PlaceOnScreen).
+class ScreenKeeper final : public QObject {
+ public:
+  explicit ScreenKeeper(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    // A top-level widget's position is its frame's.
+    const QMargins margins = FrameMarginsOf(window_);
+    const QRect frame(window_.pos(), window_.size().grownBy(margins));
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) screen = window_.screen();
+    if (screen == nullptr) return false;
+    const QPoint place = PlaceOnScreen(frame, screen->availableGeometry());
+    if (place != frame.topLeft()) window_.move(place);
+    return false;
+  }
+
+ private:
   QWidget& window_;
 };
 
@@ -219,10 +259,22 @@ void MakeRoomForTitleBar(QWidget& window) {
 
 }  // namespace
 
+QPoint PlaceOnScreen(const QRect& frame, const QRect& available) {
+  auto along = [](int start, int length, int areaStart, int areaLength) {
+    if (start + length > areaStart + areaLength) start = areaStart + areaLength - length;
+    return std::max(start, areaStart);
+  };
+  return QPoint(along(frame.x(), frame.width(), available.x(), available.width()),
+                along(frame.y(), frame.height(), available.y(), available.height()));
+}
+
 void OfferFrame(QWidget& window, const FrameOffer& offer) {
   new SizeKeeper(window);
+  if (!OnWayland()) new ScreenKeeper(window);
   if (OnX11()) new FrameKeeper(window, offer);
-  if (OnWayland() && offer.caption) {
+  // Where the compositor draws title bars, it draws this one too, as it
+  // draws every other window's on the desktop.
+  if (OnWayland() && offer.caption && !CompositorDrawsTitleBars()) {
     // Not created yet: the flags are taken as they are when it is.  Not
     // setWindowFlags, which Qt 6.4.2 ignores on a dialog not yet shown
     // (docs/desktops.md, "Workarounds").

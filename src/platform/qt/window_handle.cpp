@@ -5,6 +5,7 @@
 
 #include <QRegion>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <utility>
 
@@ -51,7 +52,10 @@ HWND__::HWND__(const WindowSpec& spec)
   const FrameOffer offer = FrameOfferFor(spec.style);
   top_->setWindowFlags(WindowFlagsFor(offer));
   if (spec.title) top_->setWindowTitle(platform_text::ToQString(spec.title));
-  if (spec.icon) top_->setWindowIcon(spec.icon->icon);
+  if (spec.icon) {
+    top_->setWindowIcon(spec.icon->icon);
+    otherIconSizes_ = spec.icon->otherSizes;
+  }
 
   auto* layout = new QVBoxLayout(top_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +72,12 @@ HWND__::HWND__(const WindowSpec& spec)
   if (OnX11()) client_->onScreen = X11Flush::PaintOnScreen(*client_);
   layout->addWidget(client_);
   if (spec.cursor) client_->setCursor(spec.cursor->shape);
+  // A screen of more pixels than points shows the surface in detail.
+  if (const qreal ratio = client_->devicePixelRatioF(); ratio != 1.0 && client_->onScreen == nullptr) {
+    detail_ = QImage(qCeil(spec.clientWidth * ratio), qCeil(spec.clientHeight * ratio), QImage::Format_RGB32);
+    detail_.setDevicePixelRatio(ratio);
+    detail_.fill(Qt::white);
+  }
 
   // Every window keeps its size: the program's window clears the sizing
   // border from its style.
@@ -153,7 +163,17 @@ void HWND__::Invalidate(const QRect& rect) {
 }
 
 void HWND__::RunPendingPaint() {
-  if (PaintPending()) Deliver(this, WM_PAINT, 0, 0);
+  if (!PaintPending()) return;
+  HWND self = this;
+  Deliver(self, WM_PAINT, 0, 0);
+  if (!IsLive(self) || self->otherIconSizes_.isEmpty() || !self->top_->isVisible()) return;
+  // Once the events of this paint are over: its picture has gone to the
+  // screen by then.
+  QTimer::singleShot(0, self->top_, [top = self->top_, sizes = std::exchange(self->otherIconSizes_, {})] {
+    QIcon icon = top->windowIcon();
+    for (const QString& picture : sizes) icon.addFile(picture);
+    top->setWindowIcon(icon);
+  });
 }
 
 QRect HWND__::TakeInvalid() { return std::exchange(invalid_, QRect()); }

@@ -67,6 +67,11 @@ struct HWND__ final : private WindowEvents {
   // The client area's persistent surface: paints draw into it, the screen
   // shows it.
   QImage& Surface() { return surface_; }
+  // Where the screen has more than one pixel to the point: the surface at
+  // the screen's resolution (its device pixel ratio set), which every
+  // drawing call draws into as well, texts at that resolution, and which
+  // the screen shows instead.  Null at one pixel to the point.
+  QImage* Detail() { return detail_.isNull() ? nullptr : &detail_; }
   // Adds `rect` (cut to the client area) to the pending paint, which runs
   // when the event loop gets to it.
   void Invalidate(const QRect& rect);
@@ -101,6 +106,7 @@ struct HWND__ final : private WindowEvents {
   void PaintRequestArrived() override;
   void TimerExpired(int qtTimerId) override;
   const QImage& Shown() const override { return surface_; }
+  const QImage* ShownInDetail() const override { return detail_.isNull() ? nullptr : &detail_; }
 
   std::function<void(TMessage&)> dispatch_;
   TopLevelWidget* top_;
@@ -108,8 +114,14 @@ struct HWND__ final : private WindowEvents {
   std::function<void()> whenDestroyed_;
 
   QImage surface_;
+  QImage detail_;
   QRect invalid_;
   bool paintPosted_ = false;
+  // The window icon's pictures at its other sizes, offered to the desktop
+  // once the window's first picture is on the screen: reading them and
+  // sending them all to the window system (90 KB on X) would otherwise
+  // come before it.  Empty once offered.
+  QStringList otherIconSizes_;
   static constexpr int DrawnCapacity = 16;
   std::array<QRect, DrawnCapacity> drawn_{};
   int drawnCount_ = 0;

@@ -93,6 +93,16 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     onScreen->Put(events->Shown(), std::span<const QRect>(region.begin(), region.end()));
     return;
   }
+  if (const QImage* detail = events->ShownInDetail()) {
+    // One pixel of the detail to each of the screen's.
+    QPainter painter(this);
+    const qreal ratio = detail->devicePixelRatio();
+    for (const QRect& rect : event->region()) {
+      const QRectF from(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio);
+      painter.drawImage(QRectF(rect), *detail, from);
+    }
+    return;
+  }
   if (CopyIntoBackingStore(*this, events->Shown(), event->region())) return;
   QPainter painter(this);
   for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), events->Shown(), rect);

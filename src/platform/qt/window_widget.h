@@ -28,8 +28,12 @@ class WindowEvents {
   virtual void PaintRequestArrived() = 0;
   // The client area's Qt timer `qtTimerId` has run out.
   virtual void TimerExpired(int qtTimerId) = 0;
-  // What the client area shows.
+  // What the client area shows, one pixel to the point.
   virtual const QImage& Shown() const = 0;
+  // The same at the screen's resolution, where that is not one pixel to the
+  // point (its device pixel ratio set), or null: the screen shows this one
+  // then.
+  virtual const QImage* ShownInDetail() const = 0;
 
  protected:
   ~WindowEvents() = default;

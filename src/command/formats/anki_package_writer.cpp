@@ -3,8 +3,13 @@
 // media list.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
@@ -161,6 +166,60 @@ long long Checksum(std::string_view side) {
   return (static_cast<long long>(digest[0]) << 24) | (digest[1] << 16) | (digest[2] << 8) | digest[3];
 }
 
+// What each note stores beside its id: its fields as HTML, its checksum,
+// and its guid.  The fields and checksums are made on several threads
+// (at most eight), the guids on one of their own beside them: they are
+// the notes' only cost outside SQLite, and no note's depends on another's.
+struct NoteRows {
+  std::vector<std::string> fields;
+  std::vector<long long> checksums;
+  std::vector<std::string> guids;
+  bool ok = true;  // false out of memory
+};
+NoteRows MakeNoteRows(const std::vector<CardText>& cards) {
+  NoteRows rows;
+  rows.fields.resize(cards.size());
+  rows.checksums.resize(cards.size());
+  std::atomic<bool> failed{false};
+  const auto make = [&](std::size_t from, std::size_t to) {
+    try {
+      for (std::size_t i = from; i < to; ++i) {
+        rows.fields[i] = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
+        rows.checksums[i] = Checksum(cards[i].side1);
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
+  const auto ids = [&] {
+    try {
+      rows.guids = CardIds(cards);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
+  const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  const std::size_t share = (cards.size() + wanted - 1) / std::max<std::size_t>(wanted, 1);
+  std::vector<std::thread> threads;
+  std::size_t done = 0;  // the notes handed to threads so far
+  try {
+    threads.emplace_back(ids);
+  } catch (const std::system_error&) {
+    ids();  // no thread to spare: made here
+  }
+  for (; cards.size() - done > share && threads.size() < wanted; done += share) {
+    try {
+      threads.emplace_back(make, done, done + share);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the rest is made here
+    }
+  }
+  make(done, cards.size());
+  for (std::thread& thread : threads) thread.join();
+  rows.ok = !failed;
+  return rows;
+}
+
 }  // namespace
 
 std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_view deck, long long now) {
@@ -183,15 +242,15 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
   if (!colOk) return {};
 
   sqlite3_stmt* note = db.Prepare("INSERT INTO notes VALUES (?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')");
-  const std::vector<std::string> guids = CardIds(cards);
+  const NoteRows rows = MakeNoteRows(cards);
+  if (!rows.ok) return {};
   // Ids are milliseconds in Anki's files; the deck's cards take the ones
   // after now's, in order.
   const long long first = now * 1000;
   bool ok = note != nullptr;
   for (std::size_t i = 0; ok && i < cards.size(); ++i) {
     const long long id = first + static_cast<long long>(i);
-    const std::string fields = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
-    ok = Run(note, id, guids[i], mid, now, fields, cards[i].side1, Checksum(cards[i].side1));
+    ok = Run(note, id, rows.guids[i], mid, now, rows.fields[i], cards[i].side1, rows.checksums[i]);
   }
   sqlite3_finalize(note);
   // One card a note, new, in the notes' order, with the note's id.

@@ -1,9 +1,9 @@
 // Sides as HTML, and ids from sides.
 #include "command/formats/package_sides.h"
 
-#include <map>
-
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 namespace cardformats {
 
@@ -44,7 +44,14 @@ std::uint64_t Hash(std::string_view text) {
 
 std::vector<std::string> CardIds(const std::vector<CardText>& cards) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::map<std::pair<std::string_view, std::string_view>, int> seen;
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::string_view, std::string_view>& sides) const {
+      const std::hash<std::string_view> hash;
+      return hash(sides.first) * 31 + hash(sides.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, std::string_view>, int, PairHash> seen;
+  seen.reserve(cards.size());
   std::vector<std::string> ids;
   ids.reserve(cards.size());
   std::string key;

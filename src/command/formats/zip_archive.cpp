@@ -1,9 +1,11 @@
 // Zip archives read in memory: the central directory walked where it lies,
 // each entry's local header checked against it, entries stored or
-// deflated (through zlib) with their sizes and CRC-32 checked.  No other
-// library is needed, so loading the package module costs little.
+// deflated with their sizes and CRC-32 checked.  An entry is inflated in
+// one call by libdeflate, which is twice as fast as zlib's inflate on a
+// whole buffer; its CRC-32 is zlib's.
 #include "command/formats/zip_archive.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
@@ -167,17 +169,17 @@ bool ZipReader::Unpack(std::string_view name, std::size_t& budget, std::string& 
     // so that an entry that unpacks to more is caught without unpacking
     // it all.
     out.resize(std::size_t{entry->size} + 1);
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) return damaged("out of memory");
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry->data.data()));
-    stream.avail_in = static_cast<uInt>(entry->data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&stream, Z_FINISH);
-    got = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END && result != Z_BUF_ERROR) return damaged("its compressed data is broken");
-    if (result == Z_BUF_ERROR && got < out.size()) return damaged("its compressed data is cut short");
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (inflater == nullptr) {
+      why = std::string(name) + " cannot be unpacked: out of memory";
+      return false;
+    }
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        inflater, entry->data.data(), entry->data.size(), out.data(), out.size(), &got);
+    libdeflate_free_decompressor(inflater);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
+      return damaged("it unpacks to another size than it declares");
+    if (result != LIBDEFLATE_SUCCESS) return damaged("its compressed data is broken");
     out.resize(got);
   } else {
     why = std::string(name) + " cannot be unpacked: compression method " + std::to_string(entry->method) +

@@ -72,11 +72,16 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
 
   // Each fact's card type is its cards'; a clone's name is in its entry.
   // Keys and values are the document's own strings, which outlive both.
+  // The facts are kept in their order for the second pass.
   std::unordered_map<std::string_view, std::string_view> factTypes, typeNames;
   factTypes.reserve(xml.size() / 256);
+  std::vector<pugi::xml_node> facts;
+  facts.reserve(xml.size() / 256);
   for (const pugi::xml_node log : root.children("log")) {
     const int type = log.attribute("type").as_int();
-    if (type == kAddedCard) {
+    if (type == kAddedFact) {
+      facts.push_back(log);
+    } else if (type == kAddedCard) {
       factTypes.emplace(log.attribute("fact").value(), log.attribute("card_t").value());
     } else if (type == kAddedCardType) {
       typeNames[log.attribute("o_id").value()] = log.child_value("name");
@@ -86,10 +91,8 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   }
 
   std::size_t number = 0;
-  std::vector<std::string> texts;
   std::vector<std::string_view> fields;
-  for (const pugi::xml_node log : root.children("log")) {
-    if (log.attribute("type").as_int() != kAddedFact) continue;
+  for (const pugi::xml_node log : facts) {
     if (number == kMostNotes) {
       read = PackageRead();
       return fault("it holds more than " + std::to_string(kMostNotes) + " facts");
@@ -117,9 +120,9 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
       ++read.table.skipped.otherNotes;
       continue;
     }
-    texts.clear();
-    for (const std::string& key : type->keys) texts.emplace_back(log.child_value(key.c_str()));
-    fields.assign(texts.begin(), texts.end());
+    // The fields are the document's strings, as the table copies what it keeps.
+    fields.clear();
+    for (const std::string& key : type->keys) fields.emplace_back(log.child_value(key.c_str()));
     note.fields = fields;
     note.names = &type->keys;
     note.typeName = type->name;
@@ -127,7 +130,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     const std::size_t before = read.table.size();
     AddNote(note, choice.empty() ? type->sides : choice, read);
     if (choice.empty() && type->id == "3" && read.table.size() > before &&
-        (!texts[1].empty() || !texts[3].empty())) {
+        (!fields[1].empty() || !fields[3].empty())) {
       read.partsLeftOut = true;
     }
   }

@@ -2,11 +2,11 @@
 // each entry's local header checked against it, entries stored or
 // deflated with their sizes and CRC-32 checked.  An entry is inflated in
 // one call by libdeflate, which is twice as fast as zlib's inflate on a
-// whole buffer; its CRC-32 is zlib's.
+// whole buffer, and summed by its CRC-32, which uses the processor's
+// carry-less multiply.
 #include "command/formats/zip_archive.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <climits>
 #include <cstdint>
@@ -24,6 +24,7 @@ constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kLocalSize = 30;
 constexpr std::uint32_t kZip64 = 0xFFFFFFFF;
+constexpr std::uint16_t kDeflated = 8;
 
 }  // namespace
 
@@ -164,7 +165,7 @@ bool ZipReader::Unpack(std::string_view name, std::size_t& budget, std::string& 
     if (entry->packed != entry->size) return damaged("it unpacks to another size than it declares");
     out.assign(entry->data);
     got = out.size();
-  } else if (entry->method == Z_DEFLATED) {
+  } else if (entry->method == kDeflated) {
     // The declared size is only a claim: unpack at most one byte past it,
     // so that an entry that unpacks to more is caught without unpacking
     // it all.
@@ -187,8 +188,7 @@ bool ZipReader::Unpack(std::string_view name, std::size_t& budget, std::string& 
     return false;
   }
   if (got != entry->size) return damaged("it unpacks to another size than it declares");
-  if (crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size())) !=
-      entry->crc) {
+  if (libdeflate_crc32(0, out.data(), out.size()) != entry->crc) {
     return damaged("its CRC-32 does not match");
   }
   budget -= got;

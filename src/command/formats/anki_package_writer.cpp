@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -166,10 +167,26 @@ long long Checksum(std::string_view side) {
   return (static_cast<long long>(digest[0]) << 24) | (digest[1] << 16) | (digest[2] << 8) | digest[3];
 }
 
+// Runs `tasks`, each on a thread of its own but the last, which runs
+// here (as does any for which no thread can be had); then waits for all.
+void RunTogether(const std::vector<std::function<void()>>& tasks) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
+    try {
+      threads.emplace_back(tasks[i]);
+    } catch (const std::system_error&) {
+      tasks[i]();  // no thread to spare: run here
+    }
+  }
+  if (!tasks.empty()) tasks.back()();
+  for (std::thread& thread : threads) thread.join();
+}
+
 // What each note stores beside its id: its fields as HTML, its checksum,
-// and its guid.  The fields and checksums are made on several threads
-// (at most eight), the guids on one of their own beside them: they are
-// the notes' only cost outside SQLite, and no note's depends on another's.
+// and its guid, made on several threads (at most eight), as they are the
+// notes' only cost outside SQLite: first the fields and checksums in
+// shares beside the count of alike cards that the guids need, then the
+// guids in shares.
 struct NoteRows {
   std::vector<std::string> fields;
   std::vector<long long> checksums;
@@ -180,42 +197,40 @@ NoteRows MakeNoteRows(const std::vector<CardText>& cards) {
   NoteRows rows;
   rows.fields.resize(cards.size());
   rows.checksums.resize(cards.size());
+  rows.guids.resize(cards.size());
+  std::vector<int> occurrences;
   std::atomic<bool> failed{false};
-  const auto make = [&](std::size_t from, std::size_t to) {
-    try {
+  const auto guarded = [&](auto work) {
+    return [&failed, work] {
+      try {
+        work();
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    };
+  };
+  const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  const std::size_t share = std::max<std::size_t>((cards.size() + wanted - 1) / wanted, 1);
+  std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); })};
+  for (std::size_t from = 0; from < cards.size(); from += share) {
+    const std::size_t to = std::min(cards.size(), from + share);
+    tasks.push_back(guarded([&, from, to] {
       for (std::size_t i = from; i < to; ++i) {
         rows.fields[i] = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
         rows.checksums[i] = Checksum(cards[i].side1);
       }
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-  };
-  const auto ids = [&] {
-    try {
-      rows.guids = CardIds(cards);
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-  };
-  const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  const std::size_t share = (cards.size() + wanted - 1) / std::max<std::size_t>(wanted, 1);
-  std::vector<std::thread> threads;
-  std::size_t done = 0;  // the notes handed to threads so far
-  try {
-    threads.emplace_back(ids);
-  } catch (const std::system_error&) {
-    ids();  // no thread to spare: made here
+    }));
   }
-  for (; cards.size() - done > share && threads.size() < wanted; done += share) {
-    try {
-      threads.emplace_back(make, done, done + share);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the rest is made here
-    }
+  RunTogether(tasks);
+  if (failed) return {{}, {}, {}, false};
+  tasks.clear();
+  for (std::size_t from = 0; from < cards.size(); from += share) {
+    const std::size_t to = std::min(cards.size(), from + share);
+    tasks.push_back(guarded([&, from, to] {
+      for (std::size_t i = from; i < to; ++i) rows.guids[i] = CardId(cards[i], occurrences[i]);
+    }));
   }
-  make(done, cards.size());
-  for (std::thread& thread : threads) thread.join();
+  RunTogether(tasks);
   rows.ok = !failed;
   return rows;
 }

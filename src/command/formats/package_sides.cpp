@@ -42,8 +42,7 @@ std::uint64_t Hash(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> CardIds(const std::vector<CardText>& cards) {
-  static constexpr char kHex[] = "0123456789abcdef";
+std::vector<int> Occurrences(const std::vector<CardText>& cards) {
   struct PairHash {
     std::size_t operator()(const std::pair<std::string_view, std::string_view>& sides) const {
       const std::hash<std::string_view> hash;
@@ -52,17 +51,28 @@ std::vector<std::string> CardIds(const std::vector<CardText>& cards) {
   };
   std::unordered_map<std::pair<std::string_view, std::string_view>, int, PairHash> seen;
   seen.reserve(cards.size());
+  std::vector<int> occurrences;
+  occurrences.reserve(cards.size());
+  for (const CardText& card : cards) occurrences.push_back(++seen[{card.side1, card.side2}]);
+  return occurrences;
+}
+
+std::string CardId(const CardText& card, int occurrence) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  key.reserve(card.side1.size() + card.side2.size() + 16);
+  key.append(card.side1).append(1, '\x1f').append(card.side2).append(1, '\x1f').append(std::to_string(occurrence));
+  const std::uint64_t hash = Hash(key);
+  std::string id(16, '0');
+  for (int i = 0; i < 16; ++i) id[i] = kHex[(hash >> (60 - 4 * i)) & 15];
+  return id;
+}
+
+std::vector<std::string> CardIds(const std::vector<CardText>& cards) {
+  const std::vector<int> occurrences = Occurrences(cards);
   std::vector<std::string> ids;
   ids.reserve(cards.size());
-  std::string key;
-  for (const CardText& card : cards) {
-    const int occurrence = ++seen[{card.side1, card.side2}];
-    key.assign(card.side1).append(1, '\x1f').append(card.side2).append(1, '\x1f').append(std::to_string(occurrence));
-    const std::uint64_t hash = Hash(key);
-    std::string id(16, '0');
-    for (int i = 0; i < 16; ++i) id[i] = kHex[(hash >> (60 - 4 * i)) & 15];
-    ids.push_back(std::move(id));
-  }
+  for (std::size_t i = 0; i < cards.size(); ++i) ids.push_back(CardId(cards[i], occurrences[i]));
   return ids;
 }
 

@@ -256,17 +256,47 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
   sqlite3_finalize(col);
   if (!colOk) return {};
 
-  sqlite3_stmt* note = db.Prepare("INSERT INTO notes VALUES (?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')");
+  // The notes go in kNotesAStatement at a time, the rest one by one:
+  // SQLite's cost for each statement run is then shared by many rows.
+  constexpr std::size_t kNotesAStatement = 64;
+  constexpr char kNoteValues[] = "(?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')";
+  std::string many = "INSERT INTO notes VALUES ";
+  for (std::size_t i = 0; i < kNotesAStatement; ++i) many.append(i == 0 ? "" : ", ").append(kNoteValues);
+  sqlite3_stmt* notes = db.Prepare(many.c_str());
+  sqlite3_stmt* note = db.Prepare((std::string("INSERT INTO notes VALUES ") + kNoteValues).c_str());
   const NoteRows rows = MakeNoteRows(cards);
   if (!rows.ok) return {};
   // Ids are milliseconds in Anki's files; the deck's cards take the ones
   // after now's, in order.
   const long long first = now * 1000;
-  bool ok = note != nullptr;
-  for (std::size_t i = 0; ok && i < cards.size(); ++i) {
-    const long long id = first + static_cast<long long>(i);
-    ok = Run(note, id, rows.guids[i], mid, now, rows.fields[i], cards[i].side1, rows.checksums[i]);
+  bool ok = note != nullptr && notes != nullptr;
+  const auto bind = [&](sqlite3_stmt* statement, int column, std::size_t i) {
+    const auto text = [&](int at, std::string_view value) {
+      sqlite3_bind_text(statement, column + at, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    };
+    sqlite3_bind_int64(statement, column + 1, first + static_cast<long long>(i));
+    text(2, rows.guids[i]);
+    sqlite3_bind_int64(statement, column + 3, mid);
+    sqlite3_bind_int64(statement, column + 4, now);
+    text(5, rows.fields[i]);
+    text(6, cards[i].side1);
+    sqlite3_bind_int64(statement, column + 7, rows.checksums[i]);
+  };
+  const auto step = [](sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+  };
+  std::size_t i = 0;
+  for (; ok && cards.size() - i >= kNotesAStatement; i += kNotesAStatement) {
+    for (std::size_t row = 0; row < kNotesAStatement; ++row) bind(notes, static_cast<int>(row * 7), i + row);
+    ok = step(notes);
   }
+  for (; ok && i < cards.size(); ++i) {
+    bind(note, 0, i);
+    ok = step(note);
+  }
+  sqlite3_finalize(notes);
   sqlite3_finalize(note);
   // One card a note, new, in the notes' order, with the note's id.
   sqlite3_stmt* card = db.Prepare(

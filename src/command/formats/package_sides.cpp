@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <vector>
 
 namespace cardformats {
 
@@ -43,17 +43,27 @@ std::uint64_t Hash(std::string_view text) {
 }  // namespace
 
 std::vector<int> Occurrences(const std::vector<CardText>& cards) {
-  struct PairHash {
-    std::size_t operator()(const std::pair<std::string_view, std::string_view>& sides) const {
-      const std::hash<std::string_view> hash;
-      return hash(sides.first) * 31 + hash(sides.second);
-    }
+  // An open table of at least twice as many slots as cards, each empty
+  // or holding the first card of some sides and how many have them so
+  // far: one allocation for all, where a map would make one a card.
+  std::size_t size = 16;
+  while (size < 2 * cards.size()) size *= 2;
+  struct Slot {
+    const CardText* first = nullptr;
+    int seen = 0;
   };
-  std::unordered_map<std::pair<std::string_view, std::string_view>, int, PairHash> seen;
-  seen.reserve(cards.size());
+  std::vector<Slot> slots(size);
+  const std::hash<std::string_view> hash;
   std::vector<int> occurrences;
   occurrences.reserve(cards.size());
-  for (const CardText& card : cards) occurrences.push_back(++seen[{card.side1, card.side2}]);
+  for (const CardText& card : cards) {
+    std::size_t at = (hash(card.side1) * 31 + hash(card.side2)) & (size - 1);
+    while (slots[at].first != nullptr &&
+           (slots[at].first->side1 != card.side1 || slots[at].first->side2 != card.side2))
+      at = (at + 1) & (size - 1);
+    if (slots[at].first == nullptr) slots[at].first = &card;
+    occurrences.push_back(++slots[at].seen);
+  }
   return occurrences;
 }
 

@@ -83,7 +83,7 @@ TEST(DebianPackage, HoldsAProgramBuiltForUsrWithItsFilesAndDebugSymbolsApart) {
   EXPECT_EQ(Field(package, "Section"), QLatin1String("education"));
   const QString depends = Field(package, "Depends");
   for (const char* needed :
-       {"libqt6widgets6", "libxcb1", "fonts-dejavu-core", "libsqlite3-0", "libzip4", "libzstd1"})
+       {"libqt6widgets6", "libxcb1", "fonts-dejavu-core", "libsqlite3-0", "libzstd1", "zlib1g", "libdeflate0"})
     EXPECT_TRUE(depends.contains(QLatin1String(needed))) << needed << " not in " << depends.toStdString();
   EXPECT_EQ(Field(package, "Recommends"), QLatin1String("qt6-wayland"));
 

@@ -1,6 +1,6 @@
 // The package formats' module (Anki's packages, Mnemosyne's card sets),
 // loaded the first time a package is read or written, so that the command
-// loads SQLite, libzip and zstd only then.
+// loads SQLite, zlib and zstd only then.
 #pragma once
 
 #include "command/formats/packages.h"

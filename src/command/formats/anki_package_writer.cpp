@@ -3,8 +3,14 @@
 // media list.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
@@ -161,6 +167,74 @@ long long Checksum(std::string_view side) {
   return (static_cast<long long>(digest[0]) << 24) | (digest[1] << 16) | (digest[2] << 8) | digest[3];
 }
 
+// Runs `tasks`, each on a thread of its own but the last, which runs
+// here (as does any for which no thread can be had); then waits for all.
+void RunTogether(const std::vector<std::function<void()>>& tasks) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
+    try {
+      threads.emplace_back(tasks[i]);
+    } catch (const std::system_error&) {
+      tasks[i]();  // no thread to spare: run here
+    }
+  }
+  if (!tasks.empty()) tasks.back()();
+  for (std::thread& thread : threads) thread.join();
+}
+
+// What each note stores beside its id: its fields as HTML, its checksum,
+// and its guid, made on several threads (at most eight), as they are the
+// notes' only cost outside SQLite: first the fields and checksums in
+// shares beside the count of alike cards that the guids need, then the
+// guids in shares.
+struct NoteRows {
+  std::vector<std::string> fields;
+  std::vector<long long> checksums;
+  std::vector<std::string> guids;
+  bool ok = true;  // false out of memory
+};
+NoteRows MakeNoteRows(const std::vector<CardText>& cards) {
+  NoteRows rows;
+  rows.fields.resize(cards.size());
+  rows.checksums.resize(cards.size());
+  rows.guids.resize(cards.size());
+  std::vector<int> occurrences;
+  std::atomic<bool> failed{false};
+  const auto guarded = [&](auto work) {
+    return [&failed, work] {
+      try {
+        work();
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    };
+  };
+  const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  const std::size_t share = std::max<std::size_t>((cards.size() + wanted - 1) / wanted, 1);
+  std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); })};
+  for (std::size_t from = 0; from < cards.size(); from += share) {
+    const std::size_t to = std::min(cards.size(), from + share);
+    tasks.push_back(guarded([&, from, to] {
+      for (std::size_t i = from; i < to; ++i) {
+        rows.fields[i] = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
+        rows.checksums[i] = Checksum(cards[i].side1);
+      }
+    }));
+  }
+  RunTogether(tasks);
+  if (failed) return {{}, {}, {}, false};
+  tasks.clear();
+  for (std::size_t from = 0; from < cards.size(); from += share) {
+    const std::size_t to = std::min(cards.size(), from + share);
+    tasks.push_back(guarded([&, from, to] {
+      for (std::size_t i = from; i < to; ++i) rows.guids[i] = CardId(cards[i], occurrences[i]);
+    }));
+  }
+  RunTogether(tasks);
+  rows.ok = !failed;
+  return rows;
+}
+
 }  // namespace
 
 std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_view deck, long long now) {
@@ -182,17 +256,47 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
   sqlite3_finalize(col);
   if (!colOk) return {};
 
-  sqlite3_stmt* note = db.Prepare("INSERT INTO notes VALUES (?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')");
-  const std::vector<std::string> guids = CardIds(cards);
+  // The notes go in kNotesAStatement at a time, the rest one by one:
+  // SQLite's cost for each statement run is then shared by many rows.
+  constexpr std::size_t kNotesAStatement = 64;
+  constexpr char kNoteValues[] = "(?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')";
+  std::string many = "INSERT INTO notes VALUES ";
+  for (std::size_t i = 0; i < kNotesAStatement; ++i) many.append(i == 0 ? "" : ", ").append(kNoteValues);
+  sqlite3_stmt* notes = db.Prepare(many.c_str());
+  sqlite3_stmt* note = db.Prepare((std::string("INSERT INTO notes VALUES ") + kNoteValues).c_str());
+  const NoteRows rows = MakeNoteRows(cards);
+  if (!rows.ok) return {};
   // Ids are milliseconds in Anki's files; the deck's cards take the ones
   // after now's, in order.
   const long long first = now * 1000;
-  bool ok = note != nullptr;
-  for (std::size_t i = 0; ok && i < cards.size(); ++i) {
-    const long long id = first + static_cast<long long>(i);
-    const std::string fields = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
-    ok = Run(note, id, guids[i], mid, now, fields, cards[i].side1, Checksum(cards[i].side1));
+  bool ok = note != nullptr && notes != nullptr;
+  const auto bind = [&](sqlite3_stmt* statement, int column, std::size_t i) {
+    const auto text = [&](int at, std::string_view value) {
+      sqlite3_bind_text(statement, column + at, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    };
+    sqlite3_bind_int64(statement, column + 1, first + static_cast<long long>(i));
+    text(2, rows.guids[i]);
+    sqlite3_bind_int64(statement, column + 3, mid);
+    sqlite3_bind_int64(statement, column + 4, now);
+    text(5, rows.fields[i]);
+    text(6, cards[i].side1);
+    sqlite3_bind_int64(statement, column + 7, rows.checksums[i]);
+  };
+  const auto step = [](sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+  };
+  std::size_t i = 0;
+  for (; ok && cards.size() - i >= kNotesAStatement; i += kNotesAStatement) {
+    for (std::size_t row = 0; row < kNotesAStatement; ++row) bind(notes, static_cast<int>(row * 7), i + row);
+    ok = step(notes);
   }
+  for (; ok && i < cards.size(); ++i) {
+    bind(note, 0, i);
+    ok = step(note);
+  }
+  sqlite3_finalize(notes);
   sqlite3_finalize(note);
   // One card a note, new, in the notes' order, with the note's id.
   sqlite3_stmt* card = db.Prepare(

@@ -3,8 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "command/formats/package_notes.h"
 #include "command/formats/zip_archive.h"
@@ -47,6 +49,41 @@ const CardType* Builtin(std::string_view id) {
   return nullptr;
 }
 
+// Each fact's card type, by the fact's id: an open table of at least twice
+// as many slots as cards, made once the cards are all known, the first
+// card of a fact giving its type; one allocation for all, where a map
+// would make one a card.
+class FactTypes {
+ public:
+  struct Card {
+    std::string_view fact, type;
+  };
+  explicit FactTypes(const std::vector<Card>& cards) {
+    std::size_t size = 16;
+    while (size < 2 * cards.size()) size *= 2;
+    slots_.assign(size, nullptr);
+    for (const Card& card : cards) {
+      const Card*& slot = slots_[Slot(card.fact)];
+      if (slot == nullptr) slot = &card;
+    }
+  }
+  // The type of the fact `fact`, or null when no card names it.
+  const std::string_view* Find(std::string_view fact) const {
+    const Card* card = slots_[Slot(fact)];
+    return card == nullptr ? nullptr : &card->type;
+  }
+
+ private:
+  // The slot holding `fact`, or the empty one where it would go.
+  std::size_t Slot(std::string_view fact) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = std::hash<std::string_view>()(fact) & mask;
+    while (slots_[at] != nullptr && slots_[at]->fact != fact) at = (at + 1) & mask;
+    return at;
+  }
+  std::vector<const Card*> slots_;
+};
+
 }  // namespace
 
 PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice) {
@@ -72,12 +109,18 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
 
   // Each fact's card type is its cards'; a clone's name is in its entry.
   // Keys and values are the document's own strings, which outlive both.
-  std::unordered_map<std::string_view, std::string_view> factTypes, typeNames;
-  factTypes.reserve(xml.size() / 256);
+  // The facts are kept in their order for the second pass.
+  std::unordered_map<std::string_view, std::string_view> typeNames;
+  std::vector<FactTypes::Card> cards;
+  cards.reserve(xml.size() / 256);
+  std::vector<pugi::xml_node> facts;
+  facts.reserve(xml.size() / 256);
   for (const pugi::xml_node log : root.children("log")) {
     const int type = log.attribute("type").as_int();
-    if (type == kAddedCard) {
-      factTypes.emplace(log.attribute("fact").value(), log.attribute("card_t").value());
+    if (type == kAddedFact) {
+      facts.push_back(log);
+    } else if (type == kAddedCard) {
+      cards.push_back({log.attribute("fact").value(), log.attribute("card_t").value()});
     } else if (type == kAddedCardType) {
       typeNames[log.attribute("o_id").value()] = log.child_value("name");
     } else if (type == kAddedMediaFile) {
@@ -85,23 +128,22 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     }
   }
 
+  const FactTypes factTypes(cards);
   std::size_t number = 0;
-  std::vector<std::string> texts;
   std::vector<std::string_view> fields;
-  for (const pugi::xml_node log : root.children("log")) {
-    if (log.attribute("type").as_int() != kAddedFact) continue;
+  for (const pugi::xml_node log : facts) {
     if (number == kMostNotes) {
       read = PackageRead();
       return fault("it holds more than " + std::to_string(kMostNotes) + " facts");
     }
     PackageNote note;
     note.number = ++number;
-    const auto typeId = factTypes.find(log.attribute("o_id").value());
-    const CardType* type = typeId == factTypes.end() ? nullptr : Builtin(typeId->second);
+    const std::string_view* typeId = factTypes.Find(log.attribute("o_id").value());
+    const CardType* type = typeId == nullptr ? nullptr : Builtin(*typeId);
     if (type == nullptr || type->keys.empty()) {
-      std::string name = typeId == factTypes.end() ? std::string() : std::string(typeId->second);
+      std::string name = typeId == nullptr ? std::string() : std::string(*typeId);
       if (type != nullptr) name = std::string(type->name);
-      if (const auto clone = typeNames.find(typeId == factTypes.end() ? "" : typeId->second);
+      if (const auto clone = typeNames.find(typeId == nullptr ? "" : *typeId);
           clone != typeNames.end() && !clone->second.empty()) {
         name = std::string(clone->second);
       }
@@ -111,15 +153,15 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
         continue;
       }
       read.table.leftOut.push_back(
-          {note.number, (typeId == factTypes.end()
-                             ? std::string("a fact with no card")
-                             : "cards of the type '" + name + "', which has no front and back to take")});
+          {note.number,
+           (typeId == nullptr ? std::string("a fact with no card")
+                              : "cards of the type '" + name + "', which has no front and back to take")});
       ++read.table.skipped.otherNotes;
       continue;
     }
-    texts.clear();
-    for (const std::string& key : type->keys) texts.emplace_back(log.child_value(key.c_str()));
-    fields.assign(texts.begin(), texts.end());
+    // The fields are the document's strings, as the table copies what it keeps.
+    fields.clear();
+    for (const std::string& key : type->keys) fields.emplace_back(log.child_value(key.c_str()));
     note.fields = fields;
     note.names = &type->keys;
     note.typeName = type->name;
@@ -127,7 +169,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     const std::size_t before = read.table.size();
     AddNote(note, choice.empty() ? type->sides : choice, read);
     if (choice.empty() && type->id == "3" && read.table.size() > before &&
-        (!texts[1].empty() || !texts[3].empty())) {
+        (!fields[1].empty() || !fields[3].empty())) {
       read.partsLeftOut = true;
     }
   }

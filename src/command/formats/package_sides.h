@@ -20,5 +20,10 @@ std::string HtmlEscaped(std::string_view side);
 // and which card of those with the same sides it is (1 for the first), so
 // that two cards alike still get two ids.
 std::vector<std::string> CardIds(const std::vector<CardText>& cards);
+// The same in two steps, for callers that hash on several threads: which
+// card of those with the same sides each is, in one pass, then each id
+// from its card and that number, independently of every other.
+std::vector<int> Occurrences(const std::vector<CardText>& cards);
+std::string CardId(const CardText& card, int occurrence);
 
 }  // namespace cardformats

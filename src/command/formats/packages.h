@@ -5,7 +5,7 @@
 // writers take pairs of UTF-8 sides and give the archive's bytes.  The
 // archive is read in memory only: no entry's name ever reaches the disk.
 //
-// These formats need SQLite, libzip and zstd, which the other formats do
+// These formats need SQLite, zlib and zstd, which the other formats do
 // not; they live in a module of their own that the command loads only
 // when a package is read or written (`PackageFormats`).
 #pragma once

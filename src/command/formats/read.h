@@ -13,7 +13,7 @@
 // row, the columns, the rows made cards) is done for every format alike.
 //
 // Anki's packages and Mnemosyne's card sets (Apkg, Mnemosyne) need SQLite,
-// libzip and zstd, which live in a module of their own (packages.h) so
+// zlib and zstd, which live in a module of their own (packages.h) so
 // that nothing else loads them.  Read reaches that module only through
 // `ReadOptions::packages`, a loader the caller gives, called the first
 // time such a file is read; without one, or when it cannot load the

@@ -1,5 +1,5 @@
-// A zip archive read in memory through libzip, and written in memory
-// (zip_writer.cpp, through zlib).  Entries are
+// A zip archive read in memory (zip_archive.cpp, through libdeflate) and
+// written in memory (zip_writer.cpp, through zlib).  Entries are
 // found by their exact names and unpacked into strings, never onto the
 // disk, so an entry's name (with "..", an absolute path, a link) is only
 // ever a string compared with another.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
 #include "command/formats/zip_archive.h"
 
@@ -392,9 +393,81 @@ TEST(PackageWriters, ASecondExportGivesEachCardTheGuidOfTheFirst) {
   EXPECT_NE(first[0], first[4]);
 }
 
+TEST(PackageWriters, ManyNotesKeepTheirOrderAndTheirGuidsWhateverTheShareTheyAreMadeIn) {
+  // More notes than one statement inserts, not a multiple of it, and
+  // alike cards far apart (in other threads' shares).
+  std::vector<CardText> cards;
+  for (int i = 0; i < 64 * 5 + 7; ++i) {
+    cards.push_back(i % 50 == 3 ? CardText{"same", "card"} : CardText{"word " + std::to_string(i), "meaning"});
+  }
+  const std::string anki = cardformats::WriteAnkiPackage(cards, "deck", 1800000000);
+  EXPECT_EQ(Guids(anki), cardformats::CardIds(cards));
+  const PackageRead read = cardformats::ReadAnkiPackage(anki, {});
+  ASSERT_EQ(read.table.size(), cards.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const auto fields = read.table[i].fields;
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
+              (std::vector<std::string>{cards[i].side1, cards[i].side2}))
+        << i;
+  }
+}
+
 }  // namespace
 
 namespace {
+
+// An archive of one entry with the 4 bytes at `at` (from the local
+// header's start, or from the central directory's when `central`)
+// replaced by `value`.
+std::string Patched(std::string zip, bool central, std::size_t at, std::uint32_t value) {
+  const std::size_t start = central ? zip.find("PK\x01\x02") : 0;
+  std::memcpy(zip.data() + start + at, &value, 4);
+  return zip;
+}
+
+TEST(ZipReader, ArchivesThatDisagreeWithThemselvesAreRefusedOrNamedDamaged) {
+  const std::string text(5000, 'x');
+  const std::string zip = cardformats::WriteZip({{"a.txt", text}});
+  struct Case {
+    const char* name;
+    std::string archive;
+    const char* fault;  // from Error() when it opens, else from Unpack
+  };
+  std::string otherName = zip;
+  otherName[30] = 'b';  // the local header's name
+  const Case cases[] = {
+      {"a CRC-32 that does not match, in both headers",
+       Patched(Patched(zip, false, 14, 0x12345678), true, 16, 0x12345678), "CRC-32"},
+      {"a local CRC-32 that disagrees with the directory", Patched(zip, false, 14, 0x12345678),
+       "inconsistent"},
+      {"a local name that disagrees with the directory", otherName, "inconsistent"},
+      {"a local header past the directory", Patched(zip, true, 42, 0x00FFFFF0), "inconsistent"},
+      {"a compressed size past the archive",
+       Patched(Patched(zip, false, 18, 0x00FFFFF0), true, 20, 0x00FFFFF0), "inconsistent"},
+      {"an unknown compression method", Patched(Patched(zip, false, 8, 99), true, 10, 99), "method 99"},
+      {"deflated bytes that are not deflate",
+       [&] {
+         std::string broken = zip;
+         for (std::size_t i = 30 + 5; i < 30 + 5 + 20; ++i) broken[i] = '\xff';
+         return broken;
+       }(),
+       "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cardformats::ZipReader reader(c.archive);
+    std::string out, why;
+    std::size_t budget = 1 << 20;
+    if (!reader.Ok()) {
+      EXPECT_NE(reader.Error().find(c.fault), std::string::npos) << reader.Error();
+      continue;
+    }
+    EXPECT_FALSE(reader.Unpack("a.txt", budget, out, why));
+    EXPECT_NE(why.find(c.fault), std::string::npos) << why;
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(budget, std::size_t{1} << 20);
+  }
+}
 
 TEST(ZipWriter, EntriesOfEveryShapeUnpackAsTheyWere) {
   // Sizes around the writer's pieces of a MiB, text that packs (each

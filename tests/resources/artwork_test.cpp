@@ -293,10 +293,12 @@ TEST(Bitmaps, TheGeneratorRedrawsTheCommittedArtworkByteForByte) {
 
   const QDir committed(QStringLiteral(LEXMORA_RESOURCES_DIR));
   QStringList files;
-  for (const QString& folder : {QStringLiteral("bitmaps"), QStringLiteral("icons")})
+  for (const QString& folder : {QStringLiteral("bitmaps"), QStringLiteral("bitmaps-2x"), QStringLiteral("icons")})
     for (const QString& name : QDir(out.filePath(folder)).entryList(QDir::Files))
       files << folder + QLatin1Char('/') + name;
-  EXPECT_EQ(files.size(), 125 + 3 + 6);  // bitmaps, icons, the desktop's icon in six sizes
+  // bitmaps, the background at two pixels to the point, icons, the
+  // desktop's icon in six sizes
+  EXPECT_EQ(files.size(), 125 + 1 + 3 + 6);
   for (const QString& file : files) {
     SCOPED_TRACE(file.toStdString());
     if (file.endsWith(QLatin1String(".png")))  // compared as pictures: the encoder may vary

@@ -34,10 +34,11 @@ QPainterPath NameOutline() {
 
 }  // namespace
 
-std::vector<std::uint8_t> LetteringCoverage(int width, int height) {
+std::vector<std::uint8_t> LetteringCoverage(int width, int height, int pixelsPerPoint) {
   const QPainterPath outline = NameOutline();
   const QRectF bounds = outline.boundingRect();
-  const double scale = std::min((width - 2) / bounds.width(), (height - 2) / bounds.height());
+  const int margins = 2 * pixelsPerPoint;
+  const double scale = std::min((width - margins) / bounds.width(), (height - margins) / bounds.height());
 
   QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);

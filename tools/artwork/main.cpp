@@ -4,6 +4,8 @@
 //   lexmora_artwork RESOURCES_DIR [CONTACT_SHEET.png]
 //
 // writes RESOURCES_DIR/bitmaps/NAME.BMP for every bitmap resource,
+// RESOURCES_DIR/bitmaps-2x/NAME.BMP for those with a picture of their own
+// at two pixels to the point (the background, for its lettered name),
 // RESOURCES_DIR/icons/NAME.ICO for every icon, RESOURCES_DIR/icons/
 // lexmora.png (the desktop's icon, 32 pixels) with its other sizes
 // lexmora-16.png, -48, -64, -128 and -256, and the contact sheet when asked.
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  if (!out.mkpath(QStringLiteral("bitmaps")) || !out.mkpath(QStringLiteral("icons"))) {
+  if (!out.mkpath(QStringLiteral("bitmaps")) || !out.mkpath(QStringLiteral("bitmaps-2x")) ||
+      !out.mkpath(QStringLiteral("icons"))) {
     std::fprintf(stderr, "artwork: cannot make the folders in %s\n", argv[1]);
     return 1;
   }
@@ -84,6 +87,12 @@ int main(int argc, char** argv) {
                artwork::EncodeBmp(image)) &&
          ok;
   }
+
+  // The background at two pixels to the point, where the layer draws the
+  // name from on such screens rather than enlarging it.
+  ok = Write(out.filePath(QStringLiteral("bitmaps-2x/BACKGROUND_BMP.BMP")),
+             artwork::EncodeBmp(artwork::Background(2))) &&
+       ok;
 
   const std::vector<artwork::IconArt> icons = artwork::Icons();
   for (const artwork::IconArt& icon : icons)

@@ -18,8 +18,13 @@ constexpr std::uint8_t White = 15;
 
 class Canvas {
  public:
-  explicit Canvas(IndexedImage& image) : image_(image) {}
+  // Points are `scale` pixels of the image on a side.
+  Canvas(IndexedImage& image, int scale) : image_(image), scale_(scale) {}
   void Set(int x, int y, std::uint8_t colour) {
+    for (int dy = 0; dy < scale_; ++dy)
+      for (int dx = 0; dx < scale_; ++dx) SetPixel(x * scale_ + dx, y * scale_ + dy, colour);
+  }
+  void SetPixel(int x, int y, std::uint8_t colour) {
     image_.Pixels[static_cast<std::size_t>(y * image_.Width + x)] = colour;
   }
   void Fill(int left, int top, int right, int bottom, std::uint8_t colour) {
@@ -34,13 +39,16 @@ class Canvas {
 
  private:
   IndexedImage& image_;
+  int scale_;
 };
 
 }  // namespace
 
-IndexedImage Background() {
-  IndexedImage image{409, 409, 4, StandardPalette16, std::vector<std::uint8_t>(409 * 409, Black)};
-  Canvas canvas(image);
+IndexedImage Background(int pixelsPerPoint) {
+  const int side = 409 * pixelsPerPoint;
+  IndexedImage image{side, side, 4, StandardPalette16,
+                     std::vector<std::uint8_t>(static_cast<std::size_t>(side * side), Black)};
+  Canvas canvas(image, pixelsPerPoint);
   canvas.Fill(1, 1, 407, 407, Cyan);
 
   // The cards behind the front one, farthest first; each is hidden by the
@@ -52,12 +60,13 @@ IndexedImage Background() {
   canvas.Card(64, 107, 367, 269);
 
   // The name, lettered within x 140..280, y 282..343.
-  constexpr int Left = 140, Top = 282, Width = 141, Height = 62;
-  const std::vector<std::uint8_t> coverage = LetteringCoverage(Width, Height);
+  const int Left = 140 * pixelsPerPoint, Top = 282 * pixelsPerPoint;
+  const int Width = 141 * pixelsPerPoint, Height = 62 * pixelsPerPoint;
+  const std::vector<std::uint8_t> coverage = LetteringCoverage(Width, Height, pixelsPerPoint);
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
       const Ink ink = InkFor(coverage[static_cast<std::size_t>(y * Width + x)]);
-      if (ink != Ink::None) canvas.Set(Left + x, Top + y, ink == Ink::Solid ? Black : DarkGrey);
+      if (ink != Ink::None) canvas.SetPixel(Left + x, Top + y, ink == Ink::Solid ? Black : DarkGrey);
     }
   return image;
 }

@@ -1,5 +1,6 @@
 // Bitmaps and icons compiled into the program: every file :/bitmaps/NAME.BMP
-// is the bitmap resource NAME, every file :/icons/NAME.ICO the icon NAME,
+// is the bitmap resource NAME (:/bitmaps-2x/NAME.BMP, where there is one,
+// the same at two pixels to the point), every file :/icons/NAME.ICO the icon NAME,
 // names matched without regard to case; files :/icons/NAME-SIZE.png are the
 // same icon at other sizes.
 #include <QHash>
@@ -109,6 +110,8 @@ HBITMAP LoadBitmap(HINSTANCE, const char* name) {
     if (path.isEmpty()) return nullptr;
     LoadedResource resource;
     if (!Read(path, resource)) return nullptr;
+    // Its picture at two pixels to the point, if any, has the same file name.
+    resource.pixels.twicePath = QStringLiteral(":/bitmaps-2x") + path.mid(path.lastIndexOf(QLatin1Char('/')));
     found = loaded.emplace(loadedKey, std::move(resource)).first;
   }
   // Each load is a bitmap of its own; the stored pixels are shared until one

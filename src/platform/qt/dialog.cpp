@@ -35,8 +35,8 @@ TDialog::~TDialog() = default;
 int TDialog::Execute() {
   const DialogRun run(*this);
   if (run.layout == nullptr) return IDCANCEL;
-  TemplateDialog dialog(*run.layout, run.owner, run.instance);
-  return run.Run(dialog, platform_testing::ModalKind::Dialog, run.layout->Caption ? run.layout->Caption : "");
+  const ModalDialog<TemplateDialog> dialog(new TemplateDialog(*run.layout, run.owner, run.instance));
+  return run.Run(*dialog, platform_testing::ModalKind::Dialog, run.layout->Caption ? run.layout->Caption : "");
 }
 
 DialogRun::DialogRun(const TDialog& object)

@@ -182,10 +182,11 @@ int TFileDialog::Execute() {
   const DialogRun run(*this);
   if (run.layout == nullptr) return IDCANCEL;
   const std::string start = FilePath ? FilePath : "";
-  FileDialogBox dialog(*run.layout, run.owner, platform_text::ToQString(start));
-  const int result = run.Run(dialog, platform_testing::ModalKind::FileDialog, "", "", start);
+  const ModalDialog<FileDialogBox> dialog(
+      new FileDialogBox(*run.layout, run.owner, platform_text::ToQString(start)));
+  const int result = run.Run(*dialog, platform_testing::ModalKind::FileDialog, "", "", start);
   if (result != IDCANCEL && FilePath != nullptr) {
-    std::memcpy(FilePath, dialog.ChosenPath().c_str(), dialog.ChosenPath().size() + 1);
+    std::memcpy(FilePath, dialog->ChosenPath().c_str(), dialog->ChosenPath().size() + 1);
   }
   return result;
 }

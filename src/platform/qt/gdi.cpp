@@ -5,9 +5,11 @@
 // allocation; from a loaded bitmap, each row's colour indices are looked up
 // as they are copied.
 #include <QPainter>
+#include <QResource>
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -92,6 +94,29 @@ QImage Converted(const StoredPixels& stored) {
     ConvertRow(stored, 0, y, image.width(), reinterpret_cast<QRgb*>(image.scanLine(y)));
   }
   return image;
+}
+
+// The stored bitmap at two pixels to the point, in the surfaces' format,
+// read from its resource when first asked for and kept to the end of the
+// process; null where the program carries none, or none of exactly twice
+// the bitmap's size.  Read only for screens with more than one pixel to
+// the point.
+const QImage* TwiceOf(const StoredPixels& pixels) {
+  static std::unordered_map<const StoredPixels*, QImage> read;
+  auto found = read.find(&pixels);
+  if (found == read.end()) {
+    const QByteArray bytes = QResource(pixels.twicePath).uncompressedData();
+    StoredPixels twice;
+    QImage image;
+    if (ReadDibRows(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size()), twice.rows) &&
+        twice.rows.Width == 2 * pixels.rows.Width && twice.rows.Height == 2 * pixels.rows.Height) {
+      for (const DibColour& c : twice.rows.Palette) twice.colours.push_back(qRgb(c.Red, c.Green, c.Blue));
+      image = Converted(twice);
+    }
+    found = read.emplace(&pixels, std::move(image)).first;
+  }
+  return found->second.isNull() ? nullptr : &found->second;
 }
 
 DrawTarget TargetOf(HDC dc) {
@@ -221,6 +246,87 @@ void PutInDetail(const QImage& surface, const QRect& drawn, QImage& detail) {
       const QRgb above = Mix(upper[column.first], upper[next], column.weight);
       const QRgb below = Mix(lower[column.first], lower[next], column.weight);
       *out++ = row.weight == 256 ? above : Mix(above, below, row.weight);
+    }
+  }
+}
+
+// What of a bitmap's pixels at two pixels to the point one pixel of the
+// detail covers along one axis: up to three of them from `first`, each with
+// its weight (of 256).
+struct Span {
+  int first = 0;
+  int count = 0;
+  int weights[3] = {};
+};
+
+// The spans of the detail's pixels [from, to) along an axis, at `ratio` of
+// the detail's pixels to a point, in a picture of `size` pixels at two to
+// the point, whose point 0 lies at the detail's point -`offset`.  At a
+// ratio of one or more a detail pixel covers at most two of the picture's
+// pixels, so at most three of them.
+std::vector<Span> Spans(int from, int to, qreal ratio, int offset, int size) {
+  constexpr qreal Tolerance = 1e-9;
+  std::vector<Span> spans;
+  spans.reserve(static_cast<std::size_t>(to - from));
+  for (int d = from; d < to; ++d) {
+    const qreal start = (d / ratio + offset) * 2;
+    const qreal end = ((d + 1) / ratio + offset) * 2;
+    Span span;
+    span.first = std::clamp(qFloor(start + Tolerance), 0, size - 1);
+    for (int p = span.first; p < end - Tolerance && p < size && span.count < 3; ++p) {
+      const qreal inside = std::min(end, p + 1.0) - std::max(start, static_cast<qreal>(p));
+      span.weights[span.count++] = static_cast<int>(inside / (end - start) * 256 + 0.5);
+    }
+    spans.push_back(span);
+  }
+  return spans;
+}
+
+// Puts `drawn` (a rectangle of the surface, copied from the bitmap's point
+// `origin`) into `detail` from `twice`, the same bitmap at two pixels to
+// the point, so that what the bitmap draws finer than its pixels (the
+// lettered name) shows at the screen's resolution.  At two pixels to the
+// point its pixels are copied as they are; at any other ratio each of the
+// detail's pixels takes the pixels it covers in proportion, within the
+// detail's pixels that lie wholly inside `drawn` (PutInDetail has put the
+// ones on its edges).
+void PutTwiceInDetail(const QImage& twice, const QRect& drawn, QPoint origin, QImage& detail) {
+  const qreal ratio = detail.devicePixelRatio();
+  const int left = std::max(qCeil(drawn.left() * ratio), 0);
+  const int top = std::max(qCeil(drawn.top() * ratio), 0);
+  const int right = std::min(qFloor((drawn.right() + 1) * ratio), detail.width());
+  const int bottom = std::min(qFloor((drawn.bottom() + 1) * ratio), detail.height());
+  if (left >= right || top >= bottom) return;
+  const QPoint offset = origin - drawn.topLeft();
+  if (ratio == 2) {
+    for (int y = top; y < bottom; ++y) {
+      const uchar* in =
+          twice.constScanLine(y + 2 * offset.y()) + static_cast<std::size_t>(left + 2 * offset.x()) * 4;
+      std::memcpy(detail.scanLine(y) + static_cast<std::size_t>(left) * 4, in,
+                  static_cast<std::size_t>(right - left) * 4);
+    }
+    return;
+  }
+  const std::vector<Span> columns = Spans(left, right, ratio, offset.x(), twice.width());
+  const std::vector<Span> rows = Spans(top, bottom, ratio, offset.y(), twice.height());
+  for (int y = top; y < bottom; ++y) {
+    const Span& row = rows[static_cast<std::size_t>(y - top)];
+    auto* out = reinterpret_cast<QRgb*>(detail.scanLine(y)) + left;
+    for (const Span& column : columns) {
+      int red = 0, green = 0, blue = 0, total = 0;
+      for (int i = 0; i < row.count; ++i) {
+        const auto* in = reinterpret_cast<const QRgb*>(twice.constScanLine(row.first + i)) + column.first;
+        for (int j = 0; j < column.count; ++j) {
+          const int weight = row.weights[i] * column.weights[j];
+          red += qRed(in[j]) * weight;
+          green += qGreen(in[j]) * weight;
+          blue += qBlue(in[j]) * weight;
+          total += weight;
+        }
+      }
+      if (total > 0)
+        *out = qRgb((red + total / 2) / total, (green + total / 2) / total, (blue + total / 2) / total);
+      ++out;
     }
   }
 }
@@ -382,7 +488,14 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   // The screen's context, and a context without a bitmap, show nothing.
   if (!to.image || from.Empty() || to.image->isNull()) return TRUE;
   const QRect drawn = CopyRows(from, QRect(sourceX, sourceY, width, height), to, QPoint(x, y));
-  if (to.detail) PutInDetail(*to.image, drawn, *to.detail);
+  if (to.detail) {
+    // A bitmap the program carries at two pixels to the point is drawn
+    // from those pixels; any other is enlarged from the surface.
+    const QImage* twice = from.stored ? TwiceOf(*from.stored) : nullptr;
+    if (twice == nullptr || to.detail->devicePixelRatio() != 2) PutInDetail(*to.image, drawn, *to.detail);
+    if (twice != nullptr && !drawn.isEmpty())
+      PutTwiceInDetail(*twice, drawn, drawn.topLeft() - QPoint(x - sourceX, y - sourceY), *to.detail);
+  }
   NoteDrawn(to, drawn);
   return TRUE;
 }

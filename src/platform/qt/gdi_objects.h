@@ -17,6 +17,9 @@
 struct StoredPixels {
   DibRows rows;
   std::vector<QRgb> colours;
+  // Where the resource holding the same bitmap at two pixels to the point
+  // would be: the program may carry none.
+  QString twicePath;
 };
 
 struct HBITMAP__ {

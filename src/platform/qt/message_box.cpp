@@ -12,12 +12,13 @@ int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool e
   using platform_text::ToQString;
   const char* shownText = text ? text : "";
   const char* shownCaption = caption ? caption : "";
-  QMessageBox box(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, ToQString(shownCaption),
-                  ToQString(shownText), QMessageBox::NoButton, owner);
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* ok = box.addButton(QMessageBox::Ok);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
+  const ModalDialog<QMessageBox> box(new QMessageBox(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                                     ToQString(shownCaption), ToQString(shownText),
+                                                     QMessageBox::NoButton, owner));
+  box->setTextFormat(Qt::PlainText);
+  QPushButton* ok = box->addButton(QMessageBox::Ok);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
   platform_testing::ModalShowing showing{platform_testing::ModalKind::MessageBox,
                                          shownCaption,
                                          shownText,
@@ -25,7 +26,7 @@ int ShowMessageBox(QWidget* owner, const char* text, const char* caption, bool e
                                          exclamation,
                                          owner != nullptr,
                                          ""};
-  RunModal(box, showing);
+  RunModal(*box, showing);
   return IDOK;
 }
 

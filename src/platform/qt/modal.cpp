@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
@@ -34,6 +35,26 @@ void ReturnFocus(QWidget* owner) {
 }
 
 }  // namespace
+
+void ClosedDialogDeleter::operator()(QDialog* dialog) const {
+  // Workaround (Qt 6.4.x on Wayland, 6.4.2 seen; docs/desktops.md,
+  // "Workarounds"): a frame callback for a window just hidden can still be
+  // on its way on Qt's Wayland event thread, which then handles it after
+  // the window was freed ("QMutex: destroying locked mutex", then heap
+  // corruption, or that thread waiting for good in
+  // QWaylandWindow::handleFrameCallback).  Hidden, the window asks for no
+  // more frames but lives on, so a callback still on its way finds it; it
+  // goes a second later, when nothing of it is left on that thread.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  constexpr int KeptForCallbacksMs = 1000;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    dialog->hide();
+    QTimer::singleShot(KeptForCallbacksMs, [kept = QPointer<QDialog>(dialog)] { delete kept.data(); });
+    return;
+  }
+#endif
+  delete dialog;
+}
 
 int RunModal(QDialog& dialog, const platform_testing::ModalShowing& showing) {
   using platform_testing::Watcher;

@@ -1,9 +1,9 @@
 // What the screen shows of the main window at the screen's scale: run at
 // one, one and a half and two pixels to the point (QT_SCALE_FACTOR, set
-// for each run in this folder's CMakeLists.txt).  The card's text is drawn
-// at the screen's resolution; the artwork is enlarged so that its lines
-// keep one width; at one pixel to the point the screen shows the surface
-// as it is.
+// for each run in this folder's CMakeLists.txt).  The card's text and the
+// lettered name below the card are drawn at the screen's resolution; the
+// artwork is enlarged so that its lines keep one width; at one pixel to the
+// point the screen shows the surface as it is.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -24,6 +24,8 @@ namespace {
 // Where the side's text is written: client pixels, right and bottom
 // excluded.
 constexpr QRect TextBand(66, 190, 300, 22);
+// Where the program's name is lettered below the card.
+constexpr QRect NameBox(140, 303, 141, 62);
 
 class ScreenAtScale : public ::testing::Test {
  protected:
@@ -73,6 +75,28 @@ TEST_F(ScreenAtScale, TheCardsTextIsDrawnAtTheScreensResolution) {
     }
   }
   ASSERT_GT(edges, 50) << "no text drawn";
+  EXPECT_LT(repeated * 4, edges) << repeated << " of " << edges << " edge squares are one pixel repeated";
+}
+
+// The name is lettered in black with dark grey edges on the cyan field:
+// enlarged, every square of two pixels holding an edge would be one colour.
+TEST_F(ScreenAtScale, TheNameBelowTheCardIsDrawnAtTheScreensResolution) {
+  if (ratio != 2) GTEST_SKIP() << "counted in squares of two pixels; at scale " << ratio;
+  constexpr QRgb Cyan = 0x00FFFF, Black = 0x000000;
+  int edges = 0;
+  int repeated = 0;
+  for (int y = NameBox.top(); y <= NameBox.bottom(); ++y) {
+    for (int x = NameBox.left(); x <= NameBox.right(); ++x) {
+      const QRgb square[] = {Screen(2 * x, 2 * y), Screen(2 * x + 1, 2 * y), Screen(2 * x, 2 * y + 1),
+                             Screen(2 * x + 1, 2 * y + 1)};
+      bool edge = false;
+      for (QRgb pixel : square) edge |= pixel != Cyan && pixel != Black;
+      if (!edge) continue;
+      ++edges;
+      repeated += square[0] == square[1] && square[0] == square[2] && square[0] == square[3];
+    }
+  }
+  ASSERT_GT(edges, 100) << "no name drawn";
   EXPECT_LT(repeated * 4, edges) << repeated << " of " << edges << " edge squares are one pixel repeated";
 }
 

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const cardformats::Reading reading = fuzz_checks::ReadAs(bytes, cardformats::Format::Kvtml);
   const cardformats::Table& table = reading.table;
-  fuzz_checks::CheckLines(kFuzzer, table, bytes);
+  fuzz_checks::CheckLines(kFuzzer, table, bytes, true);
   // A side is a C string in the XML tree: it holds no NUL.
   std::vector<cardformats::CardText> cards = fuzz_checks::Cards(table, std::string_view("\0", 1));
   std::erase_if(cards, [](const cardformats::CardText& card) {

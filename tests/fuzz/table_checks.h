@@ -19,12 +19,14 @@ namespace fuzz_checks {
 }
 
 // Rows at lines that go up, within the text, each with a field; faults
-// within the text too.
-inline void CheckLines(const char* fuzzer, const cardformats::Table& table, std::string_view text) {
+// within the text too.  Rows of a format that may put several records on a
+// line (XML's entries) may share a line: `sharedLines`.
+inline void CheckLines(const char* fuzzer, const cardformats::Table& table, std::string_view text,
+                       bool sharedLines = false) {
   const std::size_t lines = cardformats::LineOf(text, text.size());
   std::size_t last = 0;
   for (const cardformats::Table::Row row : table) {
-    if (row.line <= last || row.line > lines)
+    if (row.line < last || (row.line == last && !sharedLines) || row.line == 0 || row.line > lines)
       Fail(fuzzer, "row at line " + std::to_string(row.line) + " after line " + std::to_string(last) +
                        " of " + std::to_string(lines));
     if (row.fields.empty()) Fail(fuzzer, "a row of no fields at line " + std::to_string(row.line));

@@ -53,10 +53,7 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("cards-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string rows = (folder / "rows.tsv").string();
-  {
-    std::ofstream out(rows);
-    for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
-  }
+  bench::WriteFullRows(rows);
   const std::string deck = (folder / "deck.LXM").string(), text = (folder / "out.tsv").string();
   const std::string finished = (folder / "finished.LXM").string();
   Figures import, exporting, check, written;

@@ -41,10 +41,7 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("kvtml-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string rows = (folder / "rows.tsv").string(), xml = (folder / "rows.kvtml").string();
-  {
-    std::ofstream out(rows);
-    for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
-  }
+  bench::WriteFullRows(rows);
   // The kvtml is the command's own export of the deck those rows make.
   const std::string deck = (folder / "deck.LXM").string();
   Run({cards, "import", "--format=tsv", rows, deck});

@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("packages-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string rows = (folder / "rows.tsv").string(), deck = (folder / "deck.LXM").string();
-  {
-    std::ofstream out(rows);
-    for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
-  }
+  bench::WriteFullRows(rows);
   const std::string apkg = (folder / "deck.apkg").string(), set = (folder / "deck.cards").string();
   Run({cards, "import", rows, deck});
   Run({cards, "export", "--format=apkg", deck, apkg});

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ inline Timing Run(const std::vector<std::string>& arguments, const char* output 
     std::exit(2);
   }
   return {ms, usage.ru_maxrss};
+}
+
+// Writes the rows every command benchmark imports: 32767 cards as
+// tab-separated text, the most a card file holds.
+inline void WriteFullRows(const std::string& path) {
+  std::ofstream out(path);
+  for (int i = 0; i < 32767; ++i) out << "word " << i << "\tmeaning of word " << i << "\n";
 }
 
 inline double Median(std::vector<double> values) {

@@ -28,15 +28,6 @@ bool IsHeaderKey(std::string_view key) {
   return std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) != std::end(kHeaderKeys);
 }
 
-// The line from `at`, without its line end; `at` moves past the line end.
-std::string_view NextLine(std::string_view text, std::size_t& at) {
-  const std::size_t begin = at;
-  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
-  const std::string_view line = text.substr(begin, at - begin);
-  at += LineEndAt(text, at);
-  return line;
-}
-
 // The separator a '#separator:' header names, or 0.
 char NamedSeparator(std::string_view value) {
   struct Name {

@@ -28,15 +28,6 @@ bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-// The line from `at`, without its line end; `at` moves past the line end.
-std::string_view NextLine(std::string_view text, std::size_t& at) {
-  const std::size_t begin = at;
-  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
-  const std::string_view line = text.substr(begin, at - begin);
-  at += LineEndAt(text, at);
-  return line;
-}
-
 bool IsKvtmlContent(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;

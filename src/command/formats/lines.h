@@ -16,6 +16,15 @@ inline std::size_t LineEndAt(std::string_view text, std::size_t at) {
   return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
 
+// The line from `at`, without its line end; `at` moves past the line end.
+inline std::string_view NextLine(std::string_view text, std::size_t& at) {
+  const std::size_t begin = at;
+  while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+  const std::string_view line = text.substr(begin, at - begin);
+  at += LineEndAt(text, at);
+  return line;
+}
+
 // The line that the byte at `offset` is on.
 std::size_t LineOf(std::string_view text, std::size_t offset);
 

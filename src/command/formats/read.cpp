@@ -2,8 +2,7 @@
 // the columns, for every format alike.
 #include "command/formats/read.h"
 
-#include <cctype>
-#include <cstring>
+#include <algorithm>
 
 #include "command/formats/ascii_case.h"
 #include "command/formats/readers.h"
@@ -206,12 +205,7 @@ Reading Read(std::string_view bytes, const ReadOptions& options) {
     return reading;
   }
   if (options.maxLines != 0) {
-    std::size_t lines = 0;
-    for (const char *at = text->data(), *end = at + text->size();
-         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
-         ++at) {
-      ++lines;
-    }
+    const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
     if (lines > options.maxLines) {
       reading.stop = Stop{0,
                           "holds " + std::to_string(lines) +

@@ -111,6 +111,12 @@ std::string Record(const std::string& side1, const std::string& side2) {
   return record;
 }
 
+std::string DeckOf(const std::vector<std::pair<std::string, std::string>>& cards) {
+  std::string deck;
+  for (const auto& [one, two] : cards) deck += Record(one, two);
+  return deck;
+}
+
 std::string Bytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "<none>";

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/card_fixtures.h"
@@ -29,6 +30,8 @@ pid_t StartCards(const std::vector<std::string>& arguments, const std::filesyste
 
 // A card record as a new card: each side's text, its NUL and zeros.
 std::string Record(const std::string& side1, const std::string& side2);
+// A card file of those cards, in order.
+std::string DeckOf(const std::vector<std::pair<std::string, std::string>>& cards);
 // The bytes of `path`, or "<none>" when it cannot be read.
 std::string Bytes(const std::filesystem::path& path);
 inline void Write(const std::filesystem::path& path, const std::string& bytes) {

@@ -11,6 +11,7 @@ namespace {
 
 using cardtool_test::Bytes;
 using cardtool_test::Cards;
+using cardtool_test::DeckOf;
 using cardtool_test::Folder;
 using cardtool_test::Record;
 using cardtool_test::Write;
@@ -29,12 +30,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"pipe | bar", "colon : too"},
 };
 
-std::string Deck() {
-  std::string deck;
-  for (const auto& [one, two] : kTexts) deck += Record(one, two);
-  return deck;
-}
-
 TEST(Export, EveryFormatGivesBackTheSameCards) {
   struct Case {
     const char* format;
@@ -44,7 +39,7 @@ TEST(Export, EveryFormatGivesBackTheSameCards) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     Folder folder;
-    const std::string deck = Deck();
+    const std::string deck = DeckOf(kTexts);
     Write(folder / "deck.LXM", deck);
     auto out = Cards({"export", std::string("--format=") + c.format, "deck.LXM", c.file}, folder.Path());
     ASSERT_EQ(out.status, 0) << out.err;

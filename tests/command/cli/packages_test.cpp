@@ -19,6 +19,7 @@ namespace {
 
 using cardtool_test::Bytes;
 using cardtool_test::Cards;
+using cardtool_test::DeckOf;
 using cardtool_test::Folder;
 using cardtool_test::Record;
 using cardtool_test::Write;
@@ -34,12 +35,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"cat", "gato"},
 };
 
-std::string Deck() {
-  std::string deck;
-  for (const auto& [one, two] : kTexts) deck += Record(one, two);
-  return deck;
-}
-
 TEST(Packages, ExportedAndImportedBackAreTheSameCards) {
   struct Case {
     const char* format;
@@ -51,14 +46,14 @@ TEST(Packages, ExportedAndImportedBackAreTheSameCards) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     Folder folder;
-    Write(folder / "deck.LXM", Deck());
+    Write(folder / "deck.LXM", DeckOf(kTexts));
     auto out = Cards({"export", std::string("--format=") + c.format, "deck.LXM", c.file}, folder.Path());
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.err, "");
     for (const std::string format : {"auto", c.format}) {
       auto in = Cards({"import", "--format=" + format, c.file, "back.LXM"}, folder.Path());
       ASSERT_EQ(in.status, 0) << in.err;
-      EXPECT_EQ(Bytes(folder / "back.LXM"), Deck());
+      EXPECT_EQ(Bytes(folder / "back.LXM"), DeckOf(kTexts));
       const std::string told =
           format == "auto" ? "lexmora-cards: reading " + std::string(c.file) + " as " + c.told + "\n" : "";
       EXPECT_EQ(in.err, told + "lexmora-cards: back.LXM: 7 cards written; nothing skipped\n");

@@ -129,6 +129,10 @@ void RunTogether(const std::vector<std::function<void()>>& tasks) {
 // Records one after another in one buffer.
 class Records {
  public:
+  void Reserve(std::size_t records, std::size_t bytes) {
+    ends_.reserve(records);
+    bytes_.reserve(bytes);
+  }
   void Add(std::initializer_list<SqlValue> values) {
     AppendRecord(bytes_, values);
     ends_.push_back(bytes_.size());
@@ -144,31 +148,38 @@ class Records {
   std::vector<std::size_t> ends_;
 };
 
-// The records of the deck's notes and cards and of their indexes' keys,
-// each share of the notes made on a thread of its own (at most eight):
-// first each note's fields as HTML and checksum, its card and the keys
-// that need no guid, beside the count of alike cards that the guids need
-// on a thread of its own; then the guids and the notes' records.  A
-// card's id is its note's, so the notes' and the cards' usn indexes have
-// the same keys.
-struct Share {
-  std::size_t from = 0, to = 0;
-  std::vector<std::string> fields;
-  std::vector<long long> checksums;
-  Records notes, cards, usnKeys, nidKeys, schedKeys;
-};
+// The deck's ids: the first note's (the others follow it), the note
+// type's, the deck's, and the time they are dated.
 struct Ids {
-  long long first = 0;  // the first note's id
+  long long first = 0;
   long long mid = 0, did = 0, now = 0;
 };
-struct Made {
+
+// The records of the deck's notes and cards and of their indexes' keys,
+// and the views the tables and indexes are laid out from, in the notes'
+// order.  A card's id is its note's, so the notes' and the cards' usn
+// indexes have the same keys.
+struct Share {
+  std::size_t from = 0, to = 0;  // the notes it makes
+  std::vector<std::string> fields;
+  std::vector<long long> checksums;
+  std::vector<std::pair<long long, long long>> byChecksum;  // checksums and ids, in order
+  Records notes, cards, usnKeys, nidKeys, schedKeys;
+};
+struct Collection {
   std::vector<Share> shares;
-  std::vector<std::pair<long long, long long>> checksums;  // and ids, sorted
-  Records checksumKeys;
+  std::vector<SqlRow> notes, cards;
+  std::vector<std::string_view> usnKeys, nidKeys, schedKeys, checksumKeys;
+  Records checksumRecords;
   bool ok = true;  // false out of memory
 };
-Made MakeRecords(const std::vector<CardText>& cards, const Ids& deck) {
-  Made made;
+
+// Makes `made`'s records on several threads (at most eight), a share of
+// the notes each: first each note's fields as HTML and its checksum, its
+// card, and the keys that need no guid, beside the count of alike cards
+// that the guids need on a thread of its own; then the guids and the
+// notes' records, beside the checksums' index merged from the shares'.
+void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection& made) {
   std::vector<int> occurrences;
   std::atomic<bool> failed{false};
   const auto guarded = [&](auto work) {
@@ -182,54 +193,58 @@ Made MakeRecords(const std::vector<CardText>& cards, const Ids& deck) {
   };
   const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
   const std::size_t share = std::max<std::size_t>((cards.size() + wanted - 1) / wanted, 1);
-  try {
-    for (std::size_t from = 0; from < cards.size(); from += share) {
-      made.shares.emplace_back();
-      made.shares.back().from = from;
-      made.shares.back().to = std::min(cards.size(), from + share);
-    }
-  } catch (const std::bad_alloc&) {
-    return {{}, {}, {}, false};
+  for (std::size_t from = 0; from < cards.size(); from += share) {
+    made.shares.emplace_back();
+    made.shares.back().from = from;
+    made.shares.back().to = std::min(cards.size(), from + share);
   }
+  made.notes.resize(cards.size());
+  made.cards.resize(cards.size());
+  made.usnKeys.resize(cards.size());
+  made.nidKeys.resize(cards.size());
+  made.schedKeys.resize(cards.size());
   std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); })};
   for (Share& part : made.shares) {
     tasks.push_back(guarded([&] {
-      part.fields.resize(part.to - part.from);
-      part.checksums.resize(part.to - part.from);
+      const std::size_t size = part.to - part.from;
+      part.fields.resize(size);
+      part.checksums.resize(size);
+      part.byChecksum.reserve(size);
+      part.cards.Reserve(size, size * 40);
+      part.usnKeys.Reserve(size, size * 10);
+      part.nidKeys.Reserve(size, size * 16);
+      part.schedKeys.Reserve(size, size * 20);
       for (std::size_t i = part.from; i < part.to; ++i) {
         const long long id = deck.first + static_cast<long long>(i);
+        const long long due = static_cast<long long>(i) + 1;
         part.fields[i - part.from] = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
         part.checksums[i - part.from] = Checksum(cards[i].side1);
+        part.byChecksum.emplace_back(part.checksums[i - part.from], id);
         // One card a note, new, in the notes' order, with the note's id.
-        part.cards.Add({{},
-                        id,
-                        deck.did,
-                        0,
-                        deck.now,
-                        -1,
-                        0,
-                        0,
-                        static_cast<long long>(i) + 1,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0,
-                        ""});
+        part.cards.Add({{}, id, deck.did, 0, deck.now, -1, 0, 0, due, 0, 0, 0, 0, 0, 0, 0, 0, ""});
         part.usnKeys.Add({-1, id});
         part.nidKeys.Add({id, id});
-        part.schedKeys.Add({deck.did, 0, static_cast<long long>(i) + 1, id});
+        part.schedKeys.Add({deck.did, 0, due, id});
+      }
+      std::sort(part.byChecksum.begin(), part.byChecksum.end());
+      for (std::size_t i = part.from; i < part.to; ++i) {
+        const long long id = deck.first + static_cast<long long>(i);
+        made.cards[i] = {id, part.cards[i - part.from]};
+        made.usnKeys[i] = part.usnKeys[i - part.from];
+        made.nidKeys[i] = part.nidKeys[i - part.from];
+        made.schedKeys[i] = part.schedKeys[i - part.from];
       }
     }));
   }
   RunTogether(tasks);
-  if (failed) return {{}, {}, {}, false};
+  if (failed) {
+    made.ok = false;
+    return;
+  }
   tasks.clear();
   for (Share& part : made.shares) {
     tasks.push_back(guarded([&] {
+      part.notes.Reserve(part.to - part.from, (part.to - part.from) * 48);
       for (std::size_t i = part.from; i < part.to; ++i) {
         // sfld holds the first side as SQLite stores a text in a column
         // of INTEGER affinity, as Anki's own collections do.
@@ -245,37 +260,31 @@ Made MakeRecords(const std::vector<CardText>& cards, const Ids& deck) {
                         0,
                         ""});
       }
+      for (std::size_t i = part.from; i < part.to; ++i)
+        made.notes[i] = {deck.first + static_cast<long long>(i), part.notes[i - part.from]};
     }));
   }
-  // Meanwhile, the checksums' index: by checksum, then by id.
+  // Meanwhile, the checksums' index: by checksum, then by id, merged
+  // from the shares' runs.
   tasks.push_back(guarded([&] {
-    made.checksums.reserve(cards.size());
-    for (const Share& part : made.shares)
-      for (std::size_t i = part.from; i < part.to; ++i)
-        made.checksums.emplace_back(part.checksums[i - part.from], deck.first + static_cast<long long>(i));
-    std::sort(made.checksums.begin(), made.checksums.end());
-    for (const auto& [checksum, id] : made.checksums) made.checksumKeys.Add({checksum, id});
+    made.checksumRecords.Reserve(cards.size(), cards.size() * 16);
+    std::vector<std::size_t> next(made.shares.size(), 0);
+    for (std::size_t n = 0; n < cards.size(); ++n) {
+      std::size_t least = made.shares.size();
+      for (std::size_t s = 0; s < made.shares.size(); ++s) {
+        const auto& run = made.shares[s].byChecksum;
+        if (next[s] < run.size() &&
+            (least == made.shares.size() || run[next[s]] < made.shares[least].byChecksum[next[least]]))
+          least = s;
+      }
+      const auto [checksum, id] = made.shares[least].byChecksum[next[least]++];
+      made.checksumRecords.Add({checksum, id});
+    }
+    made.checksumKeys.reserve(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) made.checksumKeys.push_back(made.checksumRecords[i]);
   }));
   RunTogether(tasks);
   made.ok = !failed;
-  return made;
-}
-
-// The views of one kind of record of every share, in the notes' order.
-template <typename View>
-std::vector<View> InOrder(const std::vector<Share>& shares, Records Share::*records) {
-  std::vector<View> views;
-  for (const Share& share : shares) {
-    const Records& part = share.*records;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-      if constexpr (std::is_same_v<View, SqlRow>) {
-        views.push_back({0, part[i]});
-      } else {
-        views.push_back(part[i]);
-      }
-    }
-  }
-  return views;
 }
 
 }  // namespace
@@ -306,31 +315,23 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
              kDeckOptions,
              "{}"});
 
-    const Made made = MakeRecords(cards, ids);
+    Collection made;
+    MakeRecords(cards, ids, made);
     if (!made.ok) return {};
-    std::vector<SqlRow> notes = InOrder<SqlRow>(made.shares, &Share::notes);
-    std::vector<SqlRow> cardRows = InOrder<SqlRow>(made.shares, &Share::cards);
-    for (std::size_t i = 0; i < cards.size(); ++i)
-      notes[i].rowid = cardRows[i].rowid = ids.first + static_cast<long long>(i);
-    const std::vector<std::string_view> usn = InOrder<std::string_view>(made.shares, &Share::usnKeys);
-    std::vector<std::string_view> checksums;
-    for (std::size_t i = 0; i < made.checksumKeys.size(); ++i) checksums.push_back(made.checksumKeys[i]);
-
-    const std::vector<SqlTable> tables = {{"col", kColTable, {{1, col[0]}}},
-                                          {"notes", kNotesTable, std::move(notes)},
-                                          {"cards", kCardsTable, std::move(cardRows)},
+    const SqlRow colRow{1, col[0]};
+    const std::vector<SqlTable> tables = {{"col", kColTable, {&colRow, 1}},
+                                          {"notes", kNotesTable, made.notes},
+                                          {"cards", kCardsTable, made.cards},
                                           {"revlog", kRevlogTable, {}},
                                           {"graves", kGravesTable, {}}};
     const std::vector<SqlIndex> indexes = {
-        {"ix_notes_usn", "notes", "CREATE INDEX ix_notes_usn on notes (usn)", usn},
-        {"ix_cards_usn", "cards", "CREATE INDEX ix_cards_usn on cards (usn)", usn},
+        {"ix_notes_usn", "notes", "CREATE INDEX ix_notes_usn on notes (usn)", made.usnKeys},
+        {"ix_cards_usn", "cards", "CREATE INDEX ix_cards_usn on cards (usn)", made.usnKeys},
         {"ix_revlog_usn", "revlog", "CREATE INDEX ix_revlog_usn on revlog (usn)", {}},
-        {"ix_cards_nid", "cards", "CREATE INDEX ix_cards_nid on cards (nid)",
-         InOrder<std::string_view>(made.shares, &Share::nidKeys)},
-        {"ix_cards_sched", "cards", "CREATE INDEX ix_cards_sched on cards (did, queue, due)",
-         InOrder<std::string_view>(made.shares, &Share::schedKeys)},
+        {"ix_cards_nid", "cards", "CREATE INDEX ix_cards_nid on cards (nid)", made.nidKeys},
+        {"ix_cards_sched", "cards", "CREATE INDEX ix_cards_sched on cards (did, queue, due)", made.schedKeys},
         {"ix_revlog_cid", "revlog", "CREATE INDEX ix_revlog_cid on revlog (cid)", {}},
-        {"ix_notes_csum", "notes", "CREATE INDEX ix_notes_csum on notes (csum)", std::move(checksums)},
+        {"ix_notes_csum", "notes", "CREATE INDEX ix_notes_csum on notes (csum)", made.checksumKeys},
     };
     const std::string collection = WriteSqliteDatabase(tables, indexes);
     if (collection.empty()) return {};

@@ -67,7 +67,7 @@ struct SqlRow {
 struct SqlTable {
   std::string_view name;
   std::string_view sql;
-  std::vector<SqlRow> rows;
+  std::span<const SqlRow> rows;
 };
 
 // An index: its name, its table's name, its CREATE INDEX statement as
@@ -80,12 +80,13 @@ struct SqlIndex {
   std::string_view name;
   std::string_view table;
   std::string_view sql;
-  std::vector<std::string_view> keys;
+  std::span<const std::string_view> keys;
 };
 
 // The database file holding `tables` and then `indexes`, in the schema in
 // that order; empty when memory runs out or the file would pass 2^32
-// pages.  The records are read where they lie and not kept.
+// pages.  The records are read where they lie and not kept.  Tables and
+// indexes view their rows and keys, which the caller keeps.
 std::string WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::vector<SqlIndex>& indexes);
 
 }  // namespace cardformats

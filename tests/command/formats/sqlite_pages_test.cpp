@@ -101,10 +101,10 @@ std::string Written(const std::vector<Row>& rows, bool indexed) {
     cardformats::AppendRecord(records, {SqlValue(), row.a, row.b});
     ends.push_back(records.size());
   }
-  cardformats::SqlTable table{"t", kTable, {}};
+  std::vector<cardformats::SqlRow> tableRows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-    table.rows.push_back({rows[i].rowid, std::string_view(records).substr(begin, ends[i] - begin)});
+    tableRows.push_back({rows[i].rowid, std::string_view(records).substr(begin, ends[i] - begin)});
   }
   // The index's keys: b (texts here, compared by their bytes) then rowid.
   std::vector<Row> sorted = rows;
@@ -115,7 +115,9 @@ std::string Written(const std::vector<Row>& rows, bool indexed) {
     keys.emplace_back();
     cardformats::AppendRecord(keys.back(), {row.b, row.rowid});
   }
-  cardformats::SqlIndex index{"ix", "t", kIndex, {keys.begin(), keys.end()}};
+  const std::vector<std::string_view> keyViews(keys.begin(), keys.end());
+  const cardformats::SqlTable table{"t", kTable, tableRows};
+  const cardformats::SqlIndex index{"ix", "t", kIndex, keyViews};
   return cardformats::WriteSqliteDatabase(
       {table}, indexed ? std::vector{index} : std::vector<cardformats::SqlIndex>{});
 }

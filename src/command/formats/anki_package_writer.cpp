@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
 #include "command/formats/sha1.h"
 #include "command/formats/sqlite_pages.h"
+#include "command/formats/threads.h"
 #include "command/formats/zip_archive.h"
 
 namespace cardformats {
@@ -111,21 +110,6 @@ long long Checksum(std::string_view side) {
   return (static_cast<long long>(digest[0]) << 24) | (digest[1] << 16) | (digest[2] << 8) | digest[3];
 }
 
-// Runs `tasks`, each on a thread of its own but the last, which runs
-// here (as does any for which no thread can be had); then waits for all.
-void RunTogether(const std::vector<std::function<void()>>& tasks) {
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
-    try {
-      threads.emplace_back(tasks[i]);
-    } catch (const std::system_error&) {
-      tasks[i]();  // no thread to spare: run here
-    }
-  }
-  if (!tasks.empty()) tasks.back()();
-  for (std::thread& thread : threads) thread.join();
-}
-
 // Records one after another in one buffer.
 class Records {
  public:
@@ -191,7 +175,7 @@ void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection
       }
     };
   };
-  const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  const std::size_t wanted = Workers(8);
   const std::size_t share = std::max<std::size_t>((cards.size() + wanted - 1) / wanted, 1);
   for (std::size_t from = 0; from < cards.size(); from += share) {
     made.shares.emplace_back();
@@ -333,9 +317,9 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
         {"ix_revlog_cid", "revlog", "CREATE INDEX ix_revlog_cid on revlog (cid)", {}},
         {"ix_notes_csum", "notes", "CREATE INDEX ix_notes_csum on notes (csum)", made.checksumKeys},
     };
-    const std::string collection = WriteSqliteDatabase(tables, indexes);
-    if (collection.empty()) return {};
-    return WriteZip({{"collection.anki2", collection}, {"media", "{}"}});
+    const SqliteFile collection = WriteSqliteDatabase(tables, indexes);
+    if (collection.size == 0) return {};
+    return WriteZip({{"collection.anki2", collection.Bytes()}, {"media", "{}"}});
   } catch (const std::bad_alloc&) {
     return {};
   }

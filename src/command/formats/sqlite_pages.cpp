@@ -5,6 +5,8 @@
 // the one written as the file's maker.
 #include "command/formats/sqlite_pages.h"
 
+#include "command/formats/threads.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -148,8 +150,10 @@ class Tree {
   // 1, whose cells start after the file's header).
   void Plan(std::uint32_t& next, std::uint32_t root = 0);
   std::uint32_t Root() const { return levels_.back().front().page; }
-  // Writes every page of the tree into `file`.
-  void Write(unsigned char* file) const;
+  // Its pages and overflow pages, each written whole (free space zeroed)
+  // by Write into `file`, a part of them at a time.
+  std::size_t Parts() const { return spills_.size() + pages_.size(); }
+  void Write(unsigned char* file, std::size_t part) const;
 
  private:
   std::string_view Payload(std::size_t item) const { return index_ ? keys_[item] : rows_[item].record; }
@@ -264,6 +268,7 @@ void Tree::WriteSpill(unsigned char* file, const Spill& spill) const {
     PutBig(page, i + 1 < pages ? spill.first + i + 1 : 0, 4);
     const std::size_t part = std::min(kOverflowRoom, payload.size() - at);
     std::memcpy(page + 4, payload.data() + at, part);
+    std::memset(page + 4 + part, 0, kOverflowRoom - part);
     at += part;
   }
 }
@@ -284,13 +289,14 @@ void Tree::WritePage(unsigned char* file, const PagePlan& page) const {
   header[7] = 0;  // no fragments
   if (!leaf) PutBig(header + 8, (*children)[page.first + page.count].page, 4);
   unsigned char* pointer = header + (leaf ? 8 : 12);
+  std::memset(pointer + 2 * page.count, 0, content - (pointer + 2 * page.count - start));
   unsigned char* cell = start + content;
   for (std::size_t i = page.first; i < page.first + page.count; ++i, pointer += 2) {
     PutBig(pointer, static_cast<std::uint64_t>(cell - start), 2);
     unsigned char* const begin = cell;
     if (leaf) {
       cell = PutPayload(cell, i);
-      cell = begin + LeafCellSize(i);  // past any padding to 4 bytes
+      while (cell < begin + LeafCellSize(i)) *cell++ = 0;  // padded to 4 bytes
     } else {
       const Child& child = (*children)[i];
       PutBig(cell, child.page, 4);
@@ -300,9 +306,12 @@ void Tree::WritePage(unsigned char* file, const PagePlan& page) const {
   }
 }
 
-void Tree::Write(unsigned char* file) const {
-  for (const Spill& spill : spills_) WriteSpill(file, spill);
-  for (const PagePlan& page : pages_) WritePage(file, page);
+void Tree::Write(unsigned char* file, std::size_t part) const {
+  if (part < spills_.size()) {
+    WriteSpill(file, spills_[part]);
+  } else {
+    WritePage(file, pages_[part - spills_.size()]);
+  }
 }
 
 }  // namespace
@@ -395,7 +404,7 @@ SqlValue WithIntegerAffinity(std::string_view text) {
   return SqlValue::Real(value);
 }
 
-std::string WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::vector<SqlIndex>& indexes) {
+SqliteFile WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::vector<SqlIndex>& indexes) {
   try {
     std::vector<Tree> trees;
     trees.reserve(tables.size() + indexes.size() + 1);
@@ -427,14 +436,32 @@ std::string WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::
     if (next - 1 > 0xFFFFFFFEu) return {};
     const std::uint32_t pages = next - 1;
 
-    std::string file(static_cast<std::size_t>(pages) * kPage, '\0');
-    auto* const bytes = reinterpret_cast<unsigned char*>(file.data());
-    for (const Tree& tree : trees) tree.Write(bytes);
-    schema.Write(bytes);
+    SqliteFile file;
+    file.size = static_cast<std::size_t>(pages) * kPage;
+    file.data.reset(new char[file.size]);
+    auto* const bytes = reinterpret_cast<unsigned char*>(file.data.get());
+    // The pages in shares of about the same number, each share written on
+    // a thread of its own, so that the memory they take is had in
+    // parallel too.
+    trees.push_back(std::move(schema));
+    std::vector<std::pair<const Tree*, std::size_t>> parts;
+    parts.reserve(pages);
+    for (const Tree& tree : trees)
+      for (std::size_t part = 0; part < tree.Parts(); ++part) parts.emplace_back(&tree, part);
+    const std::size_t workers = Workers(8);
+    std::vector<std::function<void()>> tasks;
+    for (std::size_t w = 0; w < workers; ++w) {
+      tasks.push_back([&, w] {
+        for (std::size_t i = parts.size() * w / workers; i < parts.size() * (w + 1) / workers; ++i)
+          parts[i].first->Write(bytes, parts[i].second);
+      });
+    }
+    RunTogether(tasks);
 
     // The file's header.  A database made at once has been changed once:
     // its change counter, the counter its size is valid for and its
     // schema's cookie are all 1.
+    std::memset(bytes, 0, kFileHeader);
     std::memcpy(bytes, "SQLite format 3", 16);
     PutBig(bytes + 16, kPage, 2);
     bytes[18] = 1;  // written and read with a rollback journal

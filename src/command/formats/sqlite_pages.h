@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,10 +84,18 @@ struct SqlIndex {
   std::span<const std::string_view> keys;
 };
 
+// A database file's bytes.
+struct SqliteFile {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view Bytes() const { return {data.get(), size}; }
+};
+
 // The database file holding `tables` and then `indexes`, in the schema in
-// that order; empty when memory runs out or the file would pass 2^32
-// pages.  The records are read where they lie and not kept.  Tables and
-// indexes view their rows and keys, which the caller keeps.
-std::string WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::vector<SqlIndex>& indexes);
+// that order, its pages written on several threads; empty when memory
+// runs out or the file would pass 2^32 pages.  The records are read where
+// they lie and not kept.  Tables and indexes view their rows and keys,
+// which the caller keeps.
+SqliteFile WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::vector<SqlIndex>& indexes);
 
 }  // namespace cardformats

@@ -118,8 +118,9 @@ std::string Written(const std::vector<Row>& rows, bool indexed) {
   const std::vector<std::string_view> keyViews(keys.begin(), keys.end());
   const cardformats::SqlTable table{"t", kTable, tableRows};
   const cardformats::SqlIndex index{"ix", "t", kIndex, keyViews};
-  return cardformats::WriteSqliteDatabase(
-      {table}, indexed ? std::vector{index} : std::vector<cardformats::SqlIndex>{});
+  return std::string(cardformats::WriteSqliteDatabase(
+                         {table}, indexed ? std::vector{index} : std::vector<cardformats::SqlIndex>{})
+                         .Bytes());
 }
 
 const char kRowsSql[] = "SELECT rowid, quote(a), quote(b), typeof(a), typeof(b) FROM t ORDER BY rowid";

@@ -146,6 +146,7 @@ struct Ids {
 struct Share {
   std::size_t from = 0, to = 0;  // the notes it makes
   std::vector<std::string> fields;
+  std::size_t fieldBytes = 0;  // of the fields and first sides
   std::vector<long long> checksums;
   std::vector<std::pair<long long, long long>> byChecksum;  // checksums and ids, in order
   Records notes, cards, usnKeys, nidKeys, schedKeys;
@@ -161,8 +162,9 @@ struct Collection {
 // Makes `made`'s records on several threads (at most eight), a share of
 // the notes each: first each note's fields as HTML and its checksum, its
 // card, and the keys that need no guid, beside the count of alike cards
-// that the guids need on a thread of its own; then the guids and the
-// notes' records, beside the checksums' index merged from the shares'.
+// that the guids need on a thread of its own; then the guids, the notes'
+// records and the views of all, beside the checksums' index merged from
+// the shares' runs.
 void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection& made) {
   std::vector<int> occurrences;
   std::atomic<bool> failed{false};
@@ -182,12 +184,15 @@ void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection
     made.shares.back().from = from;
     made.shares.back().to = std::min(cards.size(), from + share);
   }
-  made.notes.resize(cards.size());
-  made.cards.resize(cards.size());
-  made.usnKeys.resize(cards.size());
-  made.nidKeys.resize(cards.size());
-  made.schedKeys.resize(cards.size());
-  std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); })};
+  // The views, filled in by the second pass, are made meanwhile.
+  const auto views = [&] {
+    made.notes.resize(cards.size());
+    made.cards.resize(cards.size());
+    made.usnKeys.resize(cards.size());
+    made.nidKeys.resize(cards.size());
+    made.schedKeys.resize(cards.size());
+  };
+  std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); }), guarded(views)};
   for (Share& part : made.shares) {
     tasks.push_back(guarded([&] {
       const std::size_t size = part.to - part.from;
@@ -201,7 +206,12 @@ void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection
       for (std::size_t i = part.from; i < part.to; ++i) {
         const long long id = deck.first + static_cast<long long>(i);
         const long long due = static_cast<long long>(i) + 1;
-        part.fields[i - part.from] = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
+        std::string& fields = part.fields[i - part.from];
+        fields.reserve(cards[i].side1.size() + cards[i].side2.size() + 16);
+        AppendHtmlEscaped(fields, cards[i].side1);
+        fields += '\x1f';
+        AppendHtmlEscaped(fields, cards[i].side2);
+        part.fieldBytes += fields.size() + cards[i].side1.size();
         part.checksums[i - part.from] = Checksum(cards[i].side1);
         part.byChecksum.emplace_back(part.checksums[i - part.from], id);
         // One card a note, new, in the notes' order, with the note's id.
@@ -211,13 +221,6 @@ void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection
         part.schedKeys.Add({deck.did, 0, due, id});
       }
       std::sort(part.byChecksum.begin(), part.byChecksum.end());
-      for (std::size_t i = part.from; i < part.to; ++i) {
-        const long long id = deck.first + static_cast<long long>(i);
-        made.cards[i] = {id, part.cards[i - part.from]};
-        made.usnKeys[i] = part.usnKeys[i - part.from];
-        made.nidKeys[i] = part.nidKeys[i - part.from];
-        made.schedKeys[i] = part.schedKeys[i - part.from];
-      }
     }));
   }
   RunTogether(tasks);
@@ -228,7 +231,9 @@ void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection
   tasks.clear();
   for (Share& part : made.shares) {
     tasks.push_back(guarded([&] {
-      part.notes.Reserve(part.to - part.from, (part.to - part.from) * 48);
+      // A note's record: its fields and first side, and at most 64 bytes
+      // of header, guid and numbers.
+      part.notes.Reserve(part.to - part.from, part.fieldBytes + (part.to - part.from) * 64);
       for (std::size_t i = part.from; i < part.to; ++i) {
         // sfld holds the first side as SQLite stores a text in a column
         // of INTEGER affinity, as Anki's own collections do.
@@ -244,8 +249,14 @@ void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection
                         0,
                         ""});
       }
-      for (std::size_t i = part.from; i < part.to; ++i)
-        made.notes[i] = {deck.first + static_cast<long long>(i), part.notes[i - part.from]};
+      for (std::size_t i = part.from; i < part.to; ++i) {
+        const long long id = deck.first + static_cast<long long>(i);
+        made.notes[i] = {id, part.notes[i - part.from]};
+        made.cards[i] = {id, part.cards[i - part.from]};
+        made.usnKeys[i] = part.usnKeys[i - part.from];
+        made.nidKeys[i] = part.nidKeys[i - part.from];
+        made.schedKeys[i] = part.schedKeys[i - part.from];
+      }
     }));
   }
   // Meanwhile, the checksums' index: by checksum, then by id, merged

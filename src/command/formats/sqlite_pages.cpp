@@ -108,8 +108,7 @@ std::size_t OverflowPages(bool index, std::size_t size) {
 }
 
 // A payload's part of a cell: its size, its local bytes and the number of
-// its first overflow page when it spills.  SQLite counts no cell as less
-// than 4 bytes, so none is laid out smaller.
+// its first overflow page when it spills.
 std::size_t PayloadCellSize(bool index, std::size_t size) {
   const std::size_t local = LocalSize(index, size);
   return VarintSize(size) + local + (local < size ? 4 : 0);
@@ -135,6 +134,8 @@ struct PagePlan {
   std::size_t count;
 };
 
+// An item whose payload spills: its overflow pages are numbered from
+// `first` on, one after another.
 struct Spill {
   std::size_t item;
   std::uint32_t first;
@@ -148,7 +149,7 @@ class Tree {
 
   // Page numbers from `next` on, the root last, or `root` when given (page
   // 1, whose cells start after the file's header).
-  void Plan(std::uint32_t& next, std::uint32_t root = 0);
+  void Plan(std::uint64_t& next, std::uint32_t root = 0);
   std::uint32_t Root() const { return levels_.back().front().page; }
   // Its pages and overflow pages, each written whole (free space zeroed)
   // by Write into `file`, a part of them at a time.
@@ -159,6 +160,8 @@ class Tree {
   std::string_view Payload(std::size_t item) const { return index_ ? keys_[item] : rows_[item].record; }
   std::size_t Start(std::uint32_t page) const { return page == 1 ? kFileHeader : 0; }
   std::size_t Room(bool leaf) const { return kPage - start_ - (leaf ? 8 : 12); }
+  // SQLite counts no cell as less than 4 bytes, so none is laid out
+  // smaller.
   std::size_t LeafCellSize(std::size_t item) const {
     const std::size_t payload = Payload(item).size();
     const std::size_t size = PayloadCellSize(index_, payload) +
@@ -182,21 +185,21 @@ class Tree {
   const SqlRow* rows_ = nullptr;
   const std::string_view* keys_ = nullptr;
   std::size_t size_;
-  std::size_t start_ = 0;  // where the pages' headers start: after the file's header on page 1
+  std::size_t start_ = 0;  // room kept on each page for the file's header (the schema's tree)
   std::vector<Spill> spills_;
   std::vector<PagePlan> pages_;
   std::vector<std::vector<Child>> levels_;  // levels_[0]: the leaves
 };
 
-void Tree::Plan(std::uint32_t& next, std::uint32_t root) {
+void Tree::Plan(std::uint64_t& next, std::uint32_t root) {
   // Every page of the tree whose root is page 1 leaves room for the
   // file's header, so that any level that fits one page can be the root.
   start_ = root == 1 ? kFileHeader : 0;
   for (std::size_t item = 0; item < size_; ++item) {
     const std::size_t size = Payload(item).size();
     if (LocalSize(index_, size) == size) continue;
-    spills_.push_back({item, next});
-    next += static_cast<std::uint32_t>(OverflowPages(index_, size));
+    spills_.push_back({item, static_cast<std::uint32_t>(next)});
+    next += OverflowPages(index_, size);
   }
 
   // The leaves, each as full as it goes.  Between two of an index's
@@ -213,8 +216,9 @@ void Tree::Plan(std::uint32_t& next, std::uint32_t root) {
       if (end + 1 == size_) --end;
       separator = end;
     }
-    pages_.push_back({next, 0, first, end - first});
-    levels_[0].push_back({next++, end > 0 ? (index_ ? 0 : rows_[end - 1].rowid) : 0, separator});
+    pages_.push_back({static_cast<std::uint32_t>(next), 0, first, end - first});
+    levels_[0].push_back(
+        {static_cast<std::uint32_t>(next++), end > 0 ? (index_ ? 0 : rows_[end - 1].rowid) : 0, separator});
     first = separator == kNone ? end : end + 1;
   } while (first < size_);
 
@@ -232,8 +236,8 @@ void Tree::Plan(std::uint32_t& next, std::uint32_t root) {
       while (right < last && used + InteriorCellSize(children[right]) + 2 <= interiorRoom)
         used += InteriorCellSize(children[right++]) + 2;
       if (right < last && right + 1 == last) --right;
-      pages_.push_back({next, level + 1, from, right - from});
-      above.push_back({next++, children[right].key, children[right].separator});
+      pages_.push_back({static_cast<std::uint32_t>(next), level + 1, from, right - from});
+      above.push_back({static_cast<std::uint32_t>(next++), children[right].key, children[right].separator});
       from = right + 1;
     }
     levels_.push_back(std::move(above));
@@ -410,7 +414,7 @@ SqliteFile WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::v
     trees.reserve(tables.size() + indexes.size() + 1);
     for (const SqlTable& table : tables) trees.emplace_back(table.rows.data(), table.rows.size());
     for (const SqlIndex& index : indexes) trees.emplace_back(index.keys.data(), index.keys.size());
-    std::uint32_t next = 2;  // page 1 is the schema's
+    std::uint64_t next = 2;  // page 1 is the schema's (numbers past 32 bits refused below)
     for (Tree& tree : trees) tree.Plan(next);
 
     // The schema: one row a table or index, its root page beside its SQL.
@@ -434,7 +438,7 @@ SqliteFile WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::v
     Tree schema(schemaRows.data(), schemaRows.size());
     schema.Plan(next, 1);
     if (next - 1 > 0xFFFFFFFEu) return {};
-    const std::uint32_t pages = next - 1;
+    const auto pages = static_cast<std::uint32_t>(next - 1);
 
     SqliteFile file;
     file.size = static_cast<std::size_t>(pages) * kPage;

@@ -11,9 +11,10 @@ namespace cardformats {
 // How many threads to share work among: one a processor, at most `most`.
 std::size_t Workers(std::size_t most);
 
-// Runs `tasks`, each on a thread of its own but the last, which runs
-// here (as does any for which no thread can be had); then waits for all.
-// A task's exceptions are its own to catch.
+// Runs `tasks` on the threads kept for them (one a processor but this
+// one, at most fifteen), the last here, and this thread runs any the
+// others have not begun; returns when all are done.  A task's exceptions
+// are its own to catch.
 void RunTogether(const std::vector<std::function<void()>>& tasks);
 
 }  // namespace cardformats

@@ -166,10 +166,11 @@ TEST(SqlitePages, EveryShapeOfTreeReadsBackAsSqliteWouldHoldIt) {
               return Row{static_cast<long long>(i + 2), {}, Text(49, i)};
             }),
        true, "ix|1|0 sqlite_schema|0|0 t|1|0", 0},
-      // A row a leaf, under rowids of nine bytes: 273 leaves need two
-      // levels above them.
+      // A row a leaf, under rowids of nine bytes: an interior page holds
+      // 273 leaves, so 274 need two levels above them, the second page of
+      // the first level left with one leaf beside its right-most one.
       {"interior pages over interior pages in a table",
-       many(300,
+       many(274,
             [](std::size_t i) {
               return Row{(1ll << 60) + static_cast<long long>(i) * 1000, {}, Text(4000, i)};
             }),

@@ -139,10 +139,8 @@ struct Ids {
   long long mid = 0, did = 0, now = 0;
 };
 
-// The records of the deck's notes and cards and of their indexes' keys,
-// and the views the tables and indexes are laid out from, in the notes'
-// order.  A card's id is its note's, so the notes' and the cards' usn
-// indexes have the same keys.
+// A share of the notes: their fields as HTML and checksums, made first,
+// and the records of the notes, their cards and their indexes' keys.
 struct Share {
   std::size_t from = 0, to = 0;  // the notes it makes
   std::vector<std::string> fields;
@@ -151,6 +149,9 @@ struct Share {
   std::vector<std::pair<long long, long long>> byChecksum;  // checksums and ids, in order
   Records notes, cards, usnKeys, nidKeys, schedKeys;
 };
+// Every share, and the views of their records that the tables and
+// indexes are laid out from, in the notes' order.  A card's id is its
+// note's, so the notes' and the cards' usn indexes have the same keys.
 struct Collection {
   std::vector<Share> shares;
   std::vector<SqlRow> notes, cards;
@@ -295,6 +296,8 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
     const std::string models = "{\"" + std::to_string(ids.mid) + "\":" + model + "}";
     const std::string decks = "{\"1\":" + Deck(1, "Default", now) + ",\"" + std::to_string(ids.did) +
                               "\":" + Deck(ids.did, deck, now) + "}";
+    // The collection's one row in col: its dates, version 11, and the
+    // note type, deck and options as JSON.
     Records col;
     col.Add({{},
              now - now % 86400,

@@ -1,54 +1,43 @@
-// Anki's packages written: a collection of the older generation built as
-// a SQLite database in memory, its bytes put in a zip archive with an empty
-// media list.
-#include <sqlite3.h>
-
+// Anki's packages written: a collection of the older generation laid out
+// as a SQLite database's pages from its rows (sqlite_pages.h), its bytes
+// put in a zip archive with an empty media list.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
 #include "command/formats/sha1.h"
+#include "command/formats/sqlite_pages.h"
+#include "command/formats/threads.h"
 #include "command/formats/zip_archive.h"
 
 namespace cardformats {
 namespace {
 
-constexpr char kSchema[] = R"(
-CREATE TABLE col (id integer primary key, crt integer not null, mod integer not null,
+// The collection's tables and indexes, as SQLite keeps their statements.
+constexpr char kColTable[] = R"(CREATE TABLE col (id integer primary key, crt integer not null, mod integer not null,
   scm integer not null, ver integer not null, dty integer not null, usn integer not null,
   ls integer not null, conf text not null, models text not null, decks text not null,
-  dconf text not null, tags text not null);
-CREATE TABLE notes (id integer primary key, guid text not null, mid integer not null,
+  dconf text not null, tags text not null))";
+constexpr char kNotesTable[] =
+    R"(CREATE TABLE notes (id integer primary key, guid text not null, mid integer not null,
   mod integer not null, usn integer not null, tags text not null, flds text not null,
-  sfld integer not null, csum integer not null, flags integer not null, data text not null);
-CREATE TABLE cards (id integer primary key, nid integer not null, did integer not null,
+  sfld integer not null, csum integer not null, flags integer not null, data text not null))";
+constexpr char kCardsTable[] =
+    R"(CREATE TABLE cards (id integer primary key, nid integer not null, did integer not null,
   ord integer not null, mod integer not null, usn integer not null, type integer not null,
   queue integer not null, due integer not null, ivl integer not null, factor integer not null,
   reps integer not null, lapses integer not null, left integer not null, odue integer not null,
-  odid integer not null, flags integer not null, data text not null);
-CREATE TABLE revlog (id integer primary key, cid integer not null, usn integer not null,
+  odid integer not null, flags integer not null, data text not null))";
+constexpr char kRevlogTable[] =
+    R"(CREATE TABLE revlog (id integer primary key, cid integer not null, usn integer not null,
   ease integer not null, ivl integer not null, lastIvl integer not null, factor integer not null,
-  time integer not null, type integer not null);
-CREATE TABLE graves (usn integer not null, oid integer not null, type integer not null);
-)";
-
-// The indexes, made once the rows are in: faster, and packed tighter.
-constexpr char kIndexes[] = R"(
-CREATE INDEX ix_notes_usn on notes (usn);
-CREATE INDEX ix_cards_usn on cards (usn);
-CREATE INDEX ix_revlog_usn on revlog (usn);
-CREATE INDEX ix_cards_nid on cards (nid);
-CREATE INDEX ix_cards_sched on cards (did, queue, due);
-CREATE INDEX ix_revlog_cid on revlog (cid);
-CREATE INDEX ix_notes_csum on notes (csum);
-)";
+  time integer not null, type integer not null))";
+constexpr char kGravesTable[] =
+    "CREATE TABLE graves (usn integer not null, oid integer not null, type integer not null)";
 
 // The note type's and the deck options' JSON; %MID%, %DID% and %MOD% are
 // filled in.
@@ -114,52 +103,6 @@ long long StableId(std::string_view text) {
   return id + 2;  // never 1, the default deck
 }
 
-class Database {
- public:
-  Database() { sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr); }
-  ~Database() {
-    if (db_ != nullptr) sqlite3_close(db_);
-  }
-  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    return statement;
-  }
-  // The database's bytes, held by SQLite until `free` is called on them.
-  using Serialized = std::unique_ptr<unsigned char, decltype(&sqlite3_free)>;
-  Serialized Bytes(std::size_t& size) {
-    sqlite3_int64 bytes = 0;
-    Serialized data(sqlite3_serialize(db_, "main", &bytes, 0), &sqlite3_free);
-    size = data == nullptr ? 0 : static_cast<std::size_t>(bytes);
-    return data;
-  }
-  bool Ok() const { return db_ != nullptr; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-// Runs `statement` once with `values` bound in order (texts not copied:
-// they live until it is reset), then resets it.
-template <typename... Values>
-bool Run(sqlite3_stmt* statement, const Values&... values) {
-  int column = 0;
-  const auto bind = [&](const auto& value) {
-    ++column;
-    if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>) {
-      sqlite3_bind_int64(statement, column, static_cast<sqlite3_int64>(value));
-    } else {
-      const std::string_view text = value;
-      sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-  };
-  (bind(values), ...);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
-}
-
 // Anki's checksum of a note's first field: the first 32 bits of SHA-1
 // over the text it shows.
 long long Checksum(std::string_view side) {
@@ -167,37 +110,63 @@ long long Checksum(std::string_view side) {
   return (static_cast<long long>(digest[0]) << 24) | (digest[1] << 16) | (digest[2] << 8) | digest[3];
 }
 
-// Runs `tasks`, each on a thread of its own but the last, which runs
-// here (as does any for which no thread can be had); then waits for all.
-void RunTogether(const std::vector<std::function<void()>>& tasks) {
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
-    try {
-      threads.emplace_back(tasks[i]);
-    } catch (const std::system_error&) {
-      tasks[i]();  // no thread to spare: run here
-    }
+// Records one after another in one buffer.
+class Records {
+ public:
+  void Reserve(std::size_t records, std::size_t bytes) {
+    ends_.reserve(records);
+    bytes_.reserve(bytes);
   }
-  if (!tasks.empty()) tasks.back()();
-  for (std::thread& thread : threads) thread.join();
-}
+  void Add(std::initializer_list<SqlValue> values) {
+    AppendRecord(bytes_, values);
+    ends_.push_back(bytes_.size());
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
 
-// What each note stores beside its id: its fields as HTML, its checksum,
-// and its guid, made on several threads (at most eight), as they are the
-// notes' only cost outside SQLite: first the fields and checksums in
-// shares beside the count of alike cards that the guids need, then the
-// guids in shares.
-struct NoteRows {
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
+// The deck's ids: the first note's (the others follow it), the note
+// type's, the deck's, and the time they are dated.
+struct Ids {
+  long long first = 0;
+  long long mid = 0, did = 0, now = 0;
+};
+
+// A share of the notes: their fields as HTML and checksums, made first,
+// and the records of the notes, their cards and their indexes' keys.
+struct Share {
+  std::size_t from = 0, to = 0;  // the notes it makes
   std::vector<std::string> fields;
+  std::size_t fieldBytes = 0;  // of the fields and first sides
   std::vector<long long> checksums;
-  std::vector<std::string> guids;
+  std::vector<std::pair<long long, long long>> byChecksum;  // checksums and ids, in order
+  Records notes, cards, usnKeys, nidKeys, schedKeys;
+};
+// Every share, and the views of their records that the tables and
+// indexes are laid out from, in the notes' order.  A card's id is its
+// note's, so the notes' and the cards' usn indexes have the same keys.
+struct Collection {
+  std::vector<Share> shares;
+  std::vector<SqlRow> notes, cards;
+  std::vector<std::string_view> usnKeys, nidKeys, schedKeys, checksumKeys;
+  Records checksumRecords;
   bool ok = true;  // false out of memory
 };
-NoteRows MakeNoteRows(const std::vector<CardText>& cards) {
-  NoteRows rows;
-  rows.fields.resize(cards.size());
-  rows.checksums.resize(cards.size());
-  rows.guids.resize(cards.size());
+
+// Makes `made`'s records on several threads (at most eight), a share of
+// the notes each: first each note's fields as HTML and its checksum, its
+// card, and the keys that need no guid, beside the count of alike cards
+// that the guids need on a thread of its own; then the guids, the notes'
+// records and the views of all, beside the checksums' index merged from
+// the shares' runs.
+void MakeRecords(const std::vector<CardText>& cards, const Ids& deck, Collection& made) {
   std::vector<int> occurrences;
   std::atomic<bool> failed{false};
   const auto guarded = [&](auto work) {
@@ -209,108 +178,165 @@ NoteRows MakeNoteRows(const std::vector<CardText>& cards) {
       }
     };
   };
-  const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  const std::size_t wanted = Workers(8);
   const std::size_t share = std::max<std::size_t>((cards.size() + wanted - 1) / wanted, 1);
-  std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); })};
   for (std::size_t from = 0; from < cards.size(); from += share) {
-    const std::size_t to = std::min(cards.size(), from + share);
-    tasks.push_back(guarded([&, from, to] {
-      for (std::size_t i = from; i < to; ++i) {
-        rows.fields[i] = HtmlEscaped(cards[i].side1) + '\x1f' + HtmlEscaped(cards[i].side2);
-        rows.checksums[i] = Checksum(cards[i].side1);
+    made.shares.emplace_back();
+    made.shares.back().from = from;
+    made.shares.back().to = std::min(cards.size(), from + share);
+  }
+  // The views, filled in by the second pass, are made meanwhile.
+  const auto views = [&] {
+    made.notes.resize(cards.size());
+    made.cards.resize(cards.size());
+    made.usnKeys.resize(cards.size());
+    made.nidKeys.resize(cards.size());
+    made.schedKeys.resize(cards.size());
+  };
+  std::vector<std::function<void()>> tasks = {guarded([&] { occurrences = Occurrences(cards); }), guarded(views)};
+  for (Share& part : made.shares) {
+    tasks.push_back(guarded([&] {
+      const std::size_t size = part.to - part.from;
+      part.fields.resize(size);
+      part.checksums.resize(size);
+      part.byChecksum.reserve(size);
+      part.cards.Reserve(size, size * 40);
+      part.usnKeys.Reserve(size, size * 10);
+      part.nidKeys.Reserve(size, size * 16);
+      part.schedKeys.Reserve(size, size * 20);
+      for (std::size_t i = part.from; i < part.to; ++i) {
+        const long long id = deck.first + static_cast<long long>(i);
+        const long long due = static_cast<long long>(i) + 1;
+        std::string& fields = part.fields[i - part.from];
+        fields.reserve(cards[i].side1.size() + cards[i].side2.size() + 16);
+        AppendHtmlEscaped(fields, cards[i].side1);
+        fields += '\x1f';
+        AppendHtmlEscaped(fields, cards[i].side2);
+        part.fieldBytes += fields.size() + cards[i].side1.size();
+        part.checksums[i - part.from] = Checksum(cards[i].side1);
+        part.byChecksum.emplace_back(part.checksums[i - part.from], id);
+        // One card a note, new, in the notes' order, with the note's id.
+        part.cards.Add({{}, id, deck.did, 0, deck.now, -1, 0, 0, due, 0, 0, 0, 0, 0, 0, 0, 0, ""});
+        part.usnKeys.Add({-1, id});
+        part.nidKeys.Add({id, id});
+        part.schedKeys.Add({deck.did, 0, due, id});
+      }
+      std::sort(part.byChecksum.begin(), part.byChecksum.end());
+    }));
+  }
+  RunTogether(tasks);
+  if (failed) {
+    made.ok = false;
+    return;
+  }
+  tasks.clear();
+  for (Share& part : made.shares) {
+    tasks.push_back(guarded([&] {
+      // A note's record: its fields and first side, and at most 64 bytes
+      // of header, guid and numbers.
+      part.notes.Reserve(part.to - part.from, part.fieldBytes + (part.to - part.from) * 64);
+      for (std::size_t i = part.from; i < part.to; ++i) {
+        // sfld holds the first side as SQLite stores a text in a column
+        // of INTEGER affinity, as Anki's own collections do.
+        part.notes.Add({{},
+                        CardId(cards[i], occurrences[i]),
+                        deck.mid,
+                        deck.now,
+                        -1,
+                        "",
+                        part.fields[i - part.from],
+                        WithIntegerAffinity(cards[i].side1),
+                        part.checksums[i - part.from],
+                        0,
+                        ""});
+      }
+      for (std::size_t i = part.from; i < part.to; ++i) {
+        const long long id = deck.first + static_cast<long long>(i);
+        made.notes[i] = {id, part.notes[i - part.from]};
+        made.cards[i] = {id, part.cards[i - part.from]};
+        made.usnKeys[i] = part.usnKeys[i - part.from];
+        made.nidKeys[i] = part.nidKeys[i - part.from];
+        made.schedKeys[i] = part.schedKeys[i - part.from];
       }
     }));
   }
+  // Meanwhile, the checksums' index: by checksum, then by id, merged
+  // from the shares' runs.
+  tasks.push_back(guarded([&] {
+    made.checksumRecords.Reserve(cards.size(), cards.size() * 16);
+    std::vector<std::size_t> next(made.shares.size(), 0);
+    for (std::size_t n = 0; n < cards.size(); ++n) {
+      std::size_t least = made.shares.size();
+      for (std::size_t s = 0; s < made.shares.size(); ++s) {
+        const auto& run = made.shares[s].byChecksum;
+        if (next[s] < run.size() &&
+            (least == made.shares.size() || run[next[s]] < made.shares[least].byChecksum[next[least]]))
+          least = s;
+      }
+      const auto [checksum, id] = made.shares[least].byChecksum[next[least]++];
+      made.checksumRecords.Add({checksum, id});
+    }
+    made.checksumKeys.reserve(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) made.checksumKeys.push_back(made.checksumRecords[i]);
+  }));
   RunTogether(tasks);
-  if (failed) return {{}, {}, {}, false};
-  tasks.clear();
-  for (std::size_t from = 0; from < cards.size(); from += share) {
-    const std::size_t to = std::min(cards.size(), from + share);
-    tasks.push_back(guarded([&, from, to] {
-      for (std::size_t i = from; i < to; ++i) rows.guids[i] = CardId(cards[i], occurrences[i]);
-    }));
-  }
-  RunTogether(tasks);
-  rows.ok = !failed;
-  return rows;
+  made.ok = !failed;
 }
 
 }  // namespace
 
 std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_view deck, long long now) {
-  Database db;
-  // A database in memory made in one go needs no journal to roll back.
-  if (!db.Ok() || !db.Exec("PRAGMA journal_mode=OFF") || !db.Exec(kSchema) || !db.Exec("BEGIN")) return {};
-  const long long mid = StableId("Lexmora (Front, Back)");
-  const long long did = StableId(deck);
-  const std::string model =
-      Replaced(Replaced(Replaced(kModel, "%MID%", std::to_string(mid)), "%DID%", std::to_string(did)),
-               "%MOD%", std::to_string(now));
-  const std::string decks =
-      "{\"1\":" + Deck(1, "Default", now) + ",\"" + std::to_string(did) + "\":" + Deck(did, deck, now) + "}";
-  sqlite3_stmt* col = db.Prepare("INSERT INTO col VALUES (1, ?, ?, ?, 11, 0, 0, 0, ?, ?, ?, ?, '{}')");
-  const bool colOk =
-      col != nullptr &&
-      Run(col, now - now % 86400, now * 1000, now * 1000, std::string_view(kConf),
-          "{\"" + std::to_string(mid) + "\":" + model + "}", decks, std::string_view(kDeckOptions));
-  sqlite3_finalize(col);
-  if (!colOk) return {};
+  try {
+    // Ids are milliseconds in Anki's files; the deck's cards take the
+    // ones after now's, in order.
+    const Ids ids{now * 1000, StableId("Lexmora (Front, Back)"), StableId(deck), now};
+    const std::string model =
+        Replaced(Replaced(Replaced(kModel, "%MID%", std::to_string(ids.mid)), "%DID%", std::to_string(ids.did)),
+                 "%MOD%", std::to_string(now));
+    const std::string models = "{\"" + std::to_string(ids.mid) + "\":" + model + "}";
+    const std::string decks = "{\"1\":" + Deck(1, "Default", now) + ",\"" + std::to_string(ids.did) +
+                              "\":" + Deck(ids.did, deck, now) + "}";
+    // The collection's one row in col: its dates, version 11, and the
+    // note type, deck and options as JSON.
+    Records col;
+    col.Add({{},
+             now - now % 86400,
+             now * 1000,
+             now * 1000,
+             11,
+             0,
+             0,
+             0,
+             kConf,
+             models,
+             decks,
+             kDeckOptions,
+             "{}"});
 
-  // The notes go in kNotesAStatement at a time, the rest one by one:
-  // SQLite's cost for each statement run is then shared by many rows.
-  constexpr std::size_t kNotesAStatement = 64;
-  constexpr char kNoteValues[] = "(?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')";
-  std::string many = "INSERT INTO notes VALUES ";
-  for (std::size_t i = 0; i < kNotesAStatement; ++i) many.append(i == 0 ? "" : ", ").append(kNoteValues);
-  sqlite3_stmt* notes = db.Prepare(many.c_str());
-  sqlite3_stmt* note = db.Prepare((std::string("INSERT INTO notes VALUES ") + kNoteValues).c_str());
-  const NoteRows rows = MakeNoteRows(cards);
-  if (!rows.ok) return {};
-  // Ids are milliseconds in Anki's files; the deck's cards take the ones
-  // after now's, in order.
-  const long long first = now * 1000;
-  bool ok = note != nullptr && notes != nullptr;
-  const auto bind = [&](sqlite3_stmt* statement, int column, std::size_t i) {
-    const auto text = [&](int at, std::string_view value) {
-      sqlite3_bind_text(statement, column + at, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    Collection made;
+    MakeRecords(cards, ids, made);
+    if (!made.ok) return {};
+    const SqlRow colRow{1, col[0]};
+    const std::vector<SqlTable> tables = {{"col", kColTable, {&colRow, 1}},
+                                          {"notes", kNotesTable, made.notes},
+                                          {"cards", kCardsTable, made.cards},
+                                          {"revlog", kRevlogTable, {}},
+                                          {"graves", kGravesTable, {}}};
+    const std::vector<SqlIndex> indexes = {
+        {"ix_notes_usn", "notes", "CREATE INDEX ix_notes_usn on notes (usn)", made.usnKeys},
+        {"ix_cards_usn", "cards", "CREATE INDEX ix_cards_usn on cards (usn)", made.usnKeys},
+        {"ix_revlog_usn", "revlog", "CREATE INDEX ix_revlog_usn on revlog (usn)", {}},
+        {"ix_cards_nid", "cards", "CREATE INDEX ix_cards_nid on cards (nid)", made.nidKeys},
+        {"ix_cards_sched", "cards", "CREATE INDEX ix_cards_sched on cards (did, queue, due)", made.schedKeys},
+        {"ix_revlog_cid", "revlog", "CREATE INDEX ix_revlog_cid on revlog (cid)", {}},
+        {"ix_notes_csum", "notes", "CREATE INDEX ix_notes_csum on notes (csum)", made.checksumKeys},
     };
-    sqlite3_bind_int64(statement, column + 1, first + static_cast<long long>(i));
-    text(2, rows.guids[i]);
-    sqlite3_bind_int64(statement, column + 3, mid);
-    sqlite3_bind_int64(statement, column + 4, now);
-    text(5, rows.fields[i]);
-    text(6, cards[i].side1);
-    sqlite3_bind_int64(statement, column + 7, rows.checksums[i]);
-  };
-  const auto step = [](sqlite3_stmt* statement) {
-    const bool done = sqlite3_step(statement) == SQLITE_DONE;
-    sqlite3_reset(statement);
-    return done;
-  };
-  std::size_t i = 0;
-  for (; ok && cards.size() - i >= kNotesAStatement; i += kNotesAStatement) {
-    for (std::size_t row = 0; row < kNotesAStatement; ++row) bind(notes, static_cast<int>(row * 7), i + row);
-    ok = step(notes);
+    const SqliteFile collection = WriteSqliteDatabase(tables, indexes);
+    if (collection.size == 0) return {};
+    return WriteZip({{"collection.anki2", collection.Bytes()}, {"media", "{}"}});
+  } catch (const std::bad_alloc&) {
+    return {};
   }
-  for (; ok && i < cards.size(); ++i) {
-    bind(note, 0, i);
-    ok = step(note);
-  }
-  sqlite3_finalize(notes);
-  sqlite3_finalize(note);
-  // One card a note, new, in the notes' order, with the note's id.
-  sqlite3_stmt* card = db.Prepare(
-      "INSERT INTO cards SELECT id, id, ?, 0, ?, -1, 0, 0, id - ? + 1, 0, 0, 0, 0, 0, 0, 0, 0, '' FROM notes "
-      "ORDER BY id");
-  ok = ok && card != nullptr && Run(card, did, now, first);
-  sqlite3_finalize(card);
-  if (!ok || !db.Exec(kIndexes) || !db.Exec("COMMIT")) return {};
-  // Zipped where SQLite made it, not copied first.
-  std::size_t size = 0;
-  const Database::Serialized collection = db.Bytes(size);
-  if (size == 0) return {};
-  return WriteZip({{"collection.anki2", std::string_view(reinterpret_cast<const char*>(collection.get()), size)},
-                   {"media", "{}"}});
 }
 
 }  // namespace cardformats

@@ -9,6 +9,11 @@ namespace cardformats {
 
 std::string HtmlEscaped(std::string_view side) {
   std::string html;
+  AppendHtmlEscaped(html, side);
+  return html;
+}
+
+void AppendHtmlEscaped(std::string& html, std::string_view side) {
   for (std::size_t i = 0; i < side.size(); ++i) {
     switch (side[i]) {
       case '&': html += "&amp;"; break;
@@ -23,7 +28,6 @@ std::string HtmlEscaped(std::string_view side) {
       default: html += side[i];
     }
   }
-  return html;
 }
 
 namespace {

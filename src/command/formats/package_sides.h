@@ -15,6 +15,8 @@ namespace cardformats {
 // "[sound:" too (Anki would play it), and every space that a browser would
 // fold away (at either end, or after a space) written as &nbsp;.
 std::string HtmlEscaped(std::string_view side);
+// The same appended to `html`.
+void AppendHtmlEscaped(std::string& html, std::string_view side);
 
 // One id a card, 16 hexadecimal digits of a 64-bit hash over its two sides
 // and which card of those with the same sides it is (1 for the first), so

@@ -1,27 +1,28 @@
 // Zip archives written in memory: each entry deflated by zlib in pieces
-// of a MiB on as many threads as there are processors (at most eight),
-// the pieces joined into one deflate stream, as parallel gzip does, so
-// that a package of 32767 cards is packed in a few milliseconds rather
-// than tens.  The output is the same whatever the number of threads.
+// of 256 KiB on as many threads as there are processors (at most
+// sixteen), the pieces joined into one deflate stream, as parallel gzip
+// does, so that a package of 32767 cards is packed in a few milliseconds
+// rather than tens.  The output is the same whatever the number of
+// threads.
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "command/formats/threads.h"
 #include "command/formats/zip_archive.h"
 
 namespace cardformats {
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 20;
+constexpr std::size_t kPiece = std::size_t{256} << 10;
 // Each piece but the first starts from the 32 KiB before it, as one
-// stream would, so that the pieces pack as tightly as the whole.
+// stream would, so that the pieces pack nearly as tightly as the whole.
 constexpr std::size_t kWindow = std::size_t{32} << 10;
 
 struct Piece {
@@ -33,10 +34,10 @@ struct Piece {
   bool ok = false;
 };
 
-void Deflate(Piece& piece) {
-  z_stream stream{};
-  // Raw deflate (no zlib header), level 1, as the zip format stores it.
-  if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+// Deflates `piece` with `stream`, which each thread keeps for all the
+// pieces it packs (reset for each) rather than allocate its tables anew.
+void Deflate(z_stream& stream, Piece& piece) {
+  if (deflateReset(&stream) != Z_OK) return;
   const bool dictionary = piece.before.empty() ||
                           deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(piece.before.data()),
                                                static_cast<uInt>(piece.before.size())) == Z_OK;
@@ -58,53 +59,51 @@ void Deflate(Piece& piece) {
       if (done == Z_STREAM_END || done == Z_STREAM_ERROR || (done == Z_OK && stream.avail_out > 0)) break;
     }
   } catch (const std::bad_alloc&) {
-    deflateEnd(&stream);
     return;
   }
   piece.ok = dictionary && stream.avail_in == 0 && (piece.last ? done == Z_STREAM_END : done == Z_OK);
   piece.out.resize(stream.total_out);
-  deflateEnd(&stream);
   piece.crc = crc32_z(0, reinterpret_cast<const Bytef*>(piece.in.data()), piece.in.size());
 }
 
-// `bytes` deflated into `out`, with their CRC-32; false out of memory.
-bool DeflateAll(std::string_view bytes, std::string& out, uLong& crc) {
-  std::vector<Piece> pieces((bytes.size() + kPiece - 1) / kPiece + (bytes.empty() ? 1 : 0));
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
+// An entry's bytes deflated, in pieces to be written one after another.
+struct Deflated {
+  std::vector<Piece> pieces;
+  std::size_t size = 0;
+  uLong crc = 0;
+  bool ok = false;  // false out of memory
+};
+
+Deflated DeflateAll(std::string_view bytes) {
+  Deflated packed;
+  packed.pieces.resize((bytes.size() + kPiece - 1) / kPiece + (bytes.empty() ? 1 : 0));
+  for (std::size_t i = 0; i < packed.pieces.size(); ++i) {
     const std::size_t at = i * kPiece;
-    pieces[i].in = bytes.substr(std::min(at, bytes.size()), kPiece);
-    if (at > 0) pieces[i].before = bytes.substr(at - kWindow, kWindow);
-    pieces[i].last = i + 1 == pieces.size();
+    packed.pieces[i].in = bytes.substr(std::min(at, bytes.size()), kPiece);
+    if (at > 0) packed.pieces[i].before = bytes.substr(at - kWindow, kWindow);
+    packed.pieces[i].last = i + 1 == packed.pieces.size();
   }
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < pieces.size();) Deflate(pieces[i]);
+    // Raw deflate (no zlib header), level 1, as the zip format stores it.
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    for (std::size_t i; (i = next.fetch_add(1)) < packed.pieces.size();) Deflate(stream, packed.pieces[i]);
+    deflateEnd(&stream);
   };
-  std::vector<std::thread> threads;
-  const std::size_t wanted =
-      std::min<std::size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8}) - 1;
-  for (std::size_t t = 0; t < wanted; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the pieces are shared by those there are
-    }
-  }
+  // Fewer threads when fewer can be had: the pieces are shared by those
+  // there are, and any left by a thread that could not start its stream
+  // are packed here.
+  RunTogether(std::vector<std::function<void()>>(std::min(packed.pieces.size(), Workers(16)), work));
   work();
-  for (std::thread& thread : threads) thread.join();
-  std::size_t size = 0;
-  for (const Piece& piece : pieces) {
-    if (!piece.ok) return false;
-    size += piece.out.size();
+  packed.crc = crc32_z(0, nullptr, 0);
+  for (const Piece& piece : packed.pieces) {
+    if (!piece.ok) return packed;
+    packed.size += piece.out.size();
+    packed.crc = crc32_combine(packed.crc, piece.crc, static_cast<z_off_t>(piece.in.size()));
   }
-  out.clear();
-  out.reserve(size);
-  crc = crc32_z(0, nullptr, 0);
-  for (const Piece& piece : pieces) {
-    out += piece.out;
-    crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.in.size()));
-  }
-  return true;
+  packed.ok = true;
+  return packed;
 }
 
 void Put(std::string& out, std::uint32_t value, int size) {
@@ -115,15 +114,24 @@ void Put(std::string& out, std::uint32_t value, int size) {
 
 std::string WriteZip(const std::vector<ZipEntry>& entries) {
   try {
-    std::string archive, directory;
+    // Every entry packed first, so that the archive is made at its size
+    // and each piece copied into it once.
+    std::vector<Deflated> packed;
+    std::size_t size = 22;  // the directory's end
     for (const ZipEntry& entry : entries) {
-      std::string packed;
-      uLong crc = 0;
-      if (!DeflateAll(entry.bytes, packed, crc)) return {};
+      packed.push_back(DeflateAll(entry.bytes));
+      if (!packed.back().ok) return {};
+      size += 2 * (46 + entry.name.size()) + std::min(packed.back().size, entry.bytes.size());
+    }
+    std::string archive, directory;
+    archive.reserve(size);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const ZipEntry& entry = entries[e];
+      const Deflated& data = packed[e];
       // What deflate cannot make smaller is stored as it is.
-      const bool stored = packed.size() >= entry.bytes.size();
-      const std::string_view data = stored ? entry.bytes : std::string_view(packed);
-      if (data.size() > 0xFFFFFFFFu || entry.bytes.size() > 0xFFFFFFFFu || archive.size() > 0xFFFFFFFFu ||
+      const bool stored = data.size >= entry.bytes.size();
+      const std::size_t dataSize = stored ? entry.bytes.size() : data.size;
+      if (dataSize > 0xFFFFFFFFu || entry.bytes.size() > 0xFFFFFFFFu || archive.size() > 0xFFFFFFFFu ||
           entry.name.size() > 0xFFFFu || entries.size() > 0xFFFFu)
         return {};  // past what an archive without zip64 holds
       const auto fields = [&](std::string& to) {
@@ -132,8 +140,8 @@ std::string WriteZip(const std::vector<ZipEntry>& entries) {
         Put(to, stored ? 0 : 8, 2);           // stored or deflated
         Put(to, 0, 2);                        // time: midnight
         Put(to, (0 << 9) | (1 << 5) | 1, 2);  // date: 1 January 1980
-        Put(to, static_cast<std::uint32_t>(crc), 4);
-        Put(to, static_cast<std::uint32_t>(data.size()), 4);
+        Put(to, static_cast<std::uint32_t>(data.crc), 4);
+        Put(to, static_cast<std::uint32_t>(dataSize), 4);
         Put(to, static_cast<std::uint32_t>(entry.bytes.size()), 4);
         Put(to, static_cast<std::uint32_t>(entry.name.size()), 2);
         Put(to, 0, 2);  // no extra field
@@ -151,7 +159,11 @@ std::string WriteZip(const std::vector<ZipEntry>& entries) {
       Put(archive, 0x04034b50, 4);
       fields(archive);
       archive += entry.name;
-      archive.append(data);
+      if (stored) {
+        archive.append(entry.bytes);
+      } else {
+        for (const Piece& piece : data.pieces) archive += piece.out;
+      }
     }
     if (archive.size() > 0xFFFFFFFFu) return {};
     const std::size_t start = archive.size();

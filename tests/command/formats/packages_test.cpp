@@ -13,6 +13,7 @@
 
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
+#include "command/formats/sha1.h"
 #include "command/formats/zip_archive.h"
 
 namespace {
@@ -409,6 +410,129 @@ TEST(PackageWriters, ManyNotesKeepTheirOrderAndTheirGuidsWhateverTheShareTheyAre
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
               (std::vector<std::string>{cards[i].side1, cards[i].side2}))
         << i;
+  }
+}
+
+// Every row `sql` gives in `db`, its columns joined by '|'; texts bound
+// from `texts` in order.
+std::vector<std::string> Query(sqlite3* db, const std::string& sql, const std::vector<std::string>& texts = {}) {
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    sqlite3_bind_text(statement, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
+                      SQLITE_TRANSIENT);
+  std::vector<std::string> rows;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    std::string row;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      row += (column == 0 ? "" : "|") + std::string(text == nullptr ? "NULL" : text);
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(statement);
+  return rows;
+}
+
+TEST(PackageWriters, TheCollectionIsADatabaseSqliteFindsSoundHoldingTheDeck) {
+  struct Case {
+    const char* name;
+    std::vector<CardText> cards;
+    std::string deck;
+  };
+  const auto many = [](std::size_t count) {
+    std::vector<CardText> cards;
+    for (std::size_t i = 0; i < count; ++i)
+      cards.push_back({"word " + std::to_string(i % 1000), "meaning of word " + std::to_string(i)});
+    return cards;
+  };
+  // 95 characters, the most a side holds, each escaped to 5 or 6.
+  const std::string quotes(95, '"'), ampersands(95, '&');
+  std::string spaces(95, ' '), euros;
+  spaces[47] = 'x';
+  for (int i = 0; i < 95; ++i) euros += "\u20AC";
+  const Case cases[] = {
+      {"no cards", {}, "empty"},
+      {"one card", {{"cat", "gato"}}, "one"},
+      // Notes and cards over interior pages over interior pages, and the
+      // checksums' index in an order of its own.
+      {"as many cards as a card file holds", many(32767), "full"},
+      // A deck's name in two of col's columns: past a page, and spilled.
+      {"a deck name past a page", kCards, std::string(6000, 'n') + "\x01\"\\"},
+      {"sides that escape to long HTML",
+       {{quotes, ampersands}, {spaces, std::string(95, '<')}, {euros, "x"}},
+       "html"},
+      // sfld is a column of INTEGER affinity: numbers in it are numbers.
+      {"sides that are numbers",
+       {{"42", "a"}, {" 7 ", "b"}, {"3.5", "c"}, {"1e3", "d"}, {"0x10", "e"}, {"-0", "f"}},
+       "numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CardText>& cards = c.cards;
+    const long long now = 1800000000;
+    const std::string package = cardformats::WriteAnkiPackage(cards, c.deck, now);
+    cardformats::ZipReader zip(package);
+    std::string bytes, why;
+    std::size_t budget = cardformats::kMaxUnpacked;
+    ASSERT_TRUE(zip.Unpack("collection.anki2", budget, bytes, why)) << why;
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    ASSERT_EQ(sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char*>(bytes.data()),
+                                  static_cast<sqlite3_int64>(bytes.size()),
+                                  static_cast<sqlite3_int64>(bytes.size()), SQLITE_DESERIALIZE_READONLY),
+              SQLITE_OK);
+    EXPECT_EQ(Query(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+
+    // Each statement in the schema is as SQLite itself keeps it.
+    sqlite3* fresh = nullptr;
+    sqlite3_open(":memory:", &fresh);
+    const std::vector<std::string> schema = Query(db, "SELECT sql FROM sqlite_schema ORDER BY rowid");
+    for (const std::string& sql : schema) sqlite3_exec(fresh, sql.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(Query(fresh, "SELECT sql FROM sqlite_schema ORDER BY rowid"), schema);
+    EXPECT_EQ(Query(db, "SELECT name FROM sqlite_schema ORDER BY rowid"),
+              (std::vector<std::string>{"col", "notes", "cards", "revlog", "graves", "ix_notes_usn",
+                                        "ix_cards_usn", "ix_revlog_usn", "ix_cards_nid", "ix_cards_sched",
+                                        "ix_revlog_cid", "ix_notes_csum"}));
+
+    // The notes and cards as the deck holds them, in its order; sfld as
+    // SQLite stores the first side in a column of INTEGER affinity.
+    sqlite3_exec(fresh, "CREATE TABLE affinity (x integer); BEGIN", nullptr, nullptr, nullptr);
+    for (const CardText& card : cards) Query(fresh, "INSERT INTO affinity VALUES (?)", {card.side1});
+    const std::vector<std::string> sfld =
+        Query(fresh, "SELECT typeof(x) || '|' || quote(x) FROM affinity ORDER BY rowid");
+    const std::vector<std::string> guids = cardformats::CardIds(cards);
+    std::vector<std::string> notes, cardRows;
+    const std::vector<std::string> dids = Query(db, "SELECT DISTINCT did FROM cards");
+    EXPECT_EQ(dids.size(), cards.empty() ? 0u : 1u);
+    const std::string did = dids.empty() ? "" : dids[0];
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      const std::string id = std::to_string(now * 1000 + static_cast<long long>(i));
+      const auto digest = cardformats::Sha1(cards[i].side1);
+      const std::uint32_t checksum = (std::uint32_t{digest[0]} << 24) | (std::uint32_t{digest[1]} << 16) |
+                                     (std::uint32_t{digest[2]} << 8) | digest[3];
+      notes.push_back(id + "|" + guids[i] + "|" + std::to_string(now) + "|-1||" +
+                      cardformats::HtmlEscaped(cards[i].side1) + "\x1f" +
+                      cardformats::HtmlEscaped(cards[i].side2) + "|" + sfld[i] + "|" +
+                      std::to_string(checksum) + "|0|");
+      cardRows.push_back(id + "|" + id + "|" + did + "|0|" + std::to_string(now) + "|-1|0|0|" +
+                         std::to_string(i + 1) + "|0|0|0|0|0|0|0|0|");
+    }
+    EXPECT_EQ(
+        Query(
+            db,
+            "SELECT id, guid, mod, usn, tags, flds, typeof(sfld), quote(sfld), csum, flags, data FROM notes "
+            "ORDER BY id"),
+        notes);
+    EXPECT_EQ(Query(db, "SELECT * FROM cards ORDER BY id"), cardRows);
+    EXPECT_EQ(Query(db, "SELECT count(*) FROM notes WHERE mid != (SELECT min(mid) FROM notes)"),
+              std::vector<std::string>{"0"});
+    // The deck, named in col's decks, is the one every card is in.
+    EXPECT_EQ(Query(db, "SELECT count(*) FROM col WHERE instr(decks, ?) > 0 AND instr(decks, ?) > 0",
+                    {"\"id\":" + (did.empty() ? std::string("") : did), std::string(c.deck, 0, 100)}),
+              std::vector<std::string>{"1"});
+    sqlite3_close(fresh);
+    sqlite3_close(db);
   }
 }
 

@@ -1,24 +1,18 @@
 // Mnemosyne's card sets read: cards.xml's log entries, the facts in their
 // order, each made a row by its cards' type.
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "command/formats/mnemosyne_log.h"
 #include "command/formats/package_notes.h"
 #include "command/formats/zip_archive.h"
 
 namespace cardformats {
 namespace {
-
-// The log entries' types a card set holds.
-constexpr int kAddedCard = 6;
-constexpr int kAddedMediaFile = 13;
-constexpr int kAddedFact = 16;
-constexpr int kAddedCardType = 22;
 
 // Mnemosyne's own card types, by id; a clone's id is its parent's, "::"
 // and its name.
@@ -55,21 +49,18 @@ const CardType* Builtin(std::string_view id) {
 // would make one a card.
 class FactTypes {
  public:
-  struct Card {
-    std::string_view fact, type;
-  };
-  explicit FactTypes(const std::vector<Card>& cards) {
+  explicit FactTypes(const std::vector<CardsLog::Card>& cards) {
     std::size_t size = 16;
     while (size < 2 * cards.size()) size *= 2;
     slots_.assign(size, nullptr);
-    for (const Card& card : cards) {
-      const Card*& slot = slots_[Slot(card.fact)];
+    for (const CardsLog::Card& card : cards) {
+      const CardsLog::Card*& slot = slots_[Slot(card.fact)];
       if (slot == nullptr) slot = &card;
     }
   }
   // The type of the fact `fact`, or null when no card names it.
   const std::string_view* Find(std::string_view fact) const {
-    const Card* card = slots_[Slot(fact)];
+    const CardsLog::Card* card = slots_[Slot(fact)];
     return card == nullptr ? nullptr : &card->type;
   }
 
@@ -81,8 +72,16 @@ class FactTypes {
     while (slots_[at] != nullptr && slots_[at]->fact != fact) at = (at + 1) & mask;
     return at;
   }
-  std::vector<const Card*> slots_;
+  std::vector<const CardsLog::Card*> slots_;
 };
+
+// The fact's field `key` (the first of that name), empty when it has none.
+std::string_view FieldOf(const CardsLog& log, const CardsLog::Fact& fact, std::string_view key) {
+  for (std::uint32_t i = fact.first; i < fact.first + fact.count; ++i) {
+    if (log.fields[i].key == key) return log.fields[i].text;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -100,45 +99,24 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   for (const std::string& name : zip.Names()) {
     if (name != "cards.xml" && name != "METADATA") read.media = true;
   }
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed =
-      document.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_minimal | pugi::parse_escapes);
-  if (!parsed) return fault(std::string("cards.xml is not well-formed XML: ") + parsed.description());
-  const pugi::xml_node root = document.child("openSM2sync");
-  if (!root) return fault("cards.xml holds no log of a card set");
-
-  // Each fact's card type is its cards'; a clone's name is in its entry.
-  // Keys and values are the document's own strings, which outlive both.
-  // The facts are kept in their order for the second pass.
-  std::unordered_map<std::string_view, std::string_view> typeNames;
-  std::vector<FactTypes::Card> cards;
-  cards.reserve(xml.size() / 256);
-  std::vector<pugi::xml_node> facts;
-  facts.reserve(xml.size() / 256);
-  for (const pugi::xml_node log : root.children("log")) {
-    const int type = log.attribute("type").as_int();
-    if (type == kAddedFact) {
-      facts.push_back(log);
-    } else if (type == kAddedCard) {
-      cards.push_back({log.attribute("fact").value(), log.attribute("card_t").value()});
-    } else if (type == kAddedCardType) {
-      typeNames[log.attribute("o_id").value()] = log.child_value("name");
-    } else if (type == kAddedMediaFile) {
-      read.media = true;
-    }
+  CardsLog log;
+  if (!ReadCardsLog(xml, log, why)) return fault(why);
+  read.media = read.media || log.media;
+  if (log.facts.size() > kMostNotes) {
+    read = PackageRead();
+    return fault("it holds more than " + std::to_string(kMostNotes) + " facts");
   }
 
-  const FactTypes factTypes(cards);
+  // Each fact's card type is its cards'; a clone's name is in its entry
+  // (the last that names it).
+  std::unordered_map<std::string_view, std::string_view> typeNames;
+  for (const CardsLog::CardTypeName& type : log.typeNames) typeNames[type.id] = type.name;
+  const FactTypes factTypes(log.cards);
   std::size_t number = 0;
-  std::vector<std::string_view> fields;
-  for (const pugi::xml_node log : facts) {
-    if (number == kMostNotes) {
-      read = PackageRead();
-      return fault("it holds more than " + std::to_string(kMostNotes) + " facts");
-    }
-    PackageNote note;
+  PackageNote note;
+  for (const CardsLog::Fact& fact : log.facts) {
     note.number = ++number;
-    const std::string_view* typeId = factTypes.Find(log.attribute("o_id").value());
+    const std::string_view* typeId = factTypes.Find(fact.id);
     const CardType* type = typeId == nullptr ? nullptr : Builtin(*typeId);
     if (type == nullptr || type->keys.empty()) {
       std::string name = typeId == nullptr ? std::string() : std::string(*typeId);
@@ -159,17 +137,16 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
       ++read.table.skipped.otherNotes;
       continue;
     }
-    // The fields are the document's strings, as the table copies what it keeps.
-    fields.clear();
-    for (const std::string& key : type->keys) fields.emplace_back(log.child_value(key.c_str()));
-    note.fields = fields;
+    // The fields view the document, as the table copies what it keeps.
+    note.fields.clear();
+    for (const std::string& key : type->keys) note.fields.push_back(FieldOf(log, fact, key));
     note.names = &type->keys;
     note.typeName = type->name;
     note.typeKnown = true;
     const std::size_t before = read.table.size();
     AddNote(note, choice.empty() ? type->sides : choice, read);
     if (choice.empty() && type->id == "3" && read.table.size() > before &&
-        (!fields[1].empty() || !fields[3].empty())) {
+        (!note.fields[1].empty() || !note.fields[3].empty())) {
       read.partsLeftOut = true;
     }
   }

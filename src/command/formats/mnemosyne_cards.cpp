@@ -45,34 +45,45 @@ const CardType* Builtin(std::string_view id) {
 
 // Each fact's card type, by the fact's id: an open table of at least twice
 // as many slots as cards, made once the cards are all known, the first
-// card of a fact giving its type; one allocation for all, where a map
-// would make one a card.
+// card of a fact giving its type.  A slot holds the card's place and half
+// of its fact's hash, so that a probe reads the card's fact (elsewhere in
+// the document) only when the hashes agree.
 class FactTypes {
  public:
-  explicit FactTypes(const std::vector<CardsLog::Card>& cards) {
+  explicit FactTypes(const std::vector<CardsLog::Card>& cards) : cards_(cards) {
     std::size_t size = 16;
     while (size < 2 * cards.size()) size *= 2;
-    slots_.assign(size, nullptr);
-    for (const CardsLog::Card& card : cards) {
-      const CardsLog::Card*& slot = slots_[Slot(card.fact)];
-      if (slot == nullptr) slot = &card;
+    slots_.assign(size, Slot());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      const std::size_t hash = std::hash<std::string_view>()(cards[i].fact);
+      Slot& slot = slots_[At(hash, cards[i].fact)];
+      if (slot.card == 0) slot = {Check(hash), static_cast<std::uint32_t>(i + 1)};
     }
   }
   // The type of the fact `fact`, or null when no card names it.
   const std::string_view* Find(std::string_view fact) const {
-    const CardsLog::Card* card = slots_[Slot(fact)];
-    return card == nullptr ? nullptr : &card->type;
+    const Slot& slot = slots_[At(std::hash<std::string_view>()(fact), fact)];
+    return slot.card == 0 ? nullptr : &cards_[slot.card - 1].type;
   }
 
  private:
+  struct Slot {
+    std::uint32_t check = 0;
+    std::uint32_t card = 0;  // the card's place from 1; 0 for an empty slot
+  };
+  // The hash's half that does not choose the slot.
+  static std::uint32_t Check(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   // The slot holding `fact`, or the empty one where it would go.
-  std::size_t Slot(std::string_view fact) const {
+  std::size_t At(std::size_t hash, std::string_view fact) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = std::hash<std::string_view>()(fact) & mask;
-    while (slots_[at] != nullptr && slots_[at]->fact != fact) at = (at + 1) & mask;
+    const std::uint32_t check = Check(hash);
+    std::size_t at = hash & mask;
+    while (slots_[at].card != 0 && (slots_[at].check != check || cards_[slots_[at].card - 1].fact != fact))
+      at = (at + 1) & mask;
     return at;
   }
-  std::vector<const CardsLog::Card*> slots_;
+  const std::vector<CardsLog::Card>& cards_;
+  std::vector<Slot> slots_;
 };
 
 // The fact's field `key` (the first of that name), empty when it has none.

@@ -123,6 +123,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   std::unordered_map<std::string_view, std::string_view> typeNames;
   for (const CardsLog::CardTypeName& type : log.typeNames) typeNames[type.id] = type.name;
   const FactTypes factTypes(log.cards);
+  read.table.Reserve(log.facts.size(), 2 * log.facts.size());
   std::size_t number = 0;
   PackageNote note;
   for (const CardsLog::Fact& fact : log.facts) {

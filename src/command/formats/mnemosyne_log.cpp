@@ -93,6 +93,12 @@ bool ReadCardsLog(std::string_view xml, CardsLog& log, std::string& why) {
     why = "cards.xml holds no log of a card set";
     return false;
   }
+  // A card set's entries take a few hundred bytes each: room for as many,
+  // so that the lists are not copied (and their pages touched anew) as
+  // they grow.
+  log.facts.reserve(xml.size() / 256);
+  log.cards.reserve(xml.size() / 256);
+  log.fields.reserve(xml.size() / 128);
   // Where the scanner is: in an entry (at depth 2) of the type `entry`, in
   // an element of the entry (depth 3) that is a field to take, and before
   // any element inside that field.

@@ -32,6 +32,12 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
 
 bool Is(char c, std::uint8_t kind) { return (kClasses[static_cast<unsigned char>(c)] & kind) != 0; }
 
+// The end of the name that starts at `at` in `text`.
+std::size_t NameEnd(std::string_view text, std::size_t at) {
+  while (at < text.size() && Is(text[at], kName)) ++at;
+  return at;
+}
+
 // The characters XML documents may hold.
 bool IsXmlCharacter(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -97,13 +103,6 @@ XmlScanner::XmlScanner(std::string_view document) : document_(document) {
   attributes_.reserve(16);
 }
 
-std::optional<std::string_view> XmlScanner::Attribute(std::string_view name) const {
-  for (const XmlAttribute& attribute : attributes_) {
-    if (attribute.name == name) return attribute.value;
-  }
-  return std::nullopt;
-}
-
 bool XmlScanner::Refuse(std::size_t at, const std::string& what) {
   const std::string_view before = document_.substr(0, at);
   why_ = "line " + std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ": " + what;
@@ -114,11 +113,6 @@ bool XmlScanner::Refuse(std::size_t at, const std::string& what) {
 XmlScanner::Part XmlScanner::Fail(std::size_t at, const std::string& what) {
   Refuse(at, what);
   return Part::Fault;
-}
-
-std::size_t XmlScanner::NameEnd(std::size_t at) const {
-  while (at < document_.size() && Is(document_[at], kName)) ++at;
-  return at;
 }
 
 bool XmlScanner::CheckReferences(std::string_view text, std::size_t at) {
@@ -217,7 +211,7 @@ XmlScanner::Part XmlScanner::Next() {
 
 bool XmlScanner::StartTag(std::size_t& at) {
   const std::string_view d = document_;
-  const std::size_t nameEnd = NameEnd(at + 1);
+  const std::size_t nameEnd = NameEnd(d, at + 1);
   const std::string_view name = d.substr(at + 1, nameEnd - at - 1);
   if (depth_ == 0 && rootEnded_) return Refuse(at, "a second root element <" + Shown(name) + ">");
   if (depth_ == kDeepest) {
@@ -247,7 +241,7 @@ bool XmlScanner::StartTag(std::size_t& at) {
     if (i == spaced)
       return Refuse(i, "attributes with no space between them in the tag <" + Shown(name) + ">");
     const std::size_t attributeAt = i;
-    i = NameEnd(i);
+    i = NameEnd(d, i);
     const std::string_view attribute = d.substr(attributeAt, i - attributeAt);
     const auto where = [&] {
       return "the attribute '" + Shown(attribute) + "' of the tag <" + Shown(name) + ">";
@@ -285,14 +279,14 @@ bool XmlScanner::StartTag(std::size_t& at) {
 bool XmlScanner::EndTag(std::size_t& at) {
   const std::string_view d = document_;
   if (at + 2 >= d.size() || !Is(d[at + 2], kNameStart)) return Refuse(at, "a '</' that begins no end tag");
-  const std::size_t nameEnd = NameEnd(at + 2);
+  const std::size_t nameEnd = NameEnd(d, at + 2);
   const std::string_view name = d.substr(at + 2, nameEnd - at - 2);
   std::size_t i = nameEnd;
   while (i < d.size() && Is(d[i], kSpace)) ++i;
   if (i >= d.size()) return Refuse(at, "the end tag </" + Shown(name) + "> is never closed");
   if (d[i] != '>') return Refuse(i, "the end tag </" + Shown(name) + "> holds more than its name");
   if (depth_ == 0) return Refuse(at, "the end tag </" + Shown(name) + "> with no element open");
-  if (name != open_[depth_ - 1]) {
+  if (!SameName(name, open_[depth_ - 1])) {
     return Refuse(at,
                   "the end tag </" + Shown(name) + "> closes the element <" + Shown(open_[depth_ - 1]) + ">");
   }

@@ -65,7 +65,21 @@ class XmlScanner {
   // For Start: its attributes in their order, and the value of the one
   // named `name`, as written.
   std::span<const XmlAttribute> Attributes() const { return attributes_; }
-  std::optional<std::string_view> Attribute(std::string_view name) const;
+  std::optional<std::string_view> Attribute(std::string_view name) const {
+    for (const XmlAttribute& attribute : attributes_) {
+      if (SameName(attribute.name, name)) return attribute.value;
+    }
+    return std::nullopt;
+  }
+  // Whether names `a` and `b` are the same: compared here, a byte at a
+  // time, as names are short.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   // For Text: the text as written, and whether it holds references
   // (never in a CDATA section, whose '&' is text).
   std::string_view Text() const { return text_; }
@@ -83,7 +97,6 @@ class XmlScanner {
   bool StartTag(std::size_t& at);
   bool EndTag(std::size_t& at);
   bool CheckReferences(std::string_view text, std::size_t at);
-  std::size_t NameEnd(std::size_t at) const;
 
   std::string_view document_;
   std::size_t at_ = 0;

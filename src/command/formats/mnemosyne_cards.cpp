@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -43,47 +44,67 @@ const CardType* Builtin(std::string_view id) {
   return nullptr;
 }
 
-// Each fact's card type, by the fact's id: an open table of at least twice
-// as many slots as cards, made once the cards are all known, the first
-// card of a fact giving its type.  A slot holds the card's place and half
-// of its fact's hash, so that a probe reads the card's fact (elsewhere in
-// the document) only when the hashes agree.
-class FactTypes {
+// Each fact's first card, by the fact's id: an open table of at least
+// twice as many slots as cards, made once the cards are all known.  What
+// a probe compares is kept beside the table, a card after another as the
+// cards come: each card's fact's id copied side by side with half of its
+// hash, and its card type already found among Mnemosyne's own.  As a set
+// lists its cards in the order of their facts, the facts then find their
+// cards reading these forward, and only the slots (four bytes each) are
+// read out of order, rather than a card's entry in the document each.
+class FactCards {
  public:
-  explicit FactTypes(const std::vector<CardsLog::Card>& cards) : cards_(cards) {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  explicit FactCards(const std::vector<CardsLog::Card>& cards) {
     std::size_t size = 16;
     while (size < 2 * cards.size()) size *= 2;
-    slots_.assign(size, Slot());
+    slots_.assign(size, 0);
+    std::size_t length = 0;
+    for (const CardsLog::Card& card : cards) length += card.fact.size();
+    ids_.reserve(length);
+    keys_.reserve(cards.size());
+    types_.reserve(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) {
       const std::size_t hash = std::hash<std::string_view>()(cards[i].fact);
-      Slot& slot = slots_[At(hash, cards[i].fact)];
-      if (slot.card == 0) slot = {Check(hash), static_cast<std::uint32_t>(i + 1)};
+      std::uint32_t& slot = slots_[At(hash, cards[i].fact)];
+      if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);
+      keys_.push_back({Check(hash), static_cast<std::uint32_t>(ids_.size()),
+                       static_cast<std::uint32_t>(cards[i].fact.size())});
+      ids_.append(cards[i].fact);
+      types_.push_back(Builtin(cards[i].type));
     }
   }
-  // The type of the fact `fact`, or null when no card names it.
-  const std::string_view* Find(std::string_view fact) const {
-    const Slot& slot = slots_[At(std::hash<std::string_view>()(fact), fact)];
-    return slot.card == 0 ? nullptr : &cards_[slot.card - 1].type;
+  // The place of the first card of the fact `fact`, or kNone.
+  std::size_t Find(std::string_view fact) const {
+    const std::uint32_t slot = slots_[At(std::hash<std::string_view>()(fact), fact)];
+    return slot == 0 ? kNone : slot - 1;
   }
+  // The card type of the card at `card`, when it is one of Mnemosyne's own.
+  const CardType* BuiltinType(std::size_t card) const { return types_[card]; }
 
  private:
-  struct Slot {
-    std::uint32_t check = 0;
-    std::uint32_t card = 0;  // the card's place from 1; 0 for an empty slot
+  struct Key {
+    std::uint32_t check;  // the hash's half that does not choose the slot
+    std::uint32_t at;     // where the fact's id is in ids_, and its size
+    std::uint32_t size;
   };
-  // The hash's half that does not choose the slot.
   static std::uint32_t Check(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   // The slot holding `fact`, or the empty one where it would go.
   std::size_t At(std::size_t hash, std::string_view fact) const {
     const std::size_t mask = slots_.size() - 1;
     const std::uint32_t check = Check(hash);
     std::size_t at = hash & mask;
-    while (slots_[at].card != 0 && (slots_[at].check != check || cards_[slots_[at].card - 1].fact != fact))
-      at = (at + 1) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask) {
+      const Key& key = keys_[slots_[at] - 1];
+      if (key.check == check && std::string_view(ids_).substr(key.at, key.size) == fact) break;
+    }
     return at;
   }
-  const std::vector<CardsLog::Card>& cards_;
-  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> slots_;  // a card's place from 1; 0 for an empty slot
+  std::vector<Key> keys_;
+  std::vector<const CardType*> types_;
+  std::string ids_;
 };
 
 // The fact's field `key` (the first of that name), empty when it has none.
@@ -122,14 +143,15 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   // (the last that names it).
   std::unordered_map<std::string_view, std::string_view> typeNames;
   for (const CardsLog::CardTypeName& type : log.typeNames) typeNames[type.id] = type.name;
-  const FactTypes factTypes(log.cards);
+  const FactCards factCards(log.cards);
   read.table.Reserve(log.facts.size(), 2 * log.facts.size());
   std::size_t number = 0;
   PackageNote note;
   for (const CardsLog::Fact& fact : log.facts) {
     note.number = ++number;
-    const std::string_view* typeId = factTypes.Find(fact.id);
-    const CardType* type = typeId == nullptr ? nullptr : Builtin(*typeId);
+    const std::size_t card = factCards.Find(fact.id);
+    const std::string_view* typeId = card == FactCards::kNone ? nullptr : &log.cards[card].type;
+    const CardType* type = card == FactCards::kNone ? nullptr : factCards.BuiltinType(card);
     if (type == nullptr || type->keys.empty()) {
       std::string name = typeId == nullptr ? std::string() : std::string(*typeId);
       if (type != nullptr) name = std::string(type->name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -145,6 +146,8 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
   for (const CardsLog::CardTypeName& type : log.typeNames) typeNames[type.id] = type.name;
   const FactCards factCards(log.cards);
   read.table.Reserve(log.facts.size(), 2 * log.facts.size());
+  // Each card type's fields for the sides, found among its keys once.
+  std::vector<std::optional<ChosenFields>> chosen(CardTypes().size());
   std::size_t number = 0;
   PackageNote note;
   for (const CardsLog::Fact& fact : log.facts) {
@@ -178,7 +181,9 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     note.typeName = type->name;
     note.typeKnown = true;
     const std::size_t before = read.table.size();
-    AddNote(note, choice.empty() ? type->sides : choice, read);
+    std::optional<ChosenFields>& sides = chosen[static_cast<std::size_t>(type - CardTypes().data())];
+    if (!sides) sides = ChooseFields(&type->keys, choice.empty() ? type->sides : choice);
+    AddNote(note, *sides, read);
     if (choice.empty() && type->id == "3" && read.table.size() > before &&
         (!note.fields[1].empty() || !note.fields[3].empty())) {
       read.partsLeftOut = true;

@@ -45,6 +45,15 @@ const CardType* Builtin(std::string_view id) {
   return nullptr;
 }
 
+// Whether `a` and `b` are the same short text, compared here.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Each fact's first card, by the fact's id: an open table of at least
 // twice as many slots as cards, made once the cards are all known.  What
 // a probe compares is kept beside the table, a card after another as the
@@ -66,6 +75,7 @@ class FactCards {
     ids_.reserve(length);
     keys_.reserve(cards.size());
     types_.reserve(cards.size());
+    const CardType* builtin = nullptr;
     for (std::size_t i = 0; i < cards.size(); ++i) {
       const std::size_t hash = std::hash<std::string_view>()(cards[i].fact);
       std::uint32_t& slot = slots_[At(hash, cards[i].fact)];
@@ -73,7 +83,9 @@ class FactCards {
       keys_.push_back({Check(hash), static_cast<std::uint32_t>(ids_.size()),
                        static_cast<std::uint32_t>(cards[i].fact.size())});
       ids_.append(cards[i].fact);
-      types_.push_back(Builtin(cards[i].type));
+      // Most cards are of the type of the card before.
+      if (i == 0 || !SameText(cards[i].type, cards[i - 1].type)) builtin = Builtin(cards[i].type);
+      types_.push_back(builtin);
     }
   }
   // The place of the first card of the fact `fact`, or kNone.

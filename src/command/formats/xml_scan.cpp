@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "command/formats/lines.h"
 #include "core/files/windows1252.h"
 
 namespace cardformats {
@@ -104,8 +105,7 @@ XmlScanner::XmlScanner(std::string_view document) : document_(document) {
 }
 
 bool XmlScanner::Refuse(std::size_t at, const std::string& what) {
-  const std::string_view before = document_.substr(0, at);
-  why_ = "line " + std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ": " + what;
+  why_ = "line " + std::to_string(LineOf(document_, at)) + ": " + what;
   failed_ = true;
   return false;
 }

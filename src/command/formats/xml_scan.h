@@ -87,8 +87,9 @@ class XmlScanner {
   // The elements open: for Start and End, counting the element itself
   // (the root's are at 1); for Text, those around it.
   std::size_t Depth() const { return depth_; }
-  // For Fault: why the document is not well-formed, with the line
-  // ("line 3: the end tag </b> closes the element <f>").
+  // For Fault: why the document is not well-formed, with the line as the
+  // readers count lines (lines.h): "line 3: the end tag </b> closes the
+  // element <f>".
   const std::string& Why() const { return why_; }
 
  private:

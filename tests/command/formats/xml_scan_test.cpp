@@ -100,6 +100,7 @@ TEST(XmlScanner, RefusesWhatIsNotWellFormedAndSaysWhereAndWhy) {
   const Case cases[] = {
       {"<r><a></r>", "<r><a>!line 1: the end tag </r> closes the element <a>"},
       {"<r>\n\n<a></b></r>", "<r>[\n\n]<a>!line 3: the end tag </b> closes the element <a>"},
+      {"<r>\r\n\r<a></b></r>", "<r>[\r\n\r]<a>!line 3: the end tag </b> closes the element <a>"},
       {"<r><a>", "<r><a>!line 1: the element <a> is never closed"},
       {"</r>", "!line 1: the end tag </r> with no element open"},
       {"<r></r extra>", "<r>!line 1: the end tag </r> holds more than its name"},

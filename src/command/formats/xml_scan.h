@@ -35,8 +35,9 @@ struct XmlAttribute {
 // are given as written.
 //
 // Refused, the scanner's last part a Fault that says why and on which
-// line: a tag never closed; an end tag with no element open, or naming
-// another than the one open; an element never closed; a '<' that begins
+// line: a tag never closed, or holding other than its name and its
+// attributes (each after white space) and a closing "/>" or ">"; an end
+// tag with no element open, or naming another than the one open; an element never closed; a '<' that begins
 // no tag, comment, CDATA section or processing instruction, and a '<' in
 // an attribute's value; an '&' that begins no reference, a reference to
 // an entity other than the five, or to a character XML does not allow
@@ -44,7 +45,9 @@ struct XmlAttribute {
 // text other than white space, a CDATA section or a second element outside
 // the root; a document with no root; a document type declaration
 // (DOCTYPE), whose entities and defaults would change what the document
-// says; elements nested more than kDeepest deep.
+// says; elements nested more than kDeepest deep.  Taken as they are,
+// though XML forbids them: "]]>" in text, "--" inside a comment, an XML
+// declaration past the start, control characters.
 class XmlScanner {
  public:
   enum class Part { Start, End, Text, Done, Fault };
@@ -71,15 +74,6 @@ class XmlScanner {
     }
     return std::nullopt;
   }
-  // Whether names `a` and `b` are the same: compared here, a byte at a
-  // time, as names are short.
-  static bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
   // For Text: the text as written, and whether it holds references
   // (never in a CDATA section, whose '&' is text).
   std::string_view Text() const { return text_; }
@@ -93,6 +87,15 @@ class XmlScanner {
   const std::string& Why() const { return why_; }
 
  private:
+  // Whether names `a` and `b` are the same: compared here, a byte at a
+  // time, as names are short.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   bool Refuse(std::size_t at, const std::string& what);  // false, the scanner failed
   Part Fail(std::size_t at, const std::string& what);
   bool StartTag(std::size_t& at);

@@ -120,6 +120,10 @@ class FactCards {
   std::string ids_;
 };
 
+// Whether a field holds more than white space, which an XML reader may
+// give for an element with nothing in it.
+bool Holds(std::string_view field) { return field.find_first_not_of(" \t\r\n") != std::string_view::npos; }
+
 // The fact's field `key` (the first of that name), empty when it has none.
 std::string_view FieldOf(const CardsLog& log, const CardsLog::Fact& fact, std::string_view key) {
   for (std::uint32_t i = fact.first; i < fact.first + fact.count; ++i) {
@@ -197,7 +201,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     if (!sides) sides = ChooseFields(&type->keys, choice.empty() ? type->sides : choice);
     AddNote(note, *sides, read);
     if (choice.empty() && type->id == "3" && read.table.size() > before &&
-        (!note.fields[1].empty() || !note.fields[3].empty())) {
+        (Holds(note.fields[1]) || Holds(note.fields[3]))) {
       read.partsLeftOut = true;
     }
   }

@@ -15,9 +15,10 @@
 // - the same bytes as cards.xml, read by the card set's own XML scanner and
 //   by pugixml (a full XML parser, held as the reference), give another
 //   verdict or other log entries: a document pugixml refuses must be
-//   refused; one the scanner takes must give pugixml the same facts, cards,
-//   card type names and media; the scanner may refuse what pugixml takes
-//   only for a rule of XML that pugixml does not check.
+//   refused; one the scanner takes must give pugixml the same facts (with
+//   the fields a reader takes), cards, card type names and media; the
+//   scanner may refuse what pugixml takes only for a rule of XML that
+//   pugixml does not check.
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -90,6 +91,10 @@ void CheckWritten(const std::vector<cardformats::CardText>& cards) {
       cardformats::ReadMnemosyneCards(cardformats::WriteMnemosyneCards(cards, "deck"), {}).table, cards);
 }
 
+// The fields both readers take of a fact: the card types' keys, and one
+// of a card type that has none to take.
+const std::vector<std::string> kKeys = {"f", "b", "p_1", "m_1", "n", "text"};
+
 // A card set's log entries as lines of text, to compare two readers' by.
 using Entries = std::vector<std::string>;
 
@@ -149,8 +154,11 @@ bool PugixmlEntries(std::string_view xml, Entries& entries, bool& noLog) {
     switch (TypeOf(log.attribute("type").value())) {
       case 16: {
         std::string line = std::string("fact ") + log.attribute("o_id").value() + ":";
+        std::set<std::string> taken;
         for (const pugi::xml_node field : log.children()) {
-          if (field.type() == pugi::node_element)
+          if (field.type() == pugi::node_element &&
+              std::find(kKeys.begin(), kKeys.end(), field.name()) != kKeys.end() &&
+              taken.insert(field.name()).second)
             line += std::string(" ") + field.name() + "=" + TextOf(field) + ";";
         }
         facts.push_back(line);
@@ -192,7 +200,7 @@ void CheckAgainstPugixml(std::string_view xml) {
   if (xml.find('\0') != std::string_view::npos) return;
   cardformats::CardsLog log;
   std::string why;
-  const bool scanned = cardformats::ReadCardsLog(xml, log, why);
+  const bool scanned = cardformats::ReadCardsLog(xml, kKeys, log, why);
   const bool noLog = !scanned && why == "cards.xml holds no log of a card set";
   Entries expected;
   bool pugixmlNoLog = false;

@@ -11,6 +11,7 @@
 
 #include "command/formats/mnemosyne_log.h"
 #include "command/formats/package_notes.h"
+#include "command/formats/xml_scan.h"
 #include "command/formats/zip_archive.h"
 
 namespace cardformats {
@@ -37,21 +38,26 @@ const std::vector<CardType>& CardTypes() {
   return types;
 }
 
+// The keys of the fields any of them takes, each once.
+const std::vector<std::string>& AllKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> all;
+    for (const CardType& type : CardTypes()) {
+      for (const std::string& key : type.keys) {
+        if (std::find(all.begin(), all.end(), key) == all.end()) all.push_back(key);
+      }
+    }
+    return all;
+  }();
+  return keys;
+}
+
 const CardType* Builtin(std::string_view id) {
   const std::string_view base = id.substr(0, id.find("::"));
   for (const CardType& type : CardTypes()) {
     if (type.id == base) return &type;
   }
   return nullptr;
-}
-
-// Whether `a` and `b` are the same short text, compared here.
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
 }
 
 // Each fact's first card, by the fact's id: an open table of at least
@@ -84,7 +90,7 @@ class FactCards {
                        static_cast<std::uint32_t>(cards[i].fact.size())});
       ids_.append(cards[i].fact);
       // Most cards are of the type of the card before.
-      if (i == 0 || !SameText(cards[i].type, cards[i - 1].type)) builtin = Builtin(cards[i].type);
+      if (i == 0 || !SameName(cards[i].type, cards[i - 1].type)) builtin = Builtin(cards[i].type);
       types_.push_back(builtin);
     }
   }
@@ -149,7 +155,7 @@ PackageRead ReadMnemosyneCards(std::string_view bytes, const FieldChoice& choice
     if (name != "cards.xml" && name != "METADATA") read.media = true;
   }
   CardsLog log;
-  if (!ReadCardsLog(xml, log, why)) return fault(why);
+  if (!ReadCardsLog(xml, AllKeys(), log, why)) return fault(why);
   read.media = read.media || log.media;
   if (log.facts.size() > kMostNotes) {
     read = PackageRead();

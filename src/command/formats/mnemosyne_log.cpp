@@ -2,6 +2,7 @@
 // decoded only when it holds a reference, and kept only when it was.
 #include "command/formats/mnemosyne_log.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "command/formats/xml_scan.h"
@@ -74,9 +75,22 @@ class Text {
   std::string joined_;
 };
 
+bool Wanted(std::string_view key, const std::vector<std::string>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [&](const std::string& wanted) { return SameName(wanted, key); });
+}
+
+// Whether the last fact has a field `key` already.
+bool Taken(std::string_view key, const CardsLog& log) {
+  const CardsLog::Fact& fact = log.facts.back();
+  for (std::uint32_t i = fact.first; i < fact.first + fact.count; ++i) {
+    if (SameName(log.fields[i].key, key)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool ReadCardsLog(std::string_view xml, CardsLog& log, std::string& why) {
+bool ReadCardsLog(std::string_view xml, const std::vector<std::string>& keys, CardsLog& log, std::string& why) {
   XmlScanner scan(xml);
   const auto notWellFormed = [&] {
     why = "cards.xml is not well-formed XML: " + scan.Why();
@@ -123,9 +137,9 @@ bool ReadCardsLog(std::string_view xml, CardsLog& log, std::string& why) {
             log.media = true;
           }
         } else if (scan.Depth() == 3) {
-          inField = fieldText =
-              entry == kAddedFact || (entry == kAddedCardType && !named && scan.Name() == "name");
           key = scan.Name();
+          inField = fieldText = entry == kAddedFact ? Wanted(key, keys) && !Taken(key, log)
+                                                    : entry == kAddedCardType && !named && key == "name";
           text.Clear();
         } else if (scan.Depth() == 4) {
           fieldText = false;

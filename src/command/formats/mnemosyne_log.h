@@ -43,14 +43,16 @@ struct CardsLog {
 // The log entries of `xml` (which must outlive `log`) into `log`: the
 // children <log> of the root <openSM2sync>, by their attribute `type`,
 // the number it holds (white space around it allowed, as Mnemosyne reads
-// it): 16 a fact (its o_id, and its child elements as its fields), 6 a
-// card (its fact and card_t), 22 a card type (its o_id and the text of its
+// it): 16 a fact (its o_id, and as its fields those of its child elements
+// that `keys` names, the first of each name, in their order), 6 a card
+// (its fact and card_t), 22 a card type (its o_id and the text of its
 // first child <name>), 13 a media file.  A missing attribute is empty; a
 // field's text is all the character data of its element that comes before
-// any element inside it.  Other entries and anything else the root holds
-// are passed over.  False with `why` when `xml` is not well-formed
-// ("cards.xml is not well-formed XML: line 3: ..."), or when its root is no
-// <openSM2sync> ("cards.xml holds no log of a card set").
-bool ReadCardsLog(std::string_view xml, CardsLog& log, std::string& why);
+// any element inside it.  Other entries, other elements and anything else
+// the root holds are passed over, and so keep no memory.  False with `why`
+// when `xml` is not well-formed ("cards.xml is not well-formed XML: line
+// 3: ..."), or when its root is no <openSM2sync> ("cards.xml holds no log
+// of a card set").
+bool ReadCardsLog(std::string_view xml, const std::vector<std::string>& keys, CardsLog& log, std::string& why);
 
 }  // namespace cardformats

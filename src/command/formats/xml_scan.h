@@ -20,6 +20,17 @@ struct XmlAttribute {
   std::string_view value;
 };
 
+// Whether the names `a` and `b` (or other texts of a few bytes) are the
+// same: compared a byte at a time, which for a few bytes is quicker than a
+// call to compare them.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Reads `document`, which must outlive the scanner, a part at a time.
 //
 // Read: one root element, with the XML declaration, comments, processing
@@ -87,15 +98,6 @@ class XmlScanner {
   const std::string& Why() const { return why_; }
 
  private:
-  // Whether names `a` and `b` are the same: compared here, a byte at a
-  // time, as names are short.
-  static bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
   bool Refuse(std::size_t at, const std::string& what);  // false, the scanner failed
   Part Fail(std::size_t at, const std::string& what);
   bool StartTag(std::size_t& at);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command/formats/mnemosyne_log.h"
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
 #include "command/formats/zip_archive.h"
@@ -355,6 +356,23 @@ TEST(MnemosyneCards, WhatXmlAllowsInAnEntryIsReadAsAnXmlReaderReadsIt) {
     EXPECT_EQ(Said(read.table.faults), std::vector<std::string>{});
     EXPECT_EQ(Rows(read), c.rows);
   }
+}
+
+// What the log keeps of a fact: the fields of the keys a reader takes, the
+// first of each, so that elements no card type takes cost no memory.
+TEST(MnemosyneCards, TheLogKeepsOnlyTheFieldsAReaderTakes) {
+  cardformats::CardsLog log;
+  std::string why;
+  ASSERT_TRUE(cardformats::ReadCardsLog(
+      "<openSM2sync><log type='16' o_id='x'><a/><f>1</f><a>x</a><f>2</f><b>3</b><n/></log></openSM2sync>",
+      {"f", "b"}, log, why))
+      << why;
+  ASSERT_EQ(log.facts.size(), 1u);
+  std::vector<std::string> fields;
+  for (const cardformats::CardsLog::Field& field : log.fields)
+    fields.push_back(std::string(field.key) + "=" + std::string(field.text));
+  EXPECT_EQ(fields, (std::vector<std::string>{"f=1", "b=3"}));
+  EXPECT_EQ(log.facts[0].count, 2u);
 }
 
 TEST(MnemosyneCards, SetsThatAreNoneAreRefused) {

@@ -86,7 +86,26 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
+ChosenFields ChooseFields(const std::vector<std::string>* names, const FieldChoice& choice) {
+  ChosenFields chosen;
+  chosen.choice = &choice;
+  std::vector<std::string_view> typeNames;
+  if (names != nullptr) typeNames.assign(names->begin(), names->end());
+  for (const std::string& wanted : choice) {
+    std::string why;
+    // A number is a field's place whatever the names; a name is looked
+    // up among its type's fields as --columns looks up a names row's.
+    chosen.places.push_back(
+        ColumnOf(wanted, AllDigits(wanted) ? std::vector<std::string_view>() : typeNames, why));
+  }
+  return chosen;
+}
+
 void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read) {
+  AddNote(note, ChooseFields(note.names, choice), read);
+}
+
+void AddNote(const PackageNote& note, const ChosenFields& chosenFields, PackageRead& read) {
   Table& table = read.table;
   if (note.names != nullptr && note.names != read.namesTaken) {
     read.namesTaken = note.names;
@@ -102,20 +121,14 @@ void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& re
   }
   std::size_t chosen[2] = {0, 1};
   std::size_t count = std::min<std::size_t>(2, note.fields.size());
-  if (!choice.empty()) {
-    std::vector<std::string_view> names;
-    if (note.names != nullptr) names.assign(note.names->begin(), note.names->end());
+  if (!chosenFields.choice->empty()) {
     count = 0;
-    for (const std::string& wanted : choice) {
-      std::string why;
-      // A number is a field's place whatever the names; a name is looked
-      // up among its type's fields as --columns looks up a names row's.
-      std::optional<std::size_t> index =
-          ColumnOf(wanted, AllDigits(wanted) ? std::vector<std::string_view>() : names, why);
+    for (std::size_t i = 0; i < chosenFields.places.size(); ++i) {
+      const std::optional<std::size_t> index = chosenFields.places[i];
       if (!index || *index >= note.fields.size()) {
         std::string type =
             note.typeName.empty() ? "its note type" : "its note type '" + std::string(note.typeName) + "'";
-        table.badRows.push_back({note.number, type + " has no field '" + wanted + "'"});
+        table.badRows.push_back({note.number, type + " has no field '" + (*chosenFields.choice)[i] + "'"});
         return;
       }
       if (count < 2) chosen[count++] = *index;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +23,25 @@ struct PackageNote {
   bool soundTags = false;                           // [sound:...] plays a sound (Anki)
 };
 
+// The fields `choice` names (empty: the first two) found among a note
+// type's field names `names` (null: a type that names none) once for all
+// its notes: the place of each, nothing for one it does not name.
+// `choice` must outlive it.
+struct ChosenFields {
+  const FieldChoice* choice = nullptr;
+  std::vector<std::optional<std::size_t>> places;  // choice's, in its order
+};
+ChosenFields ChooseFields(const std::vector<std::string>* names, const FieldChoice& choice);
+
 // Adds `note` to `read` (its type's field names to the table's names the
-// first time the type is met): a row of the fields `choice` names (empty: the
-// first two), or a note left out.  A note is a cloze note when its type is
+// first time the type is met): a row of the fields `chosen` (found among
+// `note.names`) or `choice` names, or a note left out.  A note is a cloze note when its type is
 // one, or, when its type is not described, a field holds "{{c1::" (any
 // number): in a note of a type that is not cloze, that is text shown as it
 // is.  A chosen field that holds media (<img>, <audio>, <video>, and with
 // `soundTags` [sound:...]) and no text makes it a note of media only.  A choice the note's type does not
 // have, or a chosen field that is not UTF-8, is a fault of the note, named at its number.
+void AddNote(const PackageNote& note, const ChosenFields& chosen, PackageRead& read);
 void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read);
 
 }  // namespace cardformats

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command/formats/mnemosyne_log.h"
 #include "command/formats/package_sides.h"
 #include "command/formats/packages.h"
 #include "command/formats/sha1.h"
@@ -308,6 +309,73 @@ TEST(MnemosyneCards, EachCardTypeGivesItsSidesOrIsNamed) {
   EXPECT_FALSE(chosen.partsLeftOut);
 }
 
+// cards.xml written in the other ways XML allows, each fact a card of type
+// 1 and each entry's card after it: what the reader takes from each.
+TEST(MnemosyneCards, WhatXmlAllowsInAnEntryIsReadAsAnXmlReaderReadsIt) {
+  struct Case {
+    const char* name;
+    std::string fact;  // the entry of the fact with o_id "x"
+    std::string card;  // the entry of its card
+    std::vector<std::vector<std::string>> rows;
+  };
+  const std::string card = "<log type=\"6\" o_id=\"x.1\" card_t=\"1\" fact=\"x\"/>";
+  const Case cases[] = {
+      {"entities and references",
+       "<log type=\"16\" o_id=\"x\"><f>caf&#xE9; &amp; &#233;</f><b>&lt;i&gt;tea&lt;/i&gt;</b></log>",
+       card,
+       {{"1", "caf\u00E9 & \u00E9", "tea"}}},
+      {"attributes in single quotes, white space around them",
+       "<log type = '16'  o_id='x' ><f>one</f><b>uno</b></log>",
+       "<log type=' 6 ' card_t='1' fact='x'></log>",
+       {{"1", "one", "uno"}}},
+      {"an empty field, and one missing",
+       "<log type=\"16\" o_id=\"x\"><f>one</f><b/></log>",
+       card,
+       {{"1", "one", ""}}},
+      {"CDATA and comments in a field",
+       "<log type=\"16\" o_id=\"x\"><f>a<!-- note --><![CDATA[<b>b</b> & c]]></f><b>d<?pi?>e</b></log>",
+       card,
+       {{"1", "ab & c", "de"}}},
+      {"white space and comments between entries",
+       "\n\t<!-- a fact -->\n<log type=\"16\" o_id=\"x\">\n  <f>one</f>\n  <b>uno</b>\n</log>\r\n",
+       card,
+       {{"1", "one", "uno"}}},
+      {"an id with a reference, a field named twice (the first taken)",
+       "<log type=\"16\" o_id=\"x&amp;y\"><f>one</f><f>two</f><b>uno</b></log>",
+       "<log type=\"6\" card_t=\"1\" fact=\"x&#38;y\"/>",
+       {{"1", "one", "uno"}}},
+      {"text after an element inside a field is not the field's",
+       "<log type=\"16\" o_id=\"x\"><f>one<i>inside</i>after</f><b>uno</b></log>",
+       card,
+       {{"1", "one", "uno"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string xml = "<?xml version='1.0' encoding='utf-8'?><openSM2sync number_of_entries=\"2\">" +
+                            c.fact + c.card + "</openSM2sync>";
+    const PackageRead read = cardformats::ReadMnemosyneCards(Zip({{"cards.xml", xml}}), {});
+    EXPECT_EQ(Said(read.table.faults), std::vector<std::string>{});
+    EXPECT_EQ(Rows(read), c.rows);
+  }
+}
+
+// What the log keeps of a fact: the fields of the keys a reader takes, the
+// first of each, so that elements no card type takes cost no memory.
+TEST(MnemosyneCards, TheLogKeepsOnlyTheFieldsAReaderTakes) {
+  cardformats::CardsLog log;
+  std::string why;
+  ASSERT_TRUE(cardformats::ReadCardsLog(
+      "<openSM2sync><log type='16' o_id='x'><a/><f>1</f><a>x</a><f>2</f><b>3</b><n/></log></openSM2sync>",
+      {"f", "b"}, log, why))
+      << why;
+  ASSERT_EQ(log.facts.size(), 1u);
+  std::vector<std::string> fields;
+  for (const cardformats::CardsLog::Field& field : log.fields)
+    fields.push_back(std::string(field.key) + "=" + std::string(field.text));
+  EXPECT_EQ(fields, (std::vector<std::string>{"f=1", "b=3"}));
+  EXPECT_EQ(log.facts[0].count, 2u);
+}
+
 TEST(MnemosyneCards, SetsThatAreNoneAreRefused) {
   struct Case {
     const char* name;
@@ -316,8 +384,16 @@ TEST(MnemosyneCards, SetsThatAreNoneAreRefused) {
   };
   const Case cases[] = {
       {"a name that climbs out", Zip({{"../cards.xml", kCardsXml}}), "it holds no cards.xml"},
-      {"XML cut short", Zip({{"cards.xml", std::string(kCardsXml).substr(0, 300)}}), "not well-formed XML"},
-      {"another document", Zip({{"cards.xml", "<kvtml/>"}}), "no log of a card set"},
+      {"XML cut short", Zip({{"cards.xml", std::string(kCardsXml).substr(0, 300)}}),
+       "cards.xml is not well-formed XML: line 5: the element <log> is never closed"},
+      {"a field closed by another name",
+       Zip({{"cards.xml", "<openSM2sync>\n<log type=\"16\"><f>a</b></log>"}}),
+       "cards.xml is not well-formed XML: line 2: the end tag </b> closes the element <f>"},
+      {"an entity no card set defines",
+       Zip({{"cards.xml", "<openSM2sync><log type=\"16\"><f>&nbsp;</f></log></openSM2sync>"}}),
+       "cards.xml is not well-formed XML: line 1: an '&' that begins no reference"},
+      {"another document", Zip({{"cards.xml", "<kvtml/>"}}), "cards.xml holds no log of a card set"},
+      {"another document, not well-formed", Zip({{"cards.xml", "<kvtml><a></kvtml>"}}), "not well-formed XML"},
       {"a size declared past the bound", WithSizes(Zip({{"cards.xml", kCardsXml}}), 0x40000000),
        "would unpack"},
   };

@@ -81,8 +81,16 @@ std::optional<std::pair<char32_t, std::size_t>> ReferenceAt(std::string_view tex
 }
 
 // A name for a message: at most 40 bytes of it, cut where a character
-// begins.
+// begins; a name that is not UTF-8 has its bytes past ASCII shown as '?',
+// so that a message never carries bytes a terminal cannot show.
 std::string Shown(std::string_view name) {
+  if (!windows1252::IsUtf8(name)) {
+    std::string ascii(name.substr(0, 40));
+    for (char& c : ascii) {
+      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    }
+    return name.size() > 40 ? ascii + "..." : ascii;
+  }
   if (name.size() <= 40) return std::string(name);
   std::size_t cut = 40;
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;

@@ -149,6 +149,7 @@ TEST(XmlScanner, RefusesWhatIsNotWellFormedAndSaysWhereAndWhy) {
       {"<r><!x></r>", "<r>!line 1: a '<!' that begins no comment or CDATA section"},
       {"<" + std::string(60, 'n') + ">",
        "<" + std::string(60, 'n') + ">!line 1: the element <" + std::string(40, 'n') + "...> is never closed"},
+      {"<r\xe9x>", "<r\xe9x>!line 1: the element <r?x> is never closed"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parts(c.document), c.parts) << c.document;
 

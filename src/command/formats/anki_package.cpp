@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "command/formats/package_notes.h"
 #include "command/formats/zip_archive.h"
@@ -187,6 +188,7 @@ struct NoteType {
   std::string name;
   std::vector<std::string> fields;
   bool cloze = false;
+  std::optional<ChosenFields> chosen;  // the fields for the sides, found once its first note comes
 };
 
 // Note types from the current generation's tables, or from the older
@@ -278,6 +280,7 @@ PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice) {
   if (!ReadNoteTypes(collection, types, why)) return fault(why);
   std::size_t number = 0;
   std::vector<std::string_view> fields;
+  std::optional<ChosenFields> untyped;  // for the notes of a type the package does not describe
   const std::string notes = "SELECT mid, flds FROM notes ORDER BY id LIMIT " + std::to_string(kMostNotes + 1);
   const bool ok = collection.Query(notes.c_str(), why, [&](sqlite3_stmt* s) {
     if (++number > kMostNotes) return;
@@ -294,13 +297,16 @@ PackageRead ReadAnkiPackage(std::string_view bytes, const FieldChoice& choice) {
     note.soundTags = true;
     note.fields = fields;
     const auto type = types.find(sqlite3_column_int64(s, 0));
+    std::optional<ChosenFields>* chosen = &untyped;
     if (type != types.end()) {
       note.names = &type->second.fields;
       note.typeName = type->second.name;
       note.typeKnown = true;
       note.cloze = type->second.cloze;
+      chosen = &type->second.chosen;
     }
-    AddNote(note, choice, read);
+    if (!*chosen) *chosen = ChooseFields(note.names, choice);
+    AddNote(note, **chosen, read);
   });
   if (ok && number > kMostNotes) why = "it holds more than " + std::to_string(kMostNotes) + " notes";
   if (!ok || number > kMostNotes) {

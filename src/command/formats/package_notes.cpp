@@ -101,10 +101,6 @@ ChosenFields ChooseFields(const std::vector<std::string>* names, const FieldChoi
   return chosen;
 }
 
-void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read) {
-  AddNote(note, ChooseFields(note.names, choice), read);
-}
-
 void AddNote(const PackageNote& note, const ChosenFields& chosenFields, PackageRead& read) {
   Table& table = read.table;
   if (note.names != nullptr && note.names != read.namesTaken) {

@@ -35,13 +35,14 @@ ChosenFields ChooseFields(const std::vector<std::string>* names, const FieldChoi
 
 // Adds `note` to `read` (its type's field names to the table's names the
 // first time the type is met): a row of the fields `chosen` (found among
-// `note.names`) or `choice` names, or a note left out.  A note is a cloze note when its type is
-// one, or, when its type is not described, a field holds "{{c1::" (any
-// number): in a note of a type that is not cloze, that is text shown as it
-// is.  A chosen field that holds media (<img>, <audio>, <video>, and with
-// `soundTags` [sound:...]) and no text makes it a note of media only.  A choice the note's type does not
-// have, or a chosen field that is not UTF-8, is a fault of the note, named at its number.
+// `note.names`, once for all the notes of its type), or a note left out.
+// A note is a cloze note when its type is one, or, when its type is not
+// described, a field holds "{{c1::" (any number): in a note of a type
+// that is not cloze, that is text shown as it is.  A chosen field that
+// holds media (<img>, <audio>, <video>, and with `soundTags` [sound:...])
+// and no text makes it a note of media only.  A choice the note's type
+// does not have, or a chosen field that is not UTF-8, is a fault of the
+// note, named at its number.
 void AddNote(const PackageNote& note, const ChosenFields& chosen, PackageRead& read);
-void AddNote(const PackageNote& note, const FieldChoice& choice, PackageRead& read);
 
 }  // namespace cardformats

@@ -110,28 +110,6 @@ long long Checksum(std::string_view side) {
   return (static_cast<long long>(digest[0]) << 24) | (digest[1] << 16) | (digest[2] << 8) | digest[3];
 }
 
-// Records one after another in one buffer.
-class Records {
- public:
-  void Reserve(std::size_t records, std::size_t bytes) {
-    ends_.reserve(records);
-    bytes_.reserve(bytes);
-  }
-  void Add(std::initializer_list<SqlValue> values) {
-    AppendRecord(bytes_, values);
-    ends_.push_back(bytes_.size());
-  }
-  std::size_t size() const { return ends_.size(); }
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
-  }
-
- private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
-};
-
 // The deck's ids: the first note's (the others follow it), the note
 // type's, the deck's, and the time they are dated.
 struct Ids {
@@ -147,7 +125,7 @@ struct Share {
   std::size_t fieldBytes = 0;  // of the fields and first sides
   std::vector<long long> checksums;
   std::vector<std::pair<long long, long long>> byChecksum;  // checksums and ids, in order
-  Records notes, cards, usnKeys, nidKeys, schedKeys;
+  SqlRecords notes, cards, usnKeys, nidKeys, schedKeys;
 };
 // Every share, and the views of their records that the tables and
 // indexes are laid out from, in the notes' order.  A card's id is its
@@ -156,7 +134,7 @@ struct Collection {
   std::vector<Share> shares;
   std::vector<SqlRow> notes, cards;
   std::vector<std::string_view> usnKeys, nidKeys, schedKeys, checksumKeys;
-  Records checksumRecords;
+  SqlRecords checksumRecords;
   bool ok = true;  // false out of memory
 };
 
@@ -298,7 +276,7 @@ std::string WriteAnkiPackage(const std::vector<CardText>& cards, std::string_vie
                               "\":" + Deck(ids.did, deck, now) + "}";
     // The collection's one row in col: its dates, version 11, and the
     // note type, deck and options as JSON.
-    Records col;
+    SqlRecords col;
     col.Add({{},
              now - now % 86400,
              now * 1000,

@@ -418,23 +418,17 @@ SqliteFile WriteSqliteDatabase(const std::vector<SqlTable>& tables, const std::v
     for (Tree& tree : trees) tree.Plan(next);
 
     // The schema: one row a table or index, its root page beside its SQL.
-    std::string records;
-    std::vector<std::size_t> ends;
+    SqlRecords records;
     for (std::size_t i = 0; i < trees.size(); ++i) {
       const bool table = i < tables.size();
       const std::string_view name = table ? tables[i].name : indexes[i - tables.size()].name;
-      AppendRecord(
-          records,
-          {std::string_view(table ? "table" : "index"), name, table ? name : indexes[i - tables.size()].table,
-           static_cast<long long>(trees[i].Root()), table ? tables[i].sql : indexes[i - tables.size()].sql});
-      ends.push_back(records.size());
+      records.Add({std::string_view(table ? "table" : "index"), name,
+                   table ? name : indexes[i - tables.size()].table, static_cast<long long>(trees[i].Root()),
+                   table ? tables[i].sql : indexes[i - tables.size()].sql});
     }
     std::vector<SqlRow> schemaRows;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-      const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-      schemaRows.push_back(
-          {static_cast<long long>(i + 1), std::string_view(records).substr(begin, ends[i] - begin)});
-    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+      schemaRows.push_back({static_cast<long long>(i + 1), records[i]});
     Tree schema(schemaRows.data(), schemaRows.size());
     schema.Plan(next, 1);
     if (next - 1 > 0xFFFFFFFEu) return {};

@@ -52,6 +52,29 @@ inline void AppendRecord(std::string& out, std::initializer_list<SqlValue> value
   AppendRecord(out, std::span<const SqlValue>(values.begin(), values.size()));
 }
 
+// Records one after another in one buffer, each seen by its place (the
+// view good until the next Add).
+class SqlRecords {
+ public:
+  void Reserve(std::size_t records, std::size_t bytes) {
+    ends_.reserve(records);
+    bytes_.reserve(bytes);
+  }
+  void Add(std::initializer_list<SqlValue> values) {
+    AppendRecord(bytes_, values);
+    ends_.push_back(bytes_.size());
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
 // What SQLite stores when `text` goes into a column of INTEGER affinity:
 // an integer when the text is one (or a real number that is a whole one,
 // spaces about it allowed), a real when it is another real number, else
